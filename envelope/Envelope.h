@@ -1,0 +1,141 @@
+// The envelope channel: a float channel holding a keyframed curve of constant, linear and
+// Hermite segments. It reads its time from the channel on its "Value" link, else from its timer
+// of the host's "Unique Timers" service, else 0.0.
+//
+// Ownership: the channel owns its keys, their tangent pairs and triples (see EnvelopeKey.h) and
+// its three interpolators; it owns neither the engine, nor the timer service, nor the channel
+// connected to "Value". All calls come from the host's thread. No operation throws; bad
+// arguments are ignored or answered with a sentinel.
+//
+// Key indices: 0 is the first key in frame order. -1 means before the first key (GetLeftKey),
+// nothing at or after the time (GetRightKey) or no key added (AddKey); -2 means no keys or no
+// key that answers. An index outside the list names no key.
+//
+// The virtual operations stand in the order in which a host calls them through the virtual
+// table; the envelope's own follow those of Kel_FloatChannel. That order is part of the binary
+// interface and must not change.
+#pragma once
+
+#include <cstdint>
+
+#include "envelope/EnvelopeExport.h"
+#include "envelope/EnvelopeKey.h"
+#include "envelope/interpolation/Interpolation.h"
+#include "host/Kel_FloatChannel.h"
+#include "host/Tov_List.h"
+
+class Tov_UniqueTimers;
+
+// The envelope channel type.
+inline constexpr GUID kEnvelopeTypeGuid{0x3C7A52E9, 0x41D8, 0x4B06, {0x8F, 0x1E, 0x92, 0xD4, 0xC0, 0xA7, 0xB5, 0xE3}};
+
+class ENVELOPE_API Kel_EnvelopeChannel : public Kel_FloatChannel {
+public:
+    // Named "Envelope", one child link "Value" (type "Float"), no keys, insert type Hermite,
+    // timer 0 selected, time stamp 0.
+    Kel_EnvelopeChannel();
+    // A copy with keys, arrays and interpolators of its own, and the source's insert type,
+    // timer and time stamp.
+    Kel_EnvelopeChannel(const Kel_EnvelopeChannel& source);
+    // Replaces the keys by copies of the source's; a self-assignment changes nothing.
+    Kel_EnvelopeChannel& operator=(const Kel_EnvelopeChannel& source);
+    // Frees the keys and interpolators. An acquired timer is not given back.
+    ~Kel_EnvelopeChannel() override;
+
+    // Saves the base channel, then the blocks "ENV1", "TCBS", "TCCF" and "NAME" (none of them
+    // without keys). False only when the base channel's save fails.
+    bool SaveChannel(TovFileSaver& saver) override;
+    // Loads the base channel, then rebuilds the keys from the envelope's blocks. False when the
+    // base channel's load fails or "ENV1" is present without "TCBS".
+    bool LoadChannel(TovFileLoader& loader, Tov_ChannelGroup* group) override;
+    // The tick count of the last change.
+    uint32_t GetTimeStamp() override;
+    // Declares the timer service and the float channel type as dependencies.
+    void DoDependencyInit(Tov_List* list) override;
+    // The curve at the current time, also kept in floatValue; floatValue while there are no keys.
+    float GetFloat() override;
+    // Sets the curve's value at the current time, keying it; nothing without a timer service.
+    void SetFloat(float value) override;
+
+    // Frees every key with its arrays; the list is left empty.
+    virtual void Release();
+    // The last key at or before the time; -1 before the first key; -2 without keys or answer.
+    virtual int GetLeftKey(float time);
+    // The key at the time, else the first key after it; -1 after the last key; -2 without keys.
+    virtual int GetRightKey(float time);
+    // The key nearest the time, the right one on a tie; -2 without keys.
+    virtual int GetClosestKey(float time);
+    // Adds a key of the insert type with value 0.0 at the frame; answers its index, the index of
+    // the key already at that frame, or -1 when no key was added.
+    virtual int AddKey(float frame);
+    // Deletes the key, keeping the sharing of its neighbours' triples.
+    virtual void DelKey(int index);
+    virtual void SetKeyValue(int index, float value);
+    // Moves the key; refuses a frame at or beyond a neighbour's, or one that is not a number.
+    virtual void SetKeyFrame(int index, float frame);
+    // Sets a TCB component (0 tension, 1 bias, 2 continuity) of a Hermite key's left triple.
+    // Tangents are not recomputed until UpdateTangents.
+    virtual void SetKeyParameter(int index, uint8_t component, float value);
+    // Retypes the key (0 constant, 1 linear, 2 Hermite) and recomputes the tangents around it.
+    virtual void SetKeyType(int index, uint8_t type);
+    virtual float GetKeyValue(int index);            // 0.0 outside the list
+    virtual int GetKeyCount();
+    virtual float GetKeyFrame(int index);            // 0.0 outside the list
+    // A component of a Hermite key's left triple; 0.0 for other keys and components above 2.
+    virtual float GetKeyParameter(int index, uint8_t component);
+    virtual uint8_t GetKeyType(int index);           // 0 outside the list
+    // The curve at the time; 0.0 without keys. Does not touch floatValue.
+    virtual float CalculateFloat(float time);
+    // An entry (0 or 1) of a Hermite key's tangent pair; 0.0 otherwise.
+    virtual float GetKeyPrecalc(int index, int tangent);
+    // Recomputes the tangents of the keys index + 1, index, index - 1 and index - 2 that exist.
+    virtual void UpdateTangents(int index);
+    // The type given to new keys; a type of 3 or more is ignored.
+    virtual void SetInsertType(uint8_t type);
+    virtual uint8_t GetInsertType();
+    // Stores the time stamp and does nothing else.
+    virtual void SetTimeStamp(uint32_t stamp);
+    // Replaces the keys by fresh copies of the source's; null or the envelope itself: nothing.
+    virtual void DeepCopy(Kel_EnvelopeChannel* source);
+    // The key record at the index, owned by the channel; null outside the list.
+    virtual void* GetItem(int index);
+    // Whether the key nearest the current time lies exactly on it.
+    virtual bool AtKey();
+    // Gives the destination the source's value, type and TCB components; not its frame.
+    virtual void CopyKey(int destination, int source);
+    // Selects another timer of the timer service; an id without a timer is ignored.
+    virtual void SetTimerID(int id);
+    virtual int GetTimerID();
+
+    using Tov_Channel::SetTimeStamp;  // the host channel's own, without argument
+
+protected:
+    // Gives the key the arrays of its new type, linking to Hermite neighbours' triples.
+    // Recomputes no tangents.
+    virtual void ChangeInterpolation(int index, uint8_t type);
+
+private:
+    ENVELOPE_LOCAL EnvelopeKey* KeyAt(int index) const {
+        return static_cast<EnvelopeKey*>(keyList.GetItem(index));
+    }
+    ENVELOPE_LOCAL bool IsHermite(int index) { return GetKeyType(index) == kTypeHermite; }
+    ENVELOPE_LOCAL void Stamp();
+    ENVELOPE_LOCAL float CurrentTime();
+    ENVELOPE_LOCAL void GiveUpArrays(int index, EnvelopeKey& key);
+    ENVELOPE_LOCAL void TakeHermiteArrays(int index, EnvelopeKey& key);
+    ENVELOPE_LOCAL void CopyKeysFrom(Kel_EnvelopeChannel& source);
+    ENVELOPE_LOCAL void TakeOverTimer(const Kel_EnvelopeChannel& source);
+    ENVELOPE_LOCAL void WriteKeyBlock(TovFileSaver& saver);
+    ENVELOPE_LOCAL void WriteTripleBlock(TovFileSaver& saver);
+    ENVELOPE_LOCAL void WriteTimerBlock(TovFileSaver& saver);
+    ENVELOPE_LOCAL void ReadTriples(TovFileLoader& loader);
+    ENVELOPE_LOCAL void ReadTimerName(TovFileLoader& loader);
+
+    Tov_List keyList;
+    uint8_t insertType;
+    Interpolation* pInterpolations[kTypeCount];
+    Tov_UniqueTimers* pUniqueTimers;
+    uint32_t timeStamp;
+    int timerID;
+    bool bTimerAcquired;
+};

@@ -1,0 +1,172 @@
+// Saving an envelope as the blocks "ENV1", "TCBS", "TCCF" and "NAME", and loading it back.
+//
+// Each block holds arrays laid end to end, one field of all keys (or all stored triples) per
+// array, little-endian floats and one byte per type code. Tangents are never stored: a load
+// rebuilds the keys through ChangeInterpolation and UpdateTangents, which also restores the
+// sharing of triples between neighbouring Hermite keys.
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "envelope/BlockBytes.h"
+#include "envelope/Envelope.h"
+#include "host/TovFileLoader.h"
+#include "host/TovFileSaver.h"
+#include "host/Tov_UniqueTimers.h"
+
+namespace {
+
+constexpr const char* kKeysTag = "ENV1";
+constexpr const char* kTriplesTag = "TCBS";
+constexpr const char* kFloatTag = "TCCF";
+constexpr const char* kTimerTag = "NAME";
+
+constexpr uint64_t kKeyRecordSize = 9;     // frame, value, type code
+constexpr uint64_t kTripleRecordSize = 12; // three components
+
+void WriteBlock(TovFileSaver& saver, const char* tag, const void* data, uint64_t size) {
+    saver.SaveTag(tag);
+    saver.SaveBlockSize(size);
+    saver.SaveDataToFile(data, size);
+}
+
+// The current block, whole. Its size is that of data the loader already holds.
+std::vector<uint8_t> ReadCurrentBlock(TovFileLoader& loader) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(loader.GetSizeDataBlock(false)));
+    loader.CopyTagDataToPointer(bytes.data());
+    return bytes;
+}
+
+void CopyTriple(KeyParams* destination, const uint8_t* components, uint64_t index, uint64_t count) {
+    for (uint64_t c = 0; c < 3; ++c) {
+        destination->component[c] = block_bytes::GetFloat(components + 4 * (c * count + index));
+    }
+}
+
+}  // namespace
+
+bool Kel_EnvelopeChannel::SaveChannel(TovFileSaver& saver) {
+    if (!Tov_Channel::SaveChannel(saver)) return false;
+    if (GetKeyCount() == 0) return true;
+    WriteKeyBlock(saver);
+    WriteTripleBlock(saver);
+    floatValue = GetFloat();
+    uint8_t current[4];
+    block_bytes::PutFloat(current, floatValue);
+    WriteBlock(saver, kFloatTag, current, sizeof current);
+    WriteTimerBlock(saver);
+    return true;
+}
+
+void Kel_EnvelopeChannel::WriteKeyBlock(TovFileSaver& saver) {
+    const auto n = static_cast<size_t>(GetKeyCount());
+    std::vector<uint8_t> block(kKeyRecordSize * n);
+    for (size_t i = 0; i < n; ++i) {
+        const int index = static_cast<int>(i);
+        block_bytes::PutFloat(&block[4 * i], GetKeyFrame(index));
+        block_bytes::PutFloat(&block[4 * (n + i)], GetKeyValue(index));
+        block[8 * n + i] = GetKeyType(index);
+    }
+    WriteBlock(saver, kKeysTag, block.data(), block.size());
+}
+
+// A Hermite key stores its left triple, and its right triple too when it owns it while not
+// being the last key. A shared triple is thereby stored once, as the left triple of the right
+// key of the two; the right triple of a Hermite last key is not stored.
+void Kel_EnvelopeChannel::WriteTripleBlock(TovFileSaver& saver) {
+    const int n = GetKeyCount();
+    auto storesRight = [&](int i) { return i != n - 1 && !IsHermite(i + 1); };
+    size_t m = 0;
+    for (int i = 0; i < n; ++i) {
+        if (IsHermite(i)) m += storesRight(i) ? 2 : 1;
+    }
+    std::vector<uint8_t> block(kTripleRecordSize * m);
+    size_t t = 0;
+    auto store = [&](const KeyParams* triple) {
+        for (size_t c = 0; c < 3; ++c) {
+            block_bytes::PutFloat(&block[4 * (c * m + t)], triple != nullptr ? triple->component[c] : 0.0f);
+        }
+        ++t;
+    };
+    for (int i = 0; i < n; ++i) {
+        if (!IsHermite(i)) continue;
+        const InterpolationParams& params = KeyAt(i)->params;
+        store(params.pKeyParamsLeft);
+        if (storesRight(i)) store(params.pKeyParamsRight);
+    }
+    WriteBlock(saver, kTriplesTag, block.data(), block.size());
+}
+
+void Kel_EnvelopeChannel::WriteTimerBlock(TovFileSaver& saver) {
+    if (pUniqueTimers == nullptr) return;
+    const char* name = pUniqueTimers->GetTimerName(timerID);
+    if (name == nullptr) return;
+    WriteBlock(saver, kTimerTag, name, std::strlen(name) + 1);
+}
+
+bool Kel_EnvelopeChannel::LoadChannel(TovFileLoader& loader, Tov_ChannelGroup* group) {
+    Stamp();
+    if (!Tov_Channel::LoadChannel(loader, group)) return false;
+    if (!loader.GetInfoIfTag(kKeysTag)) return true;
+    const std::vector<uint8_t> keys = ReadCurrentBlock(loader);
+    const uint64_t records = keys.size() / kKeyRecordSize;
+    if (records > static_cast<uint64_t>(INT_MAX)) return false;  // more keys than a list can index
+    const auto n = static_cast<int>(records);
+    const auto stride = static_cast<size_t>(n);
+
+    Release();
+    if (n >= 1) keyList.SetItem(nullptr, n - 1);
+    for (int i = 0; i < n; ++i) {
+        auto* key = new EnvelopeKey();
+        keyList.SetItem(key, i);
+        const auto at = static_cast<size_t>(i);
+        key->frame = block_bytes::GetFloat(&keys[4 * at]);
+        key->pInterpolation = pInterpolations[kTypeConstant];
+        key->params.value = block_bytes::GetFloat(&keys[4 * (stride + at)]);
+    }
+    // Ascending order: each key is typed while the keys after it are still constant, so that
+    // neighbouring Hermite keys come to share one triple.
+    for (int i = 0; i < n; ++i) ChangeInterpolation(i, keys[8 * stride + static_cast<size_t>(i)]);
+    for (int i = 0; i < n; ++i) UpdateTangents(i);
+
+    if (!loader.GetInfoIfTag(kTriplesTag)) return false;
+    ReadTriples(loader);
+
+    if (loader.GetInfoIfTag(kFloatTag) && loader.GetSizeDataBlock(false) == 4) {
+        floatValue = block_bytes::GetFloat(ReadCurrentBlock(loader).data());
+    }
+    ReadTimerName(loader);
+    return true;
+}
+
+// Fills the Hermite keys' triples in the order the save stored them. A block with fewer
+// triples than the keys take is never read past: the keys beyond it keep their zero triples.
+void Kel_EnvelopeChannel::ReadTriples(TovFileLoader& loader) {
+    const std::vector<uint8_t> block = ReadCurrentBlock(loader);
+    const uint64_t m = block.size() / kTripleRecordSize;
+    const int n = GetKeyCount();
+    uint64_t t = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!IsHermite(i)) continue;
+        InterpolationParams& params = KeyAt(i)->params;
+        if (t < m) CopyTriple(params.pKeyParamsLeft, block.data(), t, m);
+        ++t;
+        if (i != n - 1 && !IsHermite(i + 1)) {
+            if (t < m) CopyTriple(params.pKeyParamsRight, block.data(), t, m);
+            ++t;
+        }
+        UpdateTangents(i);
+    }
+}
+
+void Kel_EnvelopeChannel::ReadTimerName(TovFileLoader& loader) {
+    if (pUniqueTimers == nullptr || !loader.GetInfoIfTag(kTimerTag)) return;
+    const uint64_t size = loader.GetSizeDataBlock(false);
+    if (size < 1) return;
+    // One byte more than the block, zero, ends a name stored without its zero byte.
+    std::vector<char> name(static_cast<size_t>(size) + 1, '\0');
+    loader.CopyTagDataToPointer(name.data());
+    if (bTimerAcquired) pUniqueTimers->ReleaseTimer(timerID);
+    timerID = pUniqueTimers->AcquireTimer(name.data());
+    bTimerAcquired = true;
+}

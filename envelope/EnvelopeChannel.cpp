@@ -1,0 +1,105 @@
+// Construction, destruction, dependencies, the time stamp, the timer binding and the current time.
+#include <cstring>
+
+#include "envelope/Envelope.h"
+#include "host/TickCount.h"
+#include "host/Tov_Engine.h"
+#include "host/Tov_UniqueTimers.h"
+
+namespace {
+
+// Copies a NUL-terminated text into a fixed character array.
+template <size_t N>
+void CopyName(char (&destination)[N], const char* text) {
+    std::strncpy(destination, text, N - 1);
+    destination[N - 1] = '\0';
+}
+
+GUID AllBytes(uint8_t byte) {
+    GUID guid;
+    std::memset(&guid, byte, sizeof guid);
+    return guid;
+}
+
+// The defaults of a link description.
+ChildCreation LinkDefaults() {
+    ChildCreation link;
+    link.linkType.typeGuid = AllBytes(0x11);
+    link.linkType.baseTypeGuid = AllBytes(0x11);
+    link.groupIndex = -1;
+    link.bOptional = 0;
+    link.bHidden = 0;
+    link.typeName[0] = '\0';
+    link.interfaceGuid = GUID{};
+    link.userData = 0;
+    link.maxConnections = 1;
+    return link;
+}
+
+// The values of the "Value" link: a float channel.
+void WriteValueLink(ChildCreation& link) {
+    CopyName(link.linkType.name, "Value");
+    link.linkType.typeGuid = kFloatChannelTypeGuid;
+    link.groupIndex = 0;
+    link.bHidden = 0;
+    CopyName(link.typeName, "Float");
+}
+
+}  // namespace
+
+Kel_EnvelopeChannel::Kel_EnvelopeChannel()
+    : keyList(),
+      insertType(kTypeHermite),
+      pInterpolations{},
+      pUniqueTimers(static_cast<Tov_UniqueTimers*>(pEngine->GetSharedObject(kUniqueTimersGuid, kUniqueTimersName))),
+      timeStamp(0),
+      timerID(0),
+      bTimerAcquired(false) {
+    pInterpolations[kTypeConstant] = new Interpolation();
+    pInterpolations[kTypeLinear] = new LinInterpolation();
+    pInterpolations[kTypeHermite] = new HerInterpolation();
+    SetChannelName("Envelope");
+    ChildCreation link = LinkDefaults();
+    SetChildCreationCount(1);
+    WriteValueLink(link);
+    SetChildCreateType(link, 0);
+}
+
+Kel_EnvelopeChannel::~Kel_EnvelopeChannel() {
+    Release();
+    for (Interpolation*& interpolation : pInterpolations) {
+        delete interpolation;
+        interpolation = nullptr;
+    }
+}
+
+void Kel_EnvelopeChannel::DoDependencyInit(Tov_List* list) {
+    AddChannelGuidDepend(kUniqueTimersGuid, list);
+    AddChannelGuidDepend(kFloatChannelTypeGuid, list);
+}
+
+uint32_t Kel_EnvelopeChannel::GetTimeStamp() { return timeStamp; }
+
+void Kel_EnvelopeChannel::SetTimeStamp(uint32_t stamp) { timeStamp = stamp; }
+
+void Kel_EnvelopeChannel::Stamp() { timeStamp = TovGetTickCount(); }
+
+int Kel_EnvelopeChannel::GetTimerID() { return timerID; }
+
+void Kel_EnvelopeChannel::SetTimerID(int id) {
+    if (id == timerID || pUniqueTimers == nullptr) return;
+    if (pUniqueTimers->GetTimerName(id) == nullptr) return;
+    if (bTimerAcquired) {
+        pUniqueTimers->ReleaseTimer(timerID);
+        bTimerAcquired = false;
+    }
+    timerID = id;
+}
+
+// The channel on "Value", else the selected timer, else 0.0; read afresh at every use.
+// The "Value" link accepts float channels only, so a connected child is one.
+float Kel_EnvelopeChannel::CurrentTime() {
+    if (Tov_Channel* child = GetChild(0)) return static_cast<Kel_FloatChannel*>(child)->GetFloat();
+    if (pUniqueTimers != nullptr) return pUniqueTimers->GetTimerValue(timerID);
+    return 0.0f;
+}

@@ -1,0 +1,98 @@
+// Copying one envelope's curve into another: fresh keys and arrays, shared where the source
+// shares, pointing at the target's own interpolators.
+#include "envelope/Envelope.h"
+#include "envelope/EnvelopeMessages.h"
+#include "envelope/KeyArrays.h"
+#include "host/Tov_Engine.h"
+#include "host/Tov_UniqueTimers.h"
+
+// A self-copy changes nothing: releasing the keys first would lose the whole curve.
+void Kel_EnvelopeChannel::DeepCopy(Kel_EnvelopeChannel* source) {
+    if (source == nullptr || source == this) return;
+    Release();
+    CopyKeysFrom(*source);
+    Stamp();
+}
+
+// Builds copies of the source's keys into the empty key list, then computes their tangents.
+void Kel_EnvelopeChannel::CopyKeysFrom(Kel_EnvelopeChannel& source) {
+    keyList.Allocate(source.GetKeyCount());
+    for (int i = 0; i < source.GetKeyCount(); ++i) {
+        auto* key = new EnvelopeKey();
+        keyList.SetItem(key, i);
+        const auto* from = static_cast<const EnvelopeKey*>(source.GetItem(i));
+        if (from == nullptr) {
+            pEngine->debugMessage2(envelope_messages::kSourceKeyMissing);
+            key->frame = 0.0f;
+            key->params.value = 0.0f;
+            key->pInterpolation = pInterpolations[kTypeConstant];
+            continue;
+        }
+        const uint8_t type = from->pInterpolation != nullptr ? from->pInterpolation->GetType() : kTypeConstant;
+        key->frame = from->frame;
+        key->params.value = from->params.value;
+        key->pInterpolation = pInterpolations[type < kTypeCount ? type : kTypeConstant];
+        if (type != kTypeHermite) continue;
+
+        InterpolationParams& params = key->params;
+        params.pPrecalc = key_arrays::NewTangentPair();
+        // A missing source key counts as not Hermite.
+        if (i > 0 && source.GetKeyType(i - 1) == kTypeHermite) {
+            params.pKeyParamsLeft = KeyAt(i - 1)->params.pKeyParamsRight;
+        } else {
+            params.pKeyParamsLeft = key_arrays::NewTripleCopy(from->params.pKeyParamsLeft);
+        }
+        params.pKeyParamsRight = key_arrays::NewTripleCopy(from->params.pKeyParamsRight);
+    }
+    for (int i = 0; i < GetKeyCount(); ++i) UpdateTangents(i);
+}
+
+Kel_EnvelopeChannel::Kel_EnvelopeChannel(const Kel_EnvelopeChannel& source)
+    : Kel_FloatChannel(source),
+      keyList(),
+      insertType(kTypeHermite),
+      pInterpolations{},
+      pUniqueTimers(nullptr),
+      timeStamp(0),
+      timerID(0),
+      bTimerAcquired(false) {
+    pInterpolations[kTypeConstant] = new Interpolation();
+    pInterpolations[kTypeLinear] = new LinInterpolation();
+    pInterpolations[kTypeHermite] = new HerInterpolation();
+    // The source is only read; its accessors are virtual and not const.
+    CopyKeysFrom(const_cast<Kel_EnvelopeChannel&>(source));
+    insertType = source.insertType;
+    pUniqueTimers = source.pUniqueTimers;
+    timeStamp = source.timeStamp;
+    TakeOverTimer(source);
+}
+
+Kel_EnvelopeChannel& Kel_EnvelopeChannel::operator=(const Kel_EnvelopeChannel& source) {
+    if (&source == this) return *this;
+    Kel_FloatChannel::operator=(source);
+    Release();
+    CopyKeysFrom(const_cast<Kel_EnvelopeChannel&>(source));
+    insertType = source.insertType;
+    // A timer that this envelope acquired is given back once it is let go; it is let go only
+    // after the new binding holds, so that a timer shared by both never drops to no holder.
+    Tov_UniqueTimers* const previousTimers = pUniqueTimers;
+    const int previousID = timerID;
+    const bool previousAcquired = bTimerAcquired;
+    pUniqueTimers = source.pUniqueTimers;
+    timeStamp = source.timeStamp;
+    TakeOverTimer(source);
+    if (previousAcquired && previousTimers != nullptr) previousTimers->ReleaseTimer(previousID);
+    return *this;
+}
+
+// The copy selects the source's timer. A timer that the source acquired by name the copy
+// acquires anew by that name, so each holder gives back only what it took itself.
+void Kel_EnvelopeChannel::TakeOverTimer(const Kel_EnvelopeChannel& source) {
+    timerID = source.timerID;
+    bTimerAcquired = false;
+    if (!source.bTimerAcquired || pUniqueTimers == nullptr) return;
+    const char* name = pUniqueTimers->GetTimerName(source.timerID);
+    if (name == nullptr) return;
+    timerID = pUniqueTimers->AcquireTimer(name);
+    bTimerAcquired = true;
+}
