@@ -109,6 +109,9 @@ public:
 
     using Tov_Channel::SetTimeStamp;  // the host channel's own, without argument
 
+    // Read-only view of the members, for checks of the key list's rules and for tools.
+    friend class EnvelopeInspector;
+
 protected:
     // Gives the key the arrays of its new type, linking to Hermite neighbours' triples.
     // Recomputes no tangents.

@@ -1,0 +1,26 @@
+// Checks of the rules that an envelope's key list obeys between any two operations: no null
+// entry, keys in frame order, the channel's own interpolators, arrays by type, and triples
+// shared exactly between neighbouring Hermite keys, each array with one owner.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "envelope/Envelope.h"
+
+struct KeyListCheckOptions {
+    // Keys that loading or copying took over may repeat or disorder frames; edits never do.
+    bool strictFrameOrder = true;
+};
+
+// Success, or a failure naming the first broken rule and the key at which it broke.
+::testing::AssertionResult KeyListHoldsRules(const Kel_EnvelopeChannel& envelope, KeyListCheckOptions options = {});
+
+// The distinct arrays that the envelope's keys reference.
+struct ArrayCensus {
+    int tangentPairs = 0;
+    int triples = 0;
+};
+ArrayCensus CountArrays(const Kel_EnvelopeChannel& envelope);
+
+// True when no key, tangent pair or triple of `a` is one of `b`'s.
+bool SharesNothing(const Kel_EnvelopeChannel& a, const Kel_EnvelopeChannel& b);
