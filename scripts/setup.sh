@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that a step of the project needs, when they are missing.
+# Usage: scripts/setup.sh build|test|ci
+#   build  what configuring and building the project and its tool need
+#   test   build, plus what the tests run
+#   ci     test, plus the fuzzers, static analysis and memory checking
+# As root it installs what is missing with apt-get; otherwise it names the packages and stops.
+set -euo pipefail
+
+profile=${1:-build}
+packages=(cmake make g++ binutils libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev)
+case "$profile" in
+  build) ;;
+  test) packages+=(python3) ;;
+  ci) packages+=(python3 clang libclang-rt-14-dev clang-tidy clang-format cppcheck valgrind) ;;
+  *) echo "usage: $0 build|test|ci" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "Missing Debian packages: ${missing[*]}" >&2
+  echo "Install them with: sudo apt-get install ${missing[*]}" >&2
+  exit 1
+fi
+echo "Installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}"
