@@ -29,7 +29,20 @@ Tov_Channel::Tov_Channel() : pEngine(Tov_Engine::Current()) {}
 
 Tov_Channel::Tov_Channel(const Tov_Channel& other) = default;
 
-Tov_Channel& Tov_Channel::operator=(const Tov_Channel& other) = default;
+// Takes over the other channel's connections only where they make no cycle: a channel
+// connected below the other one may lead back to this one.
+Tov_Channel& Tov_Channel::operator=(const Tov_Channel& other) {
+    if (&other == this) return *this;
+    pEngine = other.pEngine;
+    channelName = other.channelName;
+    baseTimeStamp = other.baseTimeStamp;
+    childLinks.assign(other.childLinks.size(), ChildLink{});
+    for (size_t i = 0; i < childLinks.size(); ++i) {
+        childLinks[i].creation = other.childLinks[i].creation;
+        SetChild(static_cast<int>(i), other.childLinks[i].connected);
+    }
+    return *this;
+}
 
 Tov_Channel::~Tov_Channel() = default;
 

@@ -27,6 +27,8 @@ public:
     Tov_Channel();
     // Copies the engine, the name, the declared links and the connections (which it does not own).
     Tov_Channel(const Tov_Channel& other);
+    // The same, except that a connection through which this channel would evaluate itself is
+    // left unconnected.
     Tov_Channel& operator=(const Tov_Channel& other);
     virtual ~Tov_Channel();
 
