@@ -21,6 +21,23 @@ struct ProjectChannelRecord {
 
 class TOV_CORE_API ProjectFile {
 public:
+    // The file starts with these 8 bytes, then the 32-bit version and the 32-bit record count.
+    static constexpr uint8_t kMagic[8] = {'T', 'O', 'V', 'P', 'R', 'O', 'J', 0x1A};
+    static constexpr size_t kMagicSize = sizeof kMagic;
+    // The only format version this code reads and writes.
+    static constexpr uint32_t kVersion = 1;
+    static constexpr size_t kHeaderSize = kMagicSize + 4 + 4;
+    // A record: its 64-bit size, then the type GUID and the 32-bit block count, then its blocks.
+    static constexpr size_t kRecordSizeFieldSize = 8;
+    static constexpr size_t kGuidSize = 16;
+    static constexpr size_t kRecordHeaderSize = kGuidSize + 4;
+    static constexpr size_t kMinRecordSize = kRecordSizeFieldSize + kRecordHeaderSize;
+    // A block: four tag characters, its 64-bit size, then its data.
+    static constexpr size_t kTagSize = 4;
+    static constexpr size_t kBlockHeaderSize = kTagSize + 8;
+    // Read refuses larger files before allocating anything.
+    static constexpr uint64_t kMaxFileSize = uint64_t{1} << 30;
+
     // Appends a record holding the blocks that a channel saved into the saver.
     void AddChannel(GUID typeGuid, const TovFileSaver& saver);
     // A loader over the blocks of record `index` alone; an empty loader outside the records.
@@ -41,9 +58,14 @@ public:
     bool Read(const std::string& path, std::string& error);
     // Writes the file atomically: a temporary file in the same folder, flushed and synced, then
     // renamed over the old one. False with a message naming the file and the reason; the old
-    // file is then as it was.
+    // file is then as it was, and no temporary file is left. Refuses records whose tags are not
+    // four printable characters. Only if syncing the folder after the rename fails is the
+    // answer false with the new file in place; the message says so.
     bool Write(const std::string& path, std::string& error) const;
 
 private:
+    // False, with a message naming the file, for records that cannot be written readably.
+    bool Validate(const std::string& path, std::string& error) const;
+
     std::vector<ProjectChannelRecord> records;
 };
