@@ -1,0 +1,232 @@
+// The channel object: what construction leaves, the declared dependencies, the time stamp, the
+// timer binding and the rule by which the current time is found.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "envelope/Envelope.h"
+#include "envelope/EnvelopeInspector.h"
+#include "host/TovFileLoader.h"
+#include "host/Tov_List.h"
+#include "tests/envelope/EnvelopeTestKeys.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/MockUniqueTimers.h"
+#include "tests/support/TestEngine.h"
+
+using ::testing::_;
+using ::testing::Return;
+using ::testing::StrictMock;
+
+namespace {
+
+GUID AllBytes(uint8_t byte) {
+    GUID guid;
+    std::memset(&guid, byte, sizeof guid);
+    return guid;
+}
+
+constexpr GUID kTimerServiceGuid{0x5E08B3C1, 0x2F9A, 0x4D67, {0xB1, 0xC5, 0x7A, 0x3E, 0x94, 0xD0, 0xF8, 0x62}};
+constexpr GUID kFloatTypeGuid{0xA91D6F20, 0x7B3C, 0x4E85, {0x9D, 0x42, 0x1F, 0x6C, 0x8E, 0x0B, 0x27, 0xA4}};
+
+TEST(EnvelopeConstruction, LeavesAnEmptyHermiteCurveWithOneFloatLink) {
+    Kel_EnvelopeChannel envelope;
+    EXPECT_STREQ(envelope.GetChannelName(), "Envelope");
+    EXPECT_EQ(envelope.GetKeyCount(), 0);
+    EXPECT_EQ(envelope.GetInsertType(), 2);
+    EXPECT_EQ(envelope.GetTimerID(), 0);
+    EXPECT_EQ(envelope.GetTimeStamp(), 0u);
+    EXPECT_FALSE(EnvelopeInspector(envelope).TimerAcquired());
+
+    ASSERT_EQ(envelope.GetChildCreationCount(), 1);
+    EXPECT_EQ(envelope.GetChild(0), nullptr);
+    const ChildCreation* link = envelope.GetChildCreateType(0);
+    ASSERT_NE(link, nullptr);
+    EXPECT_STREQ(link->linkType.name, "Value");
+    EXPECT_EQ(link->linkType.typeGuid, kFloatTypeGuid);
+    EXPECT_EQ(link->linkType.baseTypeGuid, AllBytes(0x11));
+    EXPECT_STREQ(link->linkType.description, "");
+    EXPECT_EQ(link->linkType.flags, 0u);
+    EXPECT_EQ(link->linkType.interfaceVersion, 0);
+    EXPECT_EQ(link->groupIndex, 0);
+    EXPECT_EQ(link->bOptional, 0);
+    EXPECT_EQ(link->bHidden, 0);
+    EXPECT_STREQ(link->typeName, "Float");
+    EXPECT_EQ(link->interfaceGuid, GUID{});
+    EXPECT_EQ(link->userData, 0u);
+    EXPECT_EQ(link->maxConnections, 1);
+}
+
+TEST(EnvelopeConstruction, LooksUpTheTimerServiceOfTheCurrentEngine) {
+    StrictMock<MockUniqueTimers> timers;
+    {
+        TestEngine engine(&timers);
+        Kel_EnvelopeChannel envelope;
+        EXPECT_EQ(envelope.pEngine, &engine);
+        EXPECT_EQ(EnvelopeInspector(envelope).Timers(), &timers);
+    }
+    TestEngine withoutService;
+    Kel_EnvelopeChannel envelope;
+    EXPECT_EQ(EnvelopeInspector(envelope).Timers(), nullptr);
+}
+
+TEST(EnvelopeDependencies, DeclaresTheTimerServiceThenTheFloatChannel) {
+    Kel_EnvelopeChannel envelope;
+    Tov_List list;
+    int other = 0;
+    list.AddItem(&other);  // whatever the host put there before stays
+    envelope.DoDependencyInit(&list);
+    ASSERT_EQ(list.GetItemCount(), 3);
+    EXPECT_EQ(list.GetItem(0), &other);
+    EXPECT_EQ(*static_cast<GUID*>(list.GetItem(1)), kTimerServiceGuid);
+    EXPECT_EQ(*static_cast<GUID*>(list.GetItem(2)), kFloatTypeGuid);
+}
+
+TEST(EnvelopeTimeStamp, KeepsWhatSetTimeStampStores) {
+    FakeClock clock(5000);
+    Kel_EnvelopeChannel envelope;
+    envelope.SetTimeStamp(1234u);
+    EXPECT_EQ(envelope.GetTimeStamp(), 1234u);
+    envelope.SetTimeStamp(0xFFFFFFFFu);
+    EXPECT_EQ(envelope.GetTimeStamp(), 0xFFFFFFFFu);
+
+    // The host channel's own SetTimeStamp() stays callable; it stamps the host's record, not
+    // the envelope's.
+    clock.Set(7000);
+    envelope.SetTimeStamp();
+    EXPECT_EQ(envelope.GetTimeStamp(), 0xFFFFFFFFu);
+    EXPECT_EQ(envelope.Tov_Channel::GetTimeStamp(), 7000u);
+}
+
+// An envelope loaded with a "NAME" block holds the named timer as acquired.
+void AcquireByLoading(Kel_EnvelopeChannel& envelope, const char* name) {
+    TovFileBlock keys{"ENV1", 9, std::vector<uint8_t>(9, 0)};  // one constant key at frame 0
+    TovFileBlock triples{"TCBS", 0, {}};
+    TovFileBlock timer{"NAME", std::strlen(name) + 1, std::vector<uint8_t>(name, name + std::strlen(name) + 1)};
+    TovFileLoader loader({keys, triples, timer});
+    ASSERT_TRUE(envelope.LoadChannel(loader, nullptr));
+    ASSERT_TRUE(EnvelopeInspector(envelope).TimerAcquired());
+}
+
+class EnvelopeTimerBinding : public ::testing::Test {
+protected:
+    StrictMock<MockUniqueTimers> timers;
+    TestEngine engine{&timers};
+};
+
+TEST_F(EnvelopeTimerBinding, FirstValidIdIsSelectedWithoutRelease) {
+    Kel_EnvelopeChannel envelope;
+    EXPECT_CALL(timers, GetTimerName(4)).WillOnce(Return("four"));
+    envelope.SetTimerID(4);
+    EXPECT_EQ(envelope.GetTimerID(), 4);
+    EXPECT_FALSE(EnvelopeInspector(envelope).TimerAcquired());
+}
+
+TEST_F(EnvelopeTimerBinding, CurrentIdAsksTheServiceNothing) {
+    Kel_EnvelopeChannel envelope;
+    envelope.SetTimerID(0);  // the strict mock fails on any call
+    EXPECT_CALL(timers, AcquireTimer(::testing::StrEq("clock"))).WillOnce(Return(9));
+    AcquireByLoading(envelope, "clock");
+    envelope.SetTimerID(9);
+    EXPECT_EQ(envelope.GetTimerID(), 9);
+    EXPECT_TRUE(EnvelopeInspector(envelope).TimerAcquired());
+}
+
+TEST_F(EnvelopeTimerBinding, IdWithoutNameChangesNothing) {
+    Kel_EnvelopeChannel envelope;
+    EXPECT_CALL(timers, GetTimerName(3)).WillRepeatedly(Return(nullptr));
+    envelope.SetTimerID(3);
+    EXPECT_EQ(envelope.GetTimerID(), 0);
+
+    EXPECT_CALL(timers, AcquireTimer(_)).WillOnce(Return(9));
+    AcquireByLoading(envelope, "clock");
+    envelope.SetTimerID(3);
+    EXPECT_EQ(envelope.GetTimerID(), 9);
+    EXPECT_TRUE(EnvelopeInspector(envelope).TimerAcquired());
+}
+
+TEST_F(EnvelopeTimerBinding, LeavingAnAcquiredTimerReleasesItOnce) {
+    Kel_EnvelopeChannel envelope;
+    EXPECT_CALL(timers, AcquireTimer(_)).WillOnce(Return(9));
+    AcquireByLoading(envelope, "clock");
+
+    EXPECT_CALL(timers, GetTimerName(5)).WillOnce(Return("five"));
+    EXPECT_CALL(timers, ReleaseTimer(9)).Times(1);
+    envelope.SetTimerID(5);
+    EXPECT_EQ(envelope.GetTimerID(), 5);
+    EXPECT_FALSE(EnvelopeInspector(envelope).TimerAcquired());
+
+    // Selected, not acquired: the next change gives nothing back.
+    EXPECT_CALL(timers, GetTimerName(6)).WillOnce(Return("six"));
+    envelope.SetTimerID(6);
+    EXPECT_EQ(envelope.GetTimerID(), 6);
+    ::testing::Mock::VerifyAndClearExpectations(&timers);
+}
+
+TEST_F(EnvelopeTimerBinding, DestroyingAnAcquiredTimerReleasesNothing) {
+    auto envelope = std::make_unique<Kel_EnvelopeChannel>();
+    EXPECT_CALL(timers, AcquireTimer(_)).WillOnce(Return(9));
+    AcquireByLoading(*envelope, "clock");
+    EXPECT_CALL(timers, ReleaseTimer(_)).Times(0);
+    envelope.reset();
+}
+
+TEST_F(EnvelopeTimerBinding, SetTimerIdDoesNotStamp) {
+    FakeClock clock(100);
+    Kel_EnvelopeChannel envelope;
+    EXPECT_CALL(timers, GetTimerName(2)).WillOnce(Return("two"));
+    clock.Set(200);
+    envelope.SetTimerID(2);
+    EXPECT_EQ(envelope.GetTimeStamp(), 0u);
+}
+
+TEST(EnvelopeTimerBindingWithoutService, ChangesNothing) {
+    TestEngine engine;
+    Kel_EnvelopeChannel envelope;
+    envelope.SetTimerID(3);
+    EXPECT_EQ(envelope.GetTimerID(), 0);
+}
+
+// Linear keys from (-1024, -1024) to (1024, 1024): the curve's value is the time, exactly.
+void AddIdentityCurve(Kel_EnvelopeChannel& envelope) {
+    AddKeys(envelope, {{-1024.0f, -1024.0f, kTypeLinear}, {1024.0f, 1024.0f, kTypeLinear}});
+}
+
+TEST(EnvelopeCurrentTime, ChildBeforeTimerBeforeZero) {
+    StrictMock<MockUniqueTimers> timers;
+    TestEngine engine(&timers);
+    Kel_EnvelopeChannel envelope;
+    AddIdentityCurve(envelope);
+    EXPECT_CALL(timers, GetTimerName(2)).WillOnce(Return("two"));
+    envelope.SetTimerID(2);
+
+    Kel_FloatChannel child;
+    child.floatValue = 3.5f;
+    ASSERT_TRUE(envelope.SetChild(0, &child));
+    EXPECT_EQ(envelope.GetFloat(), 3.5f);  // the strict mock fails if the timer is read
+
+    ASSERT_TRUE(envelope.SetChild(0, nullptr));
+    EXPECT_CALL(timers, GetTimerValue(2)).WillOnce(Return(-7.25f));
+    EXPECT_EQ(envelope.GetFloat(), -7.25f);
+}
+
+TEST(EnvelopeCurrentTime, ZeroWithoutChildAndService) {
+    TestEngine engine;
+    Kel_EnvelopeChannel envelope;
+    AddKeys(envelope, {{-1024.0f, 5.0f, kTypeLinear}, {1024.0f, 7.0f, kTypeLinear}});
+    EXPECT_EQ(envelope.GetFloat(), 6.0f);
+    EXPECT_FALSE(envelope.AtKey());
+    Kel_EnvelopeChannel keyedAtZero;
+    AddKeys(keyedAtZero, {{0.0f, 5.0f, kTypeLinear}, {1024.0f, 7.0f, kTypeLinear}});
+    EXPECT_TRUE(keyedAtZero.AtKey());
+
+    Kel_FloatChannel child;
+    child.floatValue = 1024.0f;
+    ASSERT_TRUE(envelope.SetChild(0, &child));
+    EXPECT_EQ(envelope.GetFloat(), 7.0f);
+}
+
+}  // namespace
