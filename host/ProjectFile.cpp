@@ -76,6 +76,8 @@ bool IsPrintableTag(const std::string& tag) {
 
 std::string Str(uint64_t v) { return std::to_string(v); }
 
+std::string Bytes(uint64_t n) { return Str(n) + (n == 1 ? " byte" : " bytes"); }
+
 // What a record's name is in messages: "record 2 (at offset 120)".
 std::string RecordAt(size_t index, size_t offset) {
     return "record " + Str(index) + " (at offset " + Str(offset) + ")";
@@ -199,14 +201,14 @@ bool ProjectFile::Parse(const uint8_t* data, size_t size, std::string& error) {
             offset += kBlockHeaderSize + static_cast<size_t>(blockSize);
         }
         if (offset != recordEnd) {
-            error = "corrupt project file: " + RecordAt(r, recordStart) + " has " + Str(recordEnd - offset) +
-                    " bytes after its last block, at offset " + Str(offset);
+            error = "corrupt project file: " + RecordAt(r, recordStart) + " has " + Bytes(recordEnd - offset) +
+                    " after its last block, at offset " + Str(offset);
             return false;
         }
         parsed.push_back(std::move(record));
     }
     if (offset != size) {
-        error = "corrupt project file: " + Str(size - offset) + " bytes after the last record, at offset " + Str(offset);
+        error = "corrupt project file: " + Bytes(size - offset) + " after the last record, at offset " + Str(offset);
         return false;
     }
     records = std::move(parsed);
