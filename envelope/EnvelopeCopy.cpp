@@ -36,8 +36,9 @@ void Kel_EnvelopeChannel::CopyKeysFrom(Kel_EnvelopeChannel& source) {
 
         InterpolationParams& params = key->params;
         params.pPrecalc = key_arrays::NewTangentPair();
-        // A missing source key counts as not Hermite.
-        if (i > 0 && source.GetKeyType(i - 1) == kTypeHermite) {
+        // The new key before this one is Hermite exactly when the source handed out a Hermite
+        // key there; a missing source key became a constant key and counts as not Hermite.
+        if (i > 0 && IsHermite(i - 1)) {
             params.pKeyParamsLeft = KeyAt(i - 1)->params.pKeyParamsRight;
         } else {
             params.pKeyParamsLeft = key_arrays::NewTripleCopy(from->params.pKeyParamsLeft);
