@@ -7,8 +7,16 @@
 #include <utility>
 
 #if defined(_WIN32)
-#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+#include <process.h>
 #include <sys/stat.h>
+#include <sys/types.h>
+// <windows.h> defines a GUID of its own, which clashes with the host's; declare the two calls
+// needed from it instead.
+extern "C" __declspec(dllimport) int __stdcall MoveFileExA(const char* existing, const char* replacement,
+                                                          unsigned long flags);
+extern "C" __declspec(dllimport) unsigned long __stdcall GetLastError(void);
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -236,58 +244,52 @@ bool ProjectFile::Validate(const std::string& path, std::string& error) const {
 
 namespace {
 
-std::string LastErrorText() {
-    char text[512] = {};
-    const DWORD code = GetLastError();
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text, sizeof text,
-                   nullptr);
-    std::string result = text;
-    while (!result.empty() && (result.back() == '\n' || result.back() == '\r')) result.pop_back();
-    return result.empty() ? "error " + std::to_string(code) : result;
-}
+std::string ErrnoText(int code) { return std::strerror(code); }
+
+constexpr unsigned long kMoveReplaceExisting = 0x1;  // MOVEFILE_REPLACE_EXISTING
+constexpr unsigned long kMoveWriteThrough = 0x8;     // MOVEFILE_WRITE_THROUGH
 
 }  // namespace
 
 bool ProjectFile::Read(const std::string& path, std::string& error) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        error = "cannot open project file " + Quoted(path) + ": " + LastErrorText();
+    const std::string name = Quoted(path);
+    const int fd = ::_open(path.c_str(), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        error = "cannot open project file " + name + ": " + ErrnoText(errno);
         return false;
     }
-    LARGE_INTEGER length{};
-    if (!GetFileSizeEx(file, &length)) {
-        error = "cannot read project file " + Quoted(path) + ": " + LastErrorText();
-        CloseHandle(file);
+    struct _stat64 info {};
+    if (::_fstat64(fd, &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
+        error = "cannot read project file " + name + ": not a regular file";
+        ::_close(fd);
         return false;
     }
-    if (static_cast<uint64_t>(length.QuadPart) > kMaxFileSize) {
-        error = "cannot read project file " + Quoted(path) + ": it is too large (" +
-                std::to_string(length.QuadPart) + " bytes; the limit is " + std::to_string(kMaxFileSize) + ")";
-        CloseHandle(file);
+    if (static_cast<uint64_t>(info.st_size) > kMaxFileSize) {
+        error = "cannot read project file " + name + ": it is too large (" + Str(static_cast<uint64_t>(info.st_size)) +
+                " bytes; the limit is " + Str(kMaxFileSize) + ")";
+        ::_close(fd);
         return false;
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(length.QuadPart));
+    std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
     size_t done = 0;
     while (done < bytes.size()) {
-        DWORD got = 0;
-        const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
-        if (!ReadFile(file, bytes.data() + done, want, &got, nullptr)) {
-            error = "cannot read project file " + Quoted(path) + ": " + LastErrorText();
-            CloseHandle(file);
+        const int got = ::_read(fd, bytes.data() + done, static_cast<unsigned>(std::min<size_t>(bytes.size() - done, 1u << 30)));
+        if (got < 0) {
+            error = "cannot read project file " + name + ": " + ErrnoText(errno);
+            ::_close(fd);
             return false;
         }
         if (got == 0) break;
-        done += got;
+        done += static_cast<size_t>(got);
     }
-    CloseHandle(file);
+    ::_close(fd);
     if (done != bytes.size()) {
-        error = "cannot read project file " + Quoted(path) + ": it became shorter while being read";
+        error = "cannot read project file " + name + ": it became shorter while being read";
         return false;
     }
     std::string reason;
     if (!Parse(bytes.data(), bytes.size(), reason)) {
-        error = "cannot load project file " + Quoted(path) + ": " + reason;
+        error = "cannot load project file " + name + ": " + reason;
         return false;
     }
     return true;
@@ -295,38 +297,46 @@ bool ProjectFile::Read(const std::string& path, std::string& error) {
 
 bool ProjectFile::Write(const std::string& path, std::string& error) const {
     if (!Validate(path, error)) return false;
+    const std::string name = Quoted(path);
     const std::vector<uint8_t> bytes = Serialize();
-    const std::string temp = path + ".tmp-" + std::to_string(GetCurrentProcessId()) + "-" +
-                             std::to_string(GetTickCount64());
-    HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        error = "cannot save project file " + Quoted(path) + ": cannot create a temporary file beside it: " +
-                LastErrorText();
+
+    // A new file beside the target: the process id and a counter make the name unique, and
+    // _O_EXCL refuses a name that exists.
+    static unsigned counter = 0;
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = path + ".tmp-" + Str(static_cast<uint64_t>(::_getpid())) + "-" + Str(++counter);
+        fd = ::_open(temp.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        error = "cannot save project file " + name + ": cannot create a temporary file beside it: " + ErrnoText(errno);
         return false;
     }
+    const auto fail = [&](const char* step, const std::string& why) {
+        error = "cannot save project file " + name + ": " + step + ": " + why;
+        ::_unlink(temp.c_str());
+        return false;
+    };
     size_t done = 0;
     while (done < bytes.size()) {
-        DWORD put = 0;
-        const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
-        if (!WriteFile(file, bytes.data() + done, want, &put, nullptr)) {
-            error = "cannot save project file " + Quoted(path) + ": " + LastErrorText();
-            CloseHandle(file);
-            DeleteFileA(temp.c_str());
-            return false;
+        const int put = ::_write(fd, bytes.data() + done, static_cast<unsigned>(std::min<size_t>(bytes.size() - done, 1u << 30)));
+        if (put <= 0) {
+            const int code = errno;
+            ::_close(fd);
+            return fail("cannot write the temporary file", ErrnoText(code));
         }
-        done += put;
+        done += static_cast<size_t>(put);
     }
-    if (!FlushFileBuffers(file)) {
-        error = "cannot save project file " + Quoted(path) + ": " + LastErrorText();
-        CloseHandle(file);
-        DeleteFileA(temp.c_str());
-        return false;
+    if (::_commit(fd) != 0) {
+        const int code = errno;
+        ::_close(fd);
+        return fail("cannot write the temporary file", ErrnoText(code));
     }
-    CloseHandle(file);
-    if (!MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        error = "cannot save project file " + Quoted(path) + ": " + LastErrorText();
-        DeleteFileA(temp.c_str());
-        return false;
+    if (::_close(fd) != 0) return fail("cannot write the temporary file", ErrnoText(errno));
+    if (MoveFileExA(temp.c_str(), path.c_str(), kMoveReplaceExisting | kMoveWriteThrough) == 0) {
+        return fail("cannot replace it", "system error " + Str(GetLastError()));
     }
     return true;
 }
