@@ -224,17 +224,31 @@ bool ProjectFile::Parse(const uint8_t* data, size_t size, std::string& error) {
 }
 
 bool ProjectFile::Validate(const std::string& path, std::string& error) const {
+    const std::string refused = "cannot save project file " + Quoted(path) + ": ";
+    if (records.size() > UINT32_MAX) {
+        error = refused + "too many records";
+        return false;
+    }
+    uint64_t fileSize = kHeaderSize;
     for (size_t r = 0; r < records.size(); ++r) {
-        for (size_t b = 0; b < records[r].blocks.size(); ++b) {
-            if (!IsPrintableTag(records[r].blocks[b].tag)) {
-                error = "cannot save project file " + Quoted(path) + ": block " + Str(b) + " of record " + Str(r) +
+        const std::vector<TovFileBlock>& blocks = records[r].blocks;
+        if (blocks.size() > UINT32_MAX) {
+            error = refused + "record " + Str(r) + " has too many blocks";
+            return false;
+        }
+        fileSize += kMinRecordSize;
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            if (!IsPrintableTag(blocks[b].tag)) {
+                error = refused + "block " + Str(b) + " of record " + Str(r) +
                         " has a tag that is not four printable characters";
                 return false;
             }
+            fileSize += kBlockHeaderSize + blocks[b].data.size();
         }
     }
-    if (records.size() > UINT32_MAX) {
-        error = "cannot save project file " + Quoted(path) + ": too many records";
+    // A file that opening would refuse is not written.
+    if (fileSize > kMaxFileSize) {
+        error = refused + "it would be " + Str(fileSize) + " bytes, more than the limit of " + Str(kMaxFileSize);
         return false;
     }
     return true;
