@@ -48,6 +48,22 @@ TEST_F(EnvelopeEvaluation, NoKeysAnswerTheStoredValueWithoutReadingTheTime) {
     EXPECT_EQ(time.reads, 0);
 }
 
+// Hermite keys at 0, 10 and 30 with values equal to their frames draw the line value = time;
+// the child answering 15 puts the time in segment 1 at position 0.25.
+TEST_F(EnvelopeEvaluation, HermiteKeysOnALineAnswerTheTime) {
+    AddKeys(envelope, {{0.0f, 0.0f, kTypeHermite}, {10.0f, 10.0f, kTypeHermite}, {30.0f, 30.0f, kTypeHermite}});
+    EXPECT_EQ(FloatAt(15.0f), 15.0f);
+    EXPECT_EQ(envelope.floatValue, 15.0f);
+    EXPECT_EQ(FloatAt(20.0f), 20.0f);
+    EXPECT_EQ(envelope.CalculateFloat(5.0f), 5.0f);
+    EXPECT_EQ(envelope.GetKeyPrecalc(0, 0), 10.0f);
+    EXPECT_EQ(envelope.GetKeyPrecalc(0, 1), 10.0f);
+    EXPECT_EQ(envelope.GetKeyPrecalc(1, 0), 20.0f);
+    EXPECT_EQ(envelope.GetKeyPrecalc(1, 1), 20.0f);
+    EXPECT_EQ(envelope.GetKeyPrecalc(2, 0), 0.0f);
+    EXPECT_TRUE(std::isnan(envelope.GetKeyPrecalc(2, 1)));
+}
+
 TEST_F(EnvelopeEvaluation, GetFloatStoresWhatItAnswers) {
     AddKeys(envelope, {{0.0f, 0.0f, kTypeLinear}, {10.0f, 10.0f, kTypeLinear}});
     const float cases[][2] = {{2.5f, 2.5f}, {-4.0f, 0.0f}, {12.0f, 10.0f}, {10.0f, 10.0f}, {0.0f, 0.0f}};
