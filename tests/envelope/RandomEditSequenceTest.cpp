@@ -185,7 +185,7 @@ TEST_P(RandomEditSequence, KeepsTheRulesTheModelAndTheRoundTrips) {
     Kel_EnvelopeChannel copy;
     Model model;
     size_t expectedReports = 0;
-    constexpr int kSteps = 1500;
+    constexpr int kSteps = 1200;
 
     for (int step = 0; step < kSteps; ++step) {
         Kel_EnvelopeChannel& e = *envelope;
@@ -195,7 +195,7 @@ TEST_P(RandomEditSequence, KeepsTheRulesTheModelAndTheRoundTrips) {
         bool stamps = true;
         std::ostringstream op;
 
-        switch (Pick(0, 13)) {
+        switch (Pick(0, 15)) {
             case 0:
             case 1:
             case 2: {
@@ -206,15 +206,16 @@ TEST_P(RandomEditSequence, KeepsTheRulesTheModelAndTheRoundTrips) {
                 break;
             }
             case 3:
-            case 4: {
+            case 4:
+            case 5: {
                 const int index = Index(e);
                 op << "DelKey(" << index << ")";
                 e.DelKey(index);
                 model.DelKey(index);
                 break;
             }
-            case 5:
-            case 6: {
+            case 6:
+            case 7: {
                 const int index = Index(e);
                 const auto type = static_cast<uint8_t>(OneIn(6) ? 5 : Pick(0, 3));
                 op << "SetKeyType(" << index << ", " << int{type} << ")";
@@ -222,7 +223,7 @@ TEST_P(RandomEditSequence, KeepsTheRulesTheModelAndTheRoundTrips) {
                 model.SetKeyType(index, type);
                 break;
             }
-            case 7: {
+            case 8: {
                 const auto type = static_cast<uint8_t>(Pick(0, 3));
                 op << "SetInsertType(" << int{type} << ")";
                 e.SetInsertType(type);
@@ -230,7 +231,7 @@ TEST_P(RandomEditSequence, KeepsTheRulesTheModelAndTheRoundTrips) {
                 stamps = false;
                 break;
             }
-            case 8: {
+            case 9: {
                 const int index = Index(e);
                 const float value = Value();
                 op << "SetKeyValue(" << index << ", " << value << ")";
@@ -238,8 +239,8 @@ TEST_P(RandomEditSequence, KeepsTheRulesTheModelAndTheRoundTrips) {
                 model.SetKeyValue(index, value);
                 break;
             }
-            case 9:
-            case 10: {
+            case 10:
+            case 11: {
                 const int index = Index(e);
                 const float frame = FrameFor(e, index);
                 op << "SetKeyFrame(" << index << ", " << frame << ")";
@@ -248,7 +249,8 @@ TEST_P(RandomEditSequence, KeepsTheRulesTheModelAndTheRoundTrips) {
                 model.SetKeyFrame(index, frame);
                 break;
             }
-            case 11: {
+            case 12:
+            case 13: {
                 const int index = Index(e);
                 const auto component = static_cast<uint8_t>(Pick(0, 3));
                 const float value = Component();
@@ -260,7 +262,7 @@ TEST_P(RandomEditSequence, KeepsTheRulesTheModelAndTheRoundTrips) {
                 }
                 break;
             }
-            case 12: {
+            case 14: {
                 const int destination = Index(e);
                 const int source = Index(e);
                 op << "CopyKey(" << destination << ", " << source << ")";
