@@ -1,7 +1,9 @@
 #include "tests/support/KeyListInvariants.h"
 
 #include <cmath>
+#include <cstddef>
 #include <map>
+#include <memory_resource>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -50,15 +52,18 @@ std::set<const void*> ArraysOf(const Tov_List& keys) {
     const EnvelopeInspector inspector(envelope);
     const Tov_List& keys = inspector.Keys();
     const int n = keys.GetItemCount();
-    std::set<const EnvelopeKey*> seenKeys;
-    std::set<const float*> seenPairs;
-    std::map<const KeyParams*, std::vector<Reference>> references;
+    // The bookkeeping lives in one arena: the fuzzers run this check after every call.
+    alignas(std::max_align_t) std::byte buffer[32768];
+    std::pmr::monotonic_buffer_resource arena(buffer, sizeof buffer);
+    std::pmr::set<const EnvelopeKey*> seenKeys(&arena);
+    std::pmr::set<const float*> seenPairs(&arena);
+    std::pmr::map<const KeyParams*, std::pmr::vector<Reference>> references(&arena);
 
     for (int i = 0; i < n; ++i) {
         const EnvelopeKey* key = KeyOf(keys, i);
         if (key == nullptr) return Broken(i, "null entry");
         if (!seenKeys.insert(key).second) return Broken(i, "key listed twice");
-        if (i > 0) {
+        if (i > 0 && options.checkFrameOrder) {
             const float before = KeyOf(keys, i - 1)->frame;
             const bool ordered = options.strictFrameOrder ? before < key->frame : !(before > key->frame);
             if (!ordered) return Broken(i, "frame out of order");

@@ -10,6 +10,8 @@
 struct KeyListCheckOptions {
     // Keys that loading or copying took over may repeat or disorder frames; edits never do.
     bool strictFrameOrder = true;
+    // Keys loaded from arbitrary bytes may stand in any frame order at all.
+    bool checkFrameOrder = true;
 };
 
 // Success, or a failure naming the first broken rule and the key at which it broke.
