@@ -1,0 +1,148 @@
+// GetFloat, CalculateFloat, AtKey and the three lookups allocate no memory: every global
+// allocation function of this program counts its calls while a window is open.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "envelope/Envelope.h"
+#include "host/Kel_FloatChannel.h"
+#include "host/StandaloneUniqueTimers.h"
+#include "host/Tov_Engine.h"
+
+namespace {
+
+bool counting = false;
+long allocations = 0;
+
+void* Allocate(std::size_t size) {
+    if (counting) ++allocations;
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+    throw std::bad_alloc();
+}
+
+void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
+    if (counting) ++allocations;
+    const auto align = static_cast<std::size_t>(alignment);
+    if (void* memory = std::aligned_alloc(align, (size + align - 1) / align * align)) return memory;
+    throw std::bad_alloc();
+}
+
+// Counts the allocations made while it lives.
+class AllocationWindow {
+public:
+    AllocationWindow() {
+        allocations = 0;
+        counting = true;
+    }
+    ~AllocationWindow() { counting = false; }
+    AllocationWindow(const AllocationWindow&) = delete;
+    AllocationWindow& operator=(const AllocationWindow&) = delete;
+    long Count() const { return allocations; }
+};
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new(std::size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
+void* operator new[](std::size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
+
+namespace {
+
+struct Case {
+    const char* name;
+    int keys;
+    bool child;  // time from a float channel on "Value", else from the timer
+};
+
+class NoAllocation : public ::testing::TestWithParam<Case> {};
+
+// Keys of all three types, at the 25/26 boundary between scan and bisection among others.
+void Build(Kel_EnvelopeChannel& envelope, int keys) {
+    for (int i = 0; i < keys; ++i) {
+        const int index = envelope.AddKey(static_cast<float>(i) * 1.5f);
+        envelope.SetKeyValue(index, static_cast<float>(i % 5));
+        envelope.SetKeyType(index, static_cast<uint8_t>(i % 3));
+    }
+}
+
+TEST_P(NoAllocation, EvaluationAndLookupsAllocateNothing) {
+    StandaloneUniqueTimers timers;
+    Tov_Engine engine;
+    engine.RegisterSharedObject(kUniqueTimersGuid, kUniqueTimersName, static_cast<Tov_UniqueTimers*>(&timers));
+    Tov_Engine::SetCurrent(&engine);
+    const int timer = timers.CreateTimer("Scene");
+    Kel_FloatChannel child;
+    {
+        Kel_EnvelopeChannel envelope;
+        Build(envelope, GetParam().keys);
+        envelope.SetTimerID(timer);
+        if (GetParam().child) envelope.SetChild(0, &child);
+        const float last = static_cast<float>(GetParam().keys) * 1.5f;
+        std::vector<float> times = {std::nanf(""), -HUGE_VALF, HUGE_VALF, -1.0f, 0.0f, last, last + 1.0f};
+        for (float t = 0.0f; t < last; t += 0.25f) times.push_back(t);
+
+        long counted = 0;
+        float sum = 0.0f;
+        {
+            const AllocationWindow window;
+            for (const float time : times) {
+                child.floatValue = time;
+                timers.SetTimerValue(timer, time);
+                sum += envelope.GetFloat() + envelope.CalculateFloat(time);
+                sum += static_cast<float>(envelope.GetLeftKey(time) + envelope.GetRightKey(time) +
+                                          envelope.GetClosestKey(time) + (envelope.AtKey() ? 1 : 0));
+            }
+            counted = window.Count();
+        }
+        EXPECT_EQ(counted, 0) << "over " << times.size() << " times (checksum " << sum << ")";
+    }
+    Tov_Engine::SetCurrent(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyCounts, NoAllocation,
+                         ::testing::Values(Case{"NoKeys", 0, false}, Case{"OneKey", 1, true},
+                                           Case{"ScannedKeys", 25, false}, Case{"ScannedKeysChild", 25, true},
+                                           Case{"BisectedKeys", 26, false}, Case{"BisectedKeysChild", 26, true},
+                                           Case{"ThousandKeys", 1000, true}),
+                         [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+// The counter sees the envelope's own allocations, so a zero above is not a blind counter.
+TEST(NoAllocation, TheCounterSeesAddingAKey) {
+    Kel_EnvelopeChannel envelope;
+    long counted = 0;
+    {
+        const AllocationWindow window;
+        envelope.AddKey(1.0f);
+        counted = window.Count();
+    }
+    EXPECT_GE(counted, 4);  // the key, its tangent pair and two triples
+}
+
+}  // namespace
