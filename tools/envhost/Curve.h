@@ -1,0 +1,38 @@
+// A curve as the tool's files hold it: the insert type, the timer name and the keys in frame
+// order. This is plain data; CurveFile reads and writes it, CurveEnvelope moves it into and
+// out of an envelope.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace envhost {
+
+// The interpolation type codes as the module numbers them.
+inline constexpr uint8_t kConstant = 0;
+inline constexpr uint8_t kLinear = 1;
+inline constexpr uint8_t kHermite = 2;
+
+struct CurveKey {
+    float frame = 0.0f;
+    float value = 0.0f;
+    uint8_t type = kHermite;
+    float tension = 0.0f;     // TCB components; used by Hermite keys only
+    float bias = 0.0f;
+    float continuity = 0.0f;
+};
+
+struct Curve {
+    uint8_t insertType = kHermite;     // the type of keys added later (e.g. by SetFloat)
+    std::optional<std::string> timer;  // the named timer the envelope reads its time from
+    std::vector<CurveKey> keys;        // ascending frames
+};
+
+// "constant", "linear" or "hermite"; "type N" for a code that names no interpolator.
+std::string TypeName(uint8_t type);
+// The code of a type name, or nothing.
+std::optional<uint8_t> TypeCode(const std::string& name);
+
+}  // namespace envhost

@@ -1,0 +1,51 @@
+#include "tools/envhost/CurveEnvelope.h"
+
+#include "tools/envhost/FloatText.h"
+#include "tools/envhost/ToolError.h"
+
+namespace envhost {
+
+void BuildEnvelope(const Curve& curve, Kel_EnvelopeChannel& envelope, StandaloneUniqueTimers& timers) {
+    envelope.SetInsertType(curve.insertType);
+    for (const CurveKey& key : curve.keys) {
+        const int index = envelope.AddKey(key.frame);
+        if (index < 0 || index != envelope.GetKeyCount() - 1) {
+            throw Failure("the module refused a key at frame " + FormatFloat(key.frame) + " (AddKey answered " +
+                          std::to_string(index) + ")");
+        }
+        if (key.type != curve.insertType) envelope.SetKeyType(index, key.type);
+        envelope.SetKeyValue(index, key.value);
+        if (key.type == kHermite) {
+            envelope.SetKeyParameter(index, 0, key.tension);
+            envelope.SetKeyParameter(index, 1, key.bias);
+            envelope.SetKeyParameter(index, 2, key.continuity);
+            // The parameters change this key's tangents and, through the shared triple, the
+            // left neighbour's; UpdateTangents covers both.
+            envelope.UpdateTangents(index);
+        }
+    }
+    if (curve.timer) envelope.SetTimerID(timers.CreateTimer(curve.timer->c_str()));
+}
+
+Curve ReadEnvelope(Kel_EnvelopeChannel& envelope, StandaloneUniqueTimers& timers) {
+    Curve curve;
+    curve.insertType = envelope.GetInsertType();
+    if (const char* name = timers.GetTimerName(envelope.GetTimerID())) curve.timer = name;
+    const int count = envelope.GetKeyCount();
+    curve.keys.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        CurveKey key;
+        key.frame = envelope.GetKeyFrame(i);
+        key.value = envelope.GetKeyValue(i);
+        key.type = envelope.GetKeyType(i);
+        if (key.type == kHermite) {
+            key.tension = envelope.GetKeyParameter(i, 0);
+            key.bias = envelope.GetKeyParameter(i, 1);
+            key.continuity = envelope.GetKeyParameter(i, 2);
+        }
+        curve.keys.push_back(key);
+    }
+    return curve;
+}
+
+}  // namespace envhost

@@ -1,0 +1,19 @@
+// Moves a curve into an envelope through the module's own operations, and reads one back.
+#pragma once
+
+#include "host/StandaloneUniqueTimers.h"
+#include "tools/envhost/Curve.h"
+#include "tools/envhost/ModuleRegistry.h"
+
+namespace envhost {
+
+// Gives an empty envelope the curve's keys: AddKey in ascending frame order (each an append),
+// then SetKeyType, SetKeyValue and, for Hermite keys, SetKeyParameter and UpdateTangents. Sets
+// the insert type and selects the curve's timer, creating it in the timer service. Throws
+// Failure when the module refuses a key.
+void BuildEnvelope(const Curve& curve, Kel_EnvelopeChannel& envelope, StandaloneUniqueTimers& timers);
+
+// The envelope's keys, insert type and timer name, read through its virtual interface.
+Curve ReadEnvelope(Kel_EnvelopeChannel& envelope, StandaloneUniqueTimers& timers);
+
+}  // namespace envhost

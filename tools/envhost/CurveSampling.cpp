@@ -1,0 +1,67 @@
+#include "tools/envhost/CurveSampling.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tools/envhost/ToolError.h"
+
+namespace envhost {
+
+TimeSource::TimeSource(Kel_EnvelopeChannel& channel) : envelope(channel) {
+    if (!envelope.SetChild(0, &time)) throw Failure("the envelope refused a float channel on its \"Value\" link");
+}
+
+TimeSource::~TimeSource() { envelope.SetChild(0, nullptr); }
+
+float TimeSource::ValueAt(float t) {
+    time.SetFloat(t);
+    return envelope.GetFloat();
+}
+
+std::vector<float> SampleTimes(double from, double to, double step, size_t limit) {
+    if (!std::isfinite(from) || !std::isfinite(to)) throw InputError("--from and --to must be finite numbers");
+    if (!(step > 0.0) || !std::isfinite(step)) throw InputError("--step must be a positive number");
+    if (to < from) throw InputError("--to must not be below --from");
+    const double ratio = (to - from) / step;
+    // A ratio within a few ulps of a whole number counts as whole, so that 0 to 1 by 0.1
+    // ends at 1.
+    double whole = std::round(ratio);
+    if (std::fabs(ratio - whole) > 1e-9 * std::max(1.0, std::fabs(ratio))) whole = std::floor(ratio);
+    if (whole + 1.0 > static_cast<double>(limit)) {
+        throw InputError("the range holds more than " + std::to_string(limit) + " steps");
+    }
+    const auto count = static_cast<size_t>(whole) + 1;
+    std::vector<float> times(count);
+    for (size_t i = 0; i < count; ++i) times[i] = static_cast<float>(from + static_cast<double>(i) * step);
+    if (count > 1 && std::fabs(ratio - std::round(ratio)) <= 1e-9 * std::max(1.0, std::fabs(ratio))) {
+        times.back() = static_cast<float>(to);
+    }
+    return times;
+}
+
+}  // namespace envhost
+
+namespace envhost {
+
+std::vector<float> PlotTimes(const std::vector<float>& keyFrames, float from, float to, size_t count, size_t keyLimit) {
+    std::vector<float> times;
+    const size_t n = std::max<size_t>(count, 2);
+    times.reserve(n + 2 * std::min(keyFrames.size(), keyLimit));
+    for (size_t i = 0; i < n; ++i) {
+        const double t = from + (static_cast<double>(to) - from) * static_cast<double>(i) / static_cast<double>(n - 1);
+        times.push_back(static_cast<float>(t));
+    }
+    if (keyFrames.size() <= keyLimit) {
+        for (float frame : keyFrames) {
+            if (!(frame >= from && frame <= to)) continue;
+            times.push_back(frame);
+            const float below = std::nextafter(frame, -INFINITY);
+            if (below >= from) times.push_back(below);
+        }
+    }
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    return times;
+}
+
+}  // namespace envhost

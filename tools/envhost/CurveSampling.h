@@ -1,0 +1,40 @@
+// Evaluating an envelope as a host does: a float channel on its "Value" link gives the time,
+// and GetFloat answers the curve there.
+#pragma once
+
+#include <vector>
+
+#include "host/Kel_FloatChannel.h"
+#include "tools/envhost/ModuleRegistry.h"
+
+namespace envhost {
+
+// Connects a float channel to the envelope's "Value" link for its lifetime.
+class TimeSource {
+public:
+    // Throws Failure when the envelope refuses the connection.
+    explicit TimeSource(Kel_EnvelopeChannel& envelope);
+    ~TimeSource();  // disconnects
+    TimeSource(const TimeSource&) = delete;
+    TimeSource& operator=(const TimeSource&) = delete;
+
+    // The envelope's float with the time on "Value".
+    float ValueAt(float time);
+
+private:
+    Kel_EnvelopeChannel& envelope;
+    Kel_FloatChannel time;
+};
+
+// The times from `from` to `to` in steps of `step`: from + i * step, formed in double and
+// rounded to float. `to` itself is the last time when (to - from) / step is a whole number
+// up to rounding. Throws InputError for a step that is not positive, a range that runs
+// backwards, or more than `limit` times.
+std::vector<float> SampleTimes(double from, double to, double step, size_t limit = 100000000);
+
+// Times for a plot: `count` evenly spaced times from `from` to `to`, plus, for at most
+// `keyLimit` key frames inside the range, each frame and the float just below it, so that
+// corners and steps are drawn where they are. Ascending, without repeats.
+std::vector<float> PlotTimes(const std::vector<float>& keyFrames, float from, float to, size_t count, size_t keyLimit);
+
+}  // namespace envhost

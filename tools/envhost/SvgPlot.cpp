@@ -1,0 +1,240 @@
+#include "tools/envhost/SvgPlot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "tools/envhost/Curve.h"
+
+namespace envhost {
+namespace {
+
+struct Style {
+    const char* name;
+    const char* colour;
+};
+
+Style StyleOf(uint8_t type) {
+    switch (type) {
+        case kConstant: return {"constant", "#1f77b4"};
+        case kLinear: return {"linear", "#2ca02c"};
+        case kHermite: return {"hermite", "#d62728"};
+        default: return {"other", "#7f7f7f"};
+    }
+}
+
+std::string Number(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2f", value);
+    return buffer;
+}
+
+std::string Escape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default:
+                // Control characters are not allowed in XML 1.0.
+                if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') {
+                    out += ' ';
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out;
+}
+
+// A tick label with as many decimals as the step needs.
+std::string TickLabel(double value, double step) {
+    if (std::fabs(value) < step * 1e-9) value = 0.0;
+    char buffer[32];
+    const double magnitude = std::max(std::fabs(value), step);
+    if (magnitude >= 1e6 || step < 1e-4) {
+        std::snprintf(buffer, sizeof buffer, "%g", value);
+    } else {
+        const int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    }
+    return buffer;
+}
+
+// One marker shape per type: a square, a triangle, a circle; a diamond for other codes.
+std::string Marker(uint8_t type, double x, double y) {
+    const Style style = StyleOf(type);
+    const std::string fill = std::string(" fill=\"") + style.colour + "\" stroke=\"#000\" stroke-width=\"0.8\"";
+    switch (type) {
+        case kConstant:
+            return "<rect x=\"" + Number(x - 4) + "\" y=\"" + Number(y - 4) + "\" width=\"8\" height=\"8\"" + fill + "/>";
+        case kLinear:
+            return "<polygon points=\"" + Number(x) + "," + Number(y - 5) + " " + Number(x - 5) + "," + Number(y + 4) + " " +
+                   Number(x + 5) + "," + Number(y + 4) + "\"" + fill + "/>";
+        case kHermite:
+            return "<circle cx=\"" + Number(x) + "\" cy=\"" + Number(y) + "\" r=\"4.5\"" + fill + "/>";
+        default:
+            return "<polygon points=\"" + Number(x) + "," + Number(y - 5) + " " + Number(x + 5) + "," + Number(y) + " " +
+                   Number(x) + "," + Number(y + 5) + " " + Number(x - 5) + "," + Number(y) + "\"" + fill + "/>";
+    }
+}
+
+// The range to plot, widened when it is empty.
+void Widen(double& low, double& high) {
+    if (!(low <= high)) {
+        low = 0.0;
+        high = 1.0;
+    }
+    if (high - low <= std::fabs(high) * 1e-12) {
+        const double pad = std::max(1.0, std::fabs(high) * 0.1);
+        low -= pad;
+        high += pad;
+    }
+}
+
+}  // namespace
+
+std::vector<double> NiceTicks(double low, double high, int target, double& step) {
+    const double rough = (high - low) / std::max(target, 1);
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    const double residual = rough / power;
+    step = (residual <= 1.0 ? 1.0 : residual <= 2.0 ? 2.0 : residual <= 5.0 ? 5.0 : 10.0) * power;
+    std::vector<double> ticks;
+    const double first = std::floor(low / step + 1e-9);
+    const double last = std::ceil(high / step - 1e-9);
+    for (double i = first; i <= last; i += 1.0) ticks.push_back(i * step);
+    return ticks;
+}
+
+std::string RenderSvg(const PlotData& data, PlotSize size) {
+    const double width = size.width, height = size.height;
+    const double left = 80, right = 24, top = 48, bottom = 92;
+    const double plotWidth = width - left - right, plotHeight = height - top - bottom;
+
+    double tLow = INFINITY, tHigh = -INFINITY, vLow = INFINITY, vHigh = -INFINITY;
+    for (const PlotPoint& p : data.samples) {
+        if (std::isfinite(p.time)) {
+            tLow = std::min<double>(tLow, p.time);
+            tHigh = std::max<double>(tHigh, p.time);
+        }
+        if (std::isfinite(p.value)) {
+            vLow = std::min<double>(vLow, p.value);
+            vHigh = std::max<double>(vHigh, p.value);
+        }
+    }
+    Widen(tLow, tHigh);
+    std::vector<const PlotKey*> shown;
+    for (const PlotKey& key : data.keys) {
+        if (key.frame >= tLow && key.frame <= tHigh && std::isfinite(key.value)) shown.push_back(&key);
+    }
+    const bool marked = shown.size() <= kMaxMarkedKeys;
+    for (const PlotKey* key : shown) {
+        vLow = std::min<double>(vLow, key->value);
+        vHigh = std::max<double>(vHigh, key->value);
+    }
+    Widen(vLow, vHigh);
+    double tStep = 0, vStep = 0;
+    const std::vector<double> tTicks = NiceTicks(tLow, tHigh, 8, tStep);
+    const std::vector<double> vTicks = NiceTicks(vLow, vHigh, 6, vStep);
+    // The axes run over whole ticks.
+    tLow = tTicks.front();
+    tHigh = tTicks.back();
+    vLow = vTicks.front();
+    vHigh = vTicks.back();
+    auto x = [&](double t) { return left + (t - tLow) / (tHigh - tLow) * plotWidth; };
+    auto y = [&](double v) { return top + (vHigh - v) / (vHigh - vLow) * plotHeight; };
+
+    std::ostringstream svg;
+    svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << size.width << "\" height=\"" << size.height
+        << "\" viewBox=\"0 0 " << size.width << " " << size.height << "\" font-family=\"sans-serif\" font-size=\"12\">\n"
+        << "<rect x=\"0\" y=\"0\" width=\"" << size.width << "\" height=\"" << size.height << "\" fill=\"#ffffff\"/>\n"
+        << "<text x=\"" << Number(width / 2) << "\" y=\"28\" text-anchor=\"middle\" font-size=\"16\" font-weight=\"bold\">"
+        << Escape(data.title) << "</text>\n";
+
+    svg << "<g id=\"grid\" stroke=\"#e4e4e4\" stroke-width=\"1\">\n";
+    for (double t : tTicks) {
+        svg << "<line x1=\"" << Number(x(t)) << "\" y1=\"" << Number(top) << "\" x2=\"" << Number(x(t)) << "\" y2=\""
+            << Number(top + plotHeight) << "\"/>\n";
+    }
+    for (double v : vTicks) {
+        svg << "<line x1=\"" << Number(left) << "\" y1=\"" << Number(y(v)) << "\" x2=\"" << Number(left + plotWidth)
+            << "\" y2=\"" << Number(y(v)) << "\"/>\n";
+    }
+    svg << "</g>\n";
+
+    svg << "<g id=\"axes\" stroke=\"#000\" stroke-width=\"1\">\n"
+        << "<line x1=\"" << Number(left) << "\" y1=\"" << Number(top + plotHeight) << "\" x2=\"" << Number(left + plotWidth)
+        << "\" y2=\"" << Number(top + plotHeight) << "\"/>\n"
+        << "<line x1=\"" << Number(left) << "\" y1=\"" << Number(top) << "\" x2=\"" << Number(left) << "\" y2=\""
+        << Number(top + plotHeight) << "\"/>\n";
+    for (double t : tTicks) {
+        svg << "<line x1=\"" << Number(x(t)) << "\" y1=\"" << Number(top + plotHeight) << "\" x2=\"" << Number(x(t))
+            << "\" y2=\"" << Number(top + plotHeight + 5) << "\"/>\n";
+    }
+    for (double v : vTicks) {
+        svg << "<line x1=\"" << Number(left - 5) << "\" y1=\"" << Number(y(v)) << "\" x2=\"" << Number(left) << "\" y2=\""
+            << Number(y(v)) << "\"/>\n";
+    }
+    svg << "</g>\n<g id=\"tick-labels\" fill=\"#000\">\n";
+    for (double t : tTicks) {
+        svg << "<text x=\"" << Number(x(t)) << "\" y=\"" << Number(top + plotHeight + 19) << "\" text-anchor=\"middle\">"
+            << TickLabel(t, tStep) << "</text>\n";
+    }
+    for (double v : vTicks) {
+        svg << "<text x=\"" << Number(left - 8) << "\" y=\"" << Number(y(v) + 4) << "\" text-anchor=\"end\">"
+            << TickLabel(v, vStep) << "</text>\n";
+    }
+    svg << "</g>\n"
+        << "<text x=\"" << Number(left + plotWidth / 2) << "\" y=\"" << Number(top + plotHeight + 40)
+        << "\" text-anchor=\"middle\">frame</text>\n"
+        << "<text x=\"18\" y=\"" << Number(top + plotHeight / 2) << "\" text-anchor=\"middle\" transform=\"rotate(-90 18 "
+        << Number(top + plotHeight / 2) << ")\">value</text>\n";
+
+    // The curve: one polyline per run of finite values.
+    svg << "<g id=\"curve\" fill=\"none\" stroke=\"#333333\" stroke-width=\"2\" stroke-linejoin=\"round\">\n";
+    std::string points;
+    auto flush = [&] {
+        if (!points.empty()) svg << "<polyline points=\"" << points << "\"/>\n";
+        points.clear();
+    };
+    for (const PlotPoint& p : data.samples) {
+        if (!std::isfinite(p.value) || !std::isfinite(p.time)) {
+            flush();
+            continue;
+        }
+        if (!points.empty()) points += ' ';
+        points += Number(x(p.time)) + "," + Number(y(p.value));
+    }
+    flush();
+    svg << "</g>\n";
+
+    if (marked) {
+        svg << "<g id=\"keys\">\n";
+        for (const PlotKey* key : shown) svg << Marker(key->type, x(key->frame), y(key->value)) << "\n";
+        svg << "</g>\n";
+    }
+
+    // The legend, below the axis label: one entry per type present, or a note about the keys.
+    svg << "<g id=\"legend\">\n";
+    double legendX = left;
+    const double legendY = top + plotHeight + 66;
+    if (!marked) {
+        svg << "<text x=\"" << Number(legendX) << "\" y=\"" << Number(legendY + 4) << "\">" << shown.size()
+            << " keys in view, too many to mark</text>\n";
+    } else {
+        for (uint8_t type : {kConstant, kLinear, kHermite}) {
+            svg << Marker(type, legendX + 6, legendY) << "\n"
+                << "<text x=\"" << Number(legendX + 16) << "\" y=\"" << Number(legendY + 4) << "\">" << StyleOf(type).name
+                << " key</text>\n";
+            legendX += 120;
+        }
+    }
+    svg << "</g>\n</svg>\n";
+    return svg.str();
+}
+
+}  // namespace envhost

@@ -1,0 +1,27 @@
+// The tool's two kinds of failure and their exit codes. Commands throw them; main turns them
+// into a message on standard error and the exit code.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace envhost {
+
+// Exit codes of the tool.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;  // the work could not be done (no module, a failed write)
+inline constexpr int kExitInput = 2;    // bad usage or bad input (a malformed file, a bad number)
+
+// Bad usage or input: exit code 2.
+class InputError : public std::runtime_error {
+public:
+    explicit InputError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// The work failed: exit code 1.
+class Failure : public std::runtime_error {
+public:
+    explicit Failure(const std::string& message) : std::runtime_error(message) {}
+};
+
+}  // namespace envhost
