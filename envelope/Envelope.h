@@ -122,6 +122,7 @@ private:
         return static_cast<EnvelopeKey*>(keyList.GetItem(index));
     }
     ENVELOPE_LOCAL bool IsHermite(int index) { return GetKeyType(index) == kTypeHermite; }
+    ENVELOPE_LOCAL void CreateInterpolators();
     ENVELOPE_LOCAL void Stamp();
     ENVELOPE_LOCAL float CurrentTime();
     ENVELOPE_LOCAL void GiveUpArrays(int index, EnvelopeKey& key);

@@ -55,14 +55,19 @@ Kel_EnvelopeChannel::Kel_EnvelopeChannel()
       timeStamp(0),
       timerID(0),
       bTimerAcquired(false) {
-    pInterpolations[kTypeConstant] = new Interpolation();
-    pInterpolations[kTypeLinear] = new LinInterpolation();
-    pInterpolations[kTypeHermite] = new HerInterpolation();
+    CreateInterpolators();
     SetChannelName("Envelope");
     ChildCreation link = LinkDefaults();
     SetChildCreationCount(1);
     WriteValueLink(link);
     SetChildCreateType(link, 0);
+}
+
+// One interpolator of each type, stored at its type code; every key points at one of them.
+void Kel_EnvelopeChannel::CreateInterpolators() {
+    pInterpolations[kTypeConstant] = new Interpolation();
+    pInterpolations[kTypeLinear] = new LinInterpolation();
+    pInterpolations[kTypeHermite] = new HerInterpolation();
 }
 
 Kel_EnvelopeChannel::~Kel_EnvelopeChannel() {

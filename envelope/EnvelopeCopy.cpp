@@ -57,9 +57,7 @@ Kel_EnvelopeChannel::Kel_EnvelopeChannel(const Kel_EnvelopeChannel& source)
       timeStamp(0),
       timerID(0),
       bTimerAcquired(false) {
-    pInterpolations[kTypeConstant] = new Interpolation();
-    pInterpolations[kTypeLinear] = new LinInterpolation();
-    pInterpolations[kTypeHermite] = new HerInterpolation();
+    CreateInterpolators();
     // The source is only read; its accessors are virtual and not const.
     CopyKeysFrom(const_cast<Kel_EnvelopeChannel&>(source));
     insertType = source.insertType;
