@@ -44,8 +44,10 @@ std::vector<std::vector<KeySpec>> Curves() {
     };
     for (const int n : {25, 26}) {
         std::vector<KeySpec> many;
+        many.reserve(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
-            many.push_back({static_cast<float>(i * 2), static_cast<float>(i % 7), static_cast<uint8_t>(i % 3), 0.1f * static_cast<float>(i % 4)});
+            many.push_back({static_cast<float>(i * 2), static_cast<float>(i % 7), static_cast<uint8_t>(i % 3),
+                            0.1f * static_cast<float>(i % 4)});
         }
         curves.push_back(many);
     }
@@ -127,7 +129,8 @@ int main(int argc, char** argv) {
     // Scripts: the operations in turn with small arguments, then pseudo-random ones.
     std::vector<uint8_t> inTurn;
     for (uint8_t op = 0; op < 30; ++op) {
-        for (const uint8_t argument : {op, uint8_t{3}, uint8_t{1}, uint8_t{2}, uint8_t{0}, uint8_t{5}}) inTurn.push_back(argument);
+        for (const uint8_t argument : {op, uint8_t{3}, uint8_t{1}, uint8_t{2}, uint8_t{0}, uint8_t{5}})
+            inTurn.push_back(argument);
     }
     ok = Write(root / "operations" / "in-turn", inTurn) && ok;
     uint32_t state = 0x9E3779B9u;

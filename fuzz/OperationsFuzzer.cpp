@@ -153,12 +153,16 @@ bool Step(World& world, Script& script, int& current) {
             const int target = 24 + script.Byte() % 5;
             float frame = e.GetKeyCount() > 0 ? e.GetKeyFrame(e.GetKeyCount() - 1) : 0.0f;
             for (int tries = 0; e.GetKeyCount() < target && tries < 64; ++tries) {
-                frame = std::isfinite(frame) ? frame + 1.0f + static_cast<float>(script.Byte() % 4) : static_cast<float>(tries);
+                frame = std::isfinite(frame) ? frame + 1.0f + static_cast<float>(script.Byte() % 4)
+                                             : static_cast<float>(tries);
                 AddKeyChecked(e, frame);
             }
             break;
         }
-        case 11: e.Release(); tangents = true; break;
+        case 11:
+            e.Release();
+            tangents = true;
+            break;
         case 12: e.SetInsertType(script.Byte() % 6); break;
         case 13: e.SetTimeStamp(script.RawFloat() > 0.0f ? 7u : 0u); break;
         case 14: {
@@ -169,7 +173,10 @@ bool Step(World& world, Script& script, int& current) {
             static_cast<void>(e.CalculateFloat(time));
             break;
         }
-        case 15: static_cast<void>(e.GetFloat()); static_cast<void>(e.AtKey()); break;
+        case 15:
+            static_cast<void>(e.GetFloat());
+            static_cast<void>(e.AtKey());
+            break;
         case 16: {
             const int index = script.Index(e);
             const bool inside = index >= 0 && index < e.GetKeyCount();
@@ -216,9 +223,9 @@ bool Step(World& world, Script& script, int& current) {
             world.tangentsCurrent[1 - current] = true;
             break;
         }
-        case 27: {
+        case 27: {  // self-assignment, which must change nothing
             ScriptEnvelope& self = e;
-            e = self;
+            e = self;  // cppcheck-suppress selfAssignment
             break;
         }
         case 28: current = 1 - current; break;

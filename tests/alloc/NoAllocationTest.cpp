@@ -106,7 +106,8 @@ TEST_P(NoAllocation, EvaluationAndLookupsAllocateNothing) {
         if (GetParam().child) envelope.SetChild(0, &child);
         const float last = static_cast<float>(GetParam().keys) * 1.5f;
         std::vector<float> times = {std::nanf(""), -HUGE_VALF, HUGE_VALF, -1.0f, 0.0f, last, last + 1.0f};
-        for (float t = 0.0f; t < last; t += 0.25f) times.push_back(t);
+        for (int quarter = 0; quarter < GetParam().keys * 6; ++quarter)
+            times.push_back(static_cast<float>(quarter) * 0.25f);
 
         long counted = 0;
         float sum = 0.0f;
