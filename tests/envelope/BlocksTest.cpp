@@ -17,6 +17,7 @@
 #include "host/TovFileLoader.h"
 #include "host/TovFileSaver.h"
 #include "tests/support/FakeClock.h"
+#include "tests/envelope/EnvelopeTestKeys.h"
 #include "tests/support/KeyListInvariants.h"
 #include "tests/support/MockUniqueTimers.h"
 #include "tests/support/TestEngine.h"
@@ -30,21 +31,6 @@ using ::testing::Return;
 using ::testing::StrEq;
 
 constexpr KeyListCheckOptions kAnyFrameOrder{false};
-
-struct KeySpec {
-    float frame;
-    float value;
-    uint8_t type;
-};
-
-void Build(Kel_EnvelopeChannel& envelope, const std::vector<KeySpec>& keys) {
-    const uint8_t insertType = envelope.GetInsertType();
-    for (const KeySpec& spec : keys) {
-        envelope.SetInsertType(spec.type);
-        envelope.SetKeyValue(envelope.AddKey(spec.frame), spec.value);
-    }
-    envelope.SetInsertType(insertType);
-}
 
 EnvelopeKey* Key(Kel_EnvelopeChannel& envelope, int index) { return static_cast<EnvelopeKey*>(envelope.GetItem(index)); }
 
@@ -150,7 +136,7 @@ protected:
 };
 
 TEST_F(EnvelopeBlocks, OneHermiteKeyGivesNineAndTwelveBytes) {
-    Build(envelope, {{1.0f, 2.0f, 2}});
+    InsertKeys(envelope, {{1.0f, 2.0f, 2}});
     SetTriple(Key(envelope, 0)->params.pKeyParamsLeft, 0.5f, 0.0f, 0.0f);
     SetTriple(Key(envelope, 0)->params.pKeyParamsRight, 9.0f, 9.0f, 9.0f);  // not stored
 
@@ -164,7 +150,7 @@ TEST_F(EnvelopeBlocks, OneHermiteKeyGivesNineAndTwelveBytes) {
 }
 
 TEST_F(EnvelopeBlocks, ALinearAndAHermiteKeyGiveEighteenBytes) {
-    Build(envelope, {{0.0f, 1.0f, 1}, {10.0f, -1.0f, 2}});
+    InsertKeys(envelope, {{0.0f, 1.0f, 1}, {10.0f, -1.0f, 2}});
     SetTriple(Key(envelope, 1)->params.pKeyParamsLeft, 0.25f, 0.5f, 0.75f);
 
     const std::vector<TovFileBlock> blocks = Save(envelope);
@@ -192,7 +178,7 @@ TEST_F(EnvelopeBlocks, TriplesAreStoredOncePerOwnerInKeyOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Kel_EnvelopeChannel saved;
-        Build(saved, c.keys);
+        InsertKeys(saved, c.keys);
         // Numbers the distinct triples in key order, left before right: 1,2,3 then 4,5,6 ...
         float next = 1.0f;
         std::vector<const KeyParams*> seen;
@@ -213,7 +199,7 @@ TEST_F(EnvelopeBlocks, TriplesAreStoredOncePerOwnerInKeyOrder) {
 }
 
 TEST_F(EnvelopeBlocks, AHermiteKeyBeforeALinearKeyGetsBothTriplesBack) {
-    Build(envelope, {{0, 3, 2}, {10, 1, 1}});
+    InsertKeys(envelope, {{0, 3, 2}, {10, 1, 1}});
     SetTriple(Key(envelope, 0)->params.pKeyParamsLeft, 1, 2, 3);
     SetTriple(Key(envelope, 0)->params.pKeyParamsRight, 4, 5, 6);
     for (int i = 0; i < 2; ++i) envelope.UpdateTangents(i);
@@ -244,7 +230,7 @@ TEST_F(EnvelopeBlocks, NameFollowsTheFloatWhenTheTimerHasAName) {
     timers.SetTimerValue(id, 5.0f);
 
     Kel_EnvelopeChannel named;
-    Build(named, {{0, 0, 0}, {10, 4, 1}});
+    InsertKeys(named, {{0, 0, 0}, {10, 4, 1}});
     named.SetTimerID(id);
     const std::vector<TovFileBlock> blocks = Save(named);
     EXPECT_EQ(Tags(blocks), (std::vector<std::string>{"CHNM", "ENV1", "TCBS", "TCCF", "NAME"}));
@@ -254,7 +240,7 @@ TEST_F(EnvelopeBlocks, NameFollowsTheFloatWhenTheTimerHasAName) {
 
     // Timer 0 has no name: no "NAME".
     Kel_EnvelopeChannel unnamed;
-    Build(unnamed, {{0, 0, 0}});
+    InsertKeys(unnamed, {{0, 0, 0}});
     EXPECT_EQ(Tags(Save(unnamed)), (std::vector<std::string>{"CHNM", "ENV1", "TCBS", "TCCF"}));
 }
 
@@ -264,7 +250,7 @@ TEST_F(EnvelopeBlocks, TheSavedFloatIsTheCurveAtTheCurrentTime) {
     const int id = timers.CreateTimer("Clock");
     timers.SetTimerValue(id, 5.0f);
     Kel_EnvelopeChannel linear;
-    Build(linear, {{0, 2, 1}, {10, 4, 1}});
+    InsertKeys(linear, {{0, 2, 1}, {10, 4, 1}});
     linear.SetTimerID(id);
     linear.floatValue = 99.0f;
     EXPECT_EQ(Data(Save(linear), "TCCF"), Floats({3.0f}));
@@ -312,7 +298,7 @@ TEST_F(EnvelopeBlocks, CurvesLoadBackAsTheyWereSaved) {
 }
 
 TEST_F(EnvelopeBlocks, TheRightTripleOfAHermiteLastKeyComesBackAsZeros) {
-    Build(envelope, {{0, 0, 2}, {10, 5, 2}});
+    InsertKeys(envelope, {{0, 0, 2}, {10, 5, 2}});
     SetTriple(Key(envelope, 0)->params.pKeyParamsLeft, 0.5f, 0.25f, 0.125f);
     SetTriple(Key(envelope, 1)->params.pKeyParamsLeft, 0.75f, 0.5f, 0.25f);
     SetTriple(Key(envelope, 1)->params.pKeyParamsRight, 1.0f, 1.0f, 1.0f);
@@ -327,7 +313,7 @@ TEST_F(EnvelopeBlocks, TheRightTripleOfAHermiteLastKeyComesBackAsZeros) {
 // Retyping the second of two Hermite keys leaves their shared triple with the first as its own
 // right triple; it is stored, and a later retype to Hermite takes it back.
 TEST_F(EnvelopeBlocks, AFormerSharedTripleSurvivesTheRoundTrip) {
-    Build(envelope, {{0, 0, 2}, {10, 5, 2}});
+    InsertKeys(envelope, {{0, 0, 2}, {10, 5, 2}});
     SetTriple(Key(envelope, 0)->params.pKeyParamsLeft, 0.5f, 0.25f, 0.125f);
     SetTriple(Key(envelope, 1)->params.pKeyParamsLeft, 0.75f, 0.5f, 0.25f);
     envelope.SetKeyType(1, kTypeLinear);
@@ -350,7 +336,7 @@ Bytes KeyBlock(std::initializer_list<float> frames, std::initializer_list<float>
 }
 
 TEST_F(EnvelopeBlocks, MalformedKeyBlocksLoadWhatTheyHold) {
-    Build(envelope, {{0, 0, 2}, {5, 1, 2}, {7, 2, 1}});  // replaced by every load
+    InsertKeys(envelope, {{0, 0, 2}, {5, 1, 2}, {7, 2, 1}});  // replaced by every load
 
     // 20 bytes: two keys from the first 18, the last two bytes ignored.
     Bytes twenty = KeyBlock({1.0f, 3.0f}, {10.0f, 30.0f}, {1, 0});
@@ -419,7 +405,7 @@ TEST_F(EnvelopeBlocks, WithoutTripleBlockTheLoadFailsWithZeroTriplesAndReadsNoFu
 }
 
 TEST_F(EnvelopeBlocks, WithoutKeyBlockOnlyTheStampChanges) {
-    Build(envelope, {{0, 1, 2}, {10, 2, 2}});
+    InsertKeys(envelope, {{0, 1, 2}, {10, 2, 2}});
     envelope.floatValue = 7.0f;
     envelope.SetTimeStamp(1);
     clock.Set(2222);
@@ -446,7 +432,7 @@ TEST_F(EnvelopeBlocks, AShortTripleBlockIsNeverReadPast) {
 
     // The tangents are those of the keys as they were filled.
     Kel_EnvelopeChannel direct;
-    Build(direct, {{0, 0, 2}, {10, 10, 2}, {20, 0, 2}});
+    InsertKeys(direct, {{0, 0, 2}, {10, 10, 2}, {20, 0, 2}});
     SetTriple(Key(direct, 0)->params.pKeyParamsLeft, 0.5f, 0.25f, 0.125f);
     for (int i = 0; i < 3; ++i) direct.UpdateTangents(i);
     ExpectSameKeys(envelope, direct, false);

@@ -15,6 +15,7 @@
 #include "host/StandaloneUniqueTimers.h"
 #include "host/TovFileLoader.h"
 #include "tests/support/FakeClock.h"
+#include "tests/envelope/EnvelopeTestKeys.h"
 #include "tests/support/KeyListInvariants.h"
 #include "tests/support/MockUniqueTimers.h"
 #include "tests/support/TestEngine.h"
@@ -25,21 +26,6 @@ using ::testing::_;
 using ::testing::InSequence;
 using ::testing::Return;
 using ::testing::StrEq;
-
-struct KeySpec {
-    float frame;
-    float value;
-    uint8_t type;
-};
-
-void Build(Kel_EnvelopeChannel& envelope, const std::vector<KeySpec>& keys) {
-    const uint8_t insertType = envelope.GetInsertType();
-    for (const KeySpec& spec : keys) {
-        envelope.SetInsertType(spec.type);
-        envelope.SetKeyValue(envelope.AddKey(spec.frame), spec.value);
-    }
-    envelope.SetInsertType(insertType);
-}
 
 // The key record itself, also of a source that hides one from GetItem.
 EnvelopeKey* Key(Kel_EnvelopeChannel& envelope, int index) {
@@ -113,9 +99,9 @@ protected:
 };
 
 TEST_F(ChannelCopy, ThreeHermiteKeysAreCopiedWithTheirSharing) {
-    Build(source, {{0, 0, 2}, {10, 10, 2}, {30, -5, 2}});
+    InsertKeys(source, {{0, 0, 2}, {10, 10, 2}, {30, -5, 2}});
     NumberTriples(source);
-    Build(target, {{-5, 1, 1}, {5, 2, 2}});  // replaced
+    InsertKeys(target, {{-5, 1, 1}, {5, 2, 2}});  // replaced
 
     clock.Set(2000);
     target.DeepCopy(&source);
@@ -133,7 +119,7 @@ TEST_F(ChannelCopy, ThreeHermiteKeysAreCopiedWithTheirSharing) {
 }
 
 TEST_F(ChannelCopy, HermiteLinearHermiteGivesFourOwnTriples) {
-    Build(source, {{0, 0, 2}, {10, 10, 1}, {30, -5, 2}});
+    InsertKeys(source, {{0, 0, 2}, {10, 10, 1}, {30, -5, 2}});
     NumberTriples(source);
     target.DeepCopy(&source);
     EXPECT_TRUE(KeyListHoldsRules(target));
@@ -144,7 +130,7 @@ TEST_F(ChannelCopy, HermiteLinearHermiteGivesFourOwnTriples) {
 }
 
 TEST_F(ChannelCopy, AComponentSetThroughTheCopysMiddleKeyReachesItsFirstKeyOnly) {
-    Build(source, {{0, 0, 2}, {10, 10, 2}, {30, -5, 2}});
+    InsertKeys(source, {{0, 0, 2}, {10, 10, 2}, {30, -5, 2}});
     NumberTriples(source);
     const KeyParams sharedBefore = *Key(source, 0)->params.pKeyParamsRight;
     target.DeepCopy(&source);
@@ -157,7 +143,7 @@ TEST_F(ChannelCopy, AComponentSetThroughTheCopysMiddleKeyReachesItsFirstKeyOnly)
 }
 
 TEST_F(ChannelCopy, TheCopysTangentsAreComputedAfreshFromTheCopiedKeys) {
-    Build(source, {{0, 0, 2}, {10, 10, 2}, {20, 0, 2}});
+    InsertKeys(source, {{0, 0, 2}, {10, 10, 2}, {20, 0, 2}});
     source.SetKeyParameter(1, 1, 0.5f);  // tangents at frame 10 stay 0 until recomputed
     ASSERT_EQ(source.GetKeyPrecalc(1, 0), 0.0f);
 
@@ -185,7 +171,7 @@ private:
 
 TEST_F(ChannelCopy, AMissingSourceKeyBecomesADefaultKeyAndTheNextHermiteKeyOwnsItsLeftTriple) {
     SourceWithMissingKey holey(1);
-    Build(holey, {{0, 1, 2}, {10, 10, 2}, {30, -5, 2}});
+    InsertKeys(holey, {{0, 1, 2}, {10, 10, 2}, {30, -5, 2}});
     NumberTriples(holey);
     const KeyParams thirdLeft = *Key(holey, 2)->params.pKeyParamsLeft;
 
@@ -211,7 +197,7 @@ TEST_F(ChannelCopy, CopyingAnEmptyEnvelopeEmptiesTheTargetAndKeepsItsOwnState) {
     TestEngine timed(&timers);
     Kel_EnvelopeChannel empty;
     Kel_EnvelopeChannel filled;
-    Build(filled, {{0, 1, 2}, {10, 2, 1}});
+    InsertKeys(filled, {{0, 1, 2}, {10, 2, 1}});
     filled.SetInsertType(1);
     const int id = timers.CreateTimer("Clock");
     filled.SetTimerID(id);
@@ -228,7 +214,7 @@ TEST_F(ChannelCopy, CopyingAnEmptyEnvelopeEmptiesTheTargetAndKeepsItsOwnState) {
 }
 
 TEST_F(ChannelCopy, CopyingAnEnvelopeOntoItselfChangesNothing) {
-    Build(target, {{0, 1, 2}, {10, 2, 2}, {20, 0, 1}});
+    InsertKeys(target, {{0, 1, 2}, {10, 2, 2}, {20, 0, 1}});
     NumberTriples(target);
     target.SetTimeStamp(77);
     const void* firstKey = target.GetItem(0);
@@ -250,14 +236,14 @@ TEST_F(ChannelCopy, CopyingAnEnvelopeOntoItselfChangesNothing) {
 
 TEST_F(ChannelCopy, CopiesOutliveTheirSource) {
     auto original = std::make_unique<Kel_EnvelopeChannel>();
-    Build(*original, {{0, 0, 2}, {10, 10, 1}, {20, 4, 2}, {30, -3, 2}, {45, 8, 0}, {50, 1, 2}});
+    InsertKeys(*original, {{0, 0, 2}, {10, 10, 1}, {20, 4, 2}, {30, -3, 2}, {45, 8, 0}, {50, 1, 2}});
     NumberTriples(*original);
     std::vector<float> expected;
     for (float time = -5.0f; time <= 55.0f; time += 0.75f) expected.push_back(original->CalculateFloat(time));
 
     Kel_EnvelopeChannel constructed(*original);
     Kel_EnvelopeChannel assigned;
-    Build(assigned, {{1, 1, 2}, {2, 2, 2}});  // freed by the assignment
+    InsertKeys(assigned, {{1, 1, 2}, {2, 2, 2}});  // freed by the assignment
     assigned = *original;
     target.DeepCopy(original.get());
     EXPECT_TRUE(SharesNothing(constructed, *original));
@@ -278,7 +264,7 @@ TEST_F(ChannelCopy, CopyConstructionAndAssignmentCarryInsertTypeTimerAndStamp) {
     StandaloneUniqueTimers timers;
     TestEngine timed(&timers);
     Kel_EnvelopeChannel original;
-    Build(original, {{0, 0, 2}, {10, 10, 2}});
+    InsertKeys(original, {{0, 0, 2}, {10, 10, 2}});
     NumberTriples(original);
     original.SetInsertType(0);
     const int id = timers.CreateTimer("Clock");

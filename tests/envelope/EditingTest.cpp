@@ -12,29 +12,13 @@
 #include "envelope/Envelope.h"
 #include "host/StandaloneUniqueTimers.h"
 #include "tests/support/FakeClock.h"
+#include "tests/envelope/EnvelopeTestKeys.h"
 #include "tests/support/KeyListInvariants.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-struct KeySpec {
-    float frame;
-    float value;
-    uint8_t type;
-};
-
-// Appends keys in ascending frame order, each with its own type.
-void Build(Kel_EnvelopeChannel& envelope, const std::vector<KeySpec>& keys) {
-    const uint8_t insertType = envelope.GetInsertType();
-    for (const KeySpec& spec : keys) {
-        envelope.SetInsertType(spec.type);
-        const int index = envelope.AddKey(spec.frame);
-        envelope.SetKeyValue(index, spec.value);
-    }
-    envelope.SetInsertType(insertType);
-}
 
 const EnvelopeKey* Key(Kel_EnvelopeChannel& envelope, int index) {
     return static_cast<const EnvelopeKey*>(envelope.GetItem(index));
@@ -82,7 +66,7 @@ protected:
 const std::vector<KeySpec> kThreeHermite = {{0, 0, 2}, {10, 10, 2}, {20, 30, 2}};
 
 TEST_F(KeyEditing, DeletingTheMiddleOfThreeHermiteKeysKeepsTheOuterTriplesShared) {
-    Build(envelope, kThreeHermite);
+    InsertKeys(envelope, kThreeHermite);
     SetComponents(envelope, 0, 0.125f, 0.25f, 0.375f);
     SetComponents(envelope, 1, 0.5f, -0.5f, 0.25f);
     SetComponents(envelope, 2, -0.25f, 0.75f, 0.5f);
@@ -104,7 +88,7 @@ TEST_F(KeyEditing, DeletingTheMiddleOfThreeHermiteKeysKeepsTheOuterTriplesShared
 
     // The same curve built directly, for its frames, components and tangents.
     Kel_EnvelopeChannel direct;
-    Build(direct, {{0, 0, 2}, {20, 30, 2}});
+    InsertKeys(direct, {{0, 0, 2}, {20, 30, 2}});
     SetComponents(direct, 0, 0.125f, 0.25f, 0.375f);
     SetComponents(direct, 1, -0.25f, 0.75f, 0.5f);
     for (int i = 0; i < 2; ++i) direct.UpdateTangents(i);
@@ -112,7 +96,7 @@ TEST_F(KeyEditing, DeletingTheMiddleOfThreeHermiteKeysKeepsTheOuterTriplesShared
 }
 
 TEST_F(KeyEditing, DeletingALinearKeyBetweenHermiteKeysFreesTheLeftKeysOwnRightTriple) {
-    Build(envelope, {{0, 0, 2}, {10, 10, 1}, {20, 30, 2}});
+    InsertKeys(envelope, {{0, 0, 2}, {10, 10, 1}, {20, 30, 2}});
     SetComponents(envelope, 0, 0.125f, 0.25f, 0.375f);
     SetComponents(envelope, 2, -0.25f, 0.75f, 0.5f);
     ASSERT_EQ(CountArrays(envelope).triples, 4);
@@ -129,7 +113,7 @@ TEST_F(KeyEditing, DeletingALinearKeyBetweenHermiteKeysFreesTheLeftKeysOwnRightT
     EXPECT_EQ(envelope.GetKeyParameter(1, 1), 0.75f);
 
     Kel_EnvelopeChannel direct;
-    Build(direct, {{0, 0, 2}, {20, 30, 2}});
+    InsertKeys(direct, {{0, 0, 2}, {20, 30, 2}});
     SetComponents(direct, 0, 0.125f, 0.25f, 0.375f);
     SetComponents(direct, 1, -0.25f, 0.75f, 0.5f);
     for (int i = 0; i < 2; ++i) direct.UpdateTangents(i);
@@ -140,7 +124,7 @@ TEST_F(KeyEditing, DeletingALinearKeyBetweenHermiteKeysFreesTheLeftKeysOwnRightT
 // first key goes, the key at frame 10 has no left neighbour: entry 0 = (1 - 0.5) * (0 - 10) = -5;
 // entry 1 = (0.5 * (0 - 10) + 0.5 * (30 - 0)) * 20 / 20 = 10.
 TEST_F(KeyEditing, DeletingTheFirstOfFourKeysRecomputesTheNewFirstKeysTangents) {
-    Build(envelope, {{0, 0, 2}, {10, 10, 2}, {20, 0, 2}, {30, 30, 2}});
+    InsertKeys(envelope, {{0, 0, 2}, {10, 10, 2}, {20, 0, 2}, {30, 30, 2}});
     envelope.SetKeyParameter(1, 0, 0.5f);
     envelope.UpdateTangents(1);
     ASSERT_EQ(envelope.GetKeyPrecalc(1, 0), 0.0f);  // (2.5 - 2.5) before
@@ -160,7 +144,7 @@ TEST_F(KeyEditing, DeletingTheFirstOfFourKeysRecomputesTheNewFirstKeysTangents) 
 // Keys (0,0) (10,10) (20,0): deleting the last one leaves key 0 arriving with
 // 0.5 * 10 * 20 / 10 = 10 (was 0) and key 1, now last, with entry 1 = 0 / 0.
 TEST_F(KeyEditing, DeletingTheLastKeyRecomputesTheKeysBeforeIt) {
-    Build(envelope, {{0, 0, 2}, {10, 10, 2}, {20, 0, 2}});
+    InsertKeys(envelope, {{0, 0, 2}, {10, 10, 2}, {20, 0, 2}});
     ASSERT_EQ(envelope.GetKeyPrecalc(0, 1), 0.0f);
     ASSERT_EQ(envelope.GetKeyPrecalc(1, 1), -10.0f);
     const KeyParams* shared = Key(envelope, 1)->params.pKeyParamsRight;
@@ -177,7 +161,7 @@ TEST_F(KeyEditing, DeletingTheLastKeyRecomputesTheKeysBeforeIt) {
 }
 
 TEST_F(KeyEditing, DeletingTheOnlyKeyLeavesAnEmptyEnvelope) {
-    Build(envelope, {{5, 1, 2}});
+    InsertKeys(envelope, {{5, 1, 2}});
     ArmStamp(3000);
     envelope.DelKey(0);
     EXPECT_EQ(envelope.GetKeyCount(), 0);
@@ -187,7 +171,7 @@ TEST_F(KeyEditing, DeletingTheOnlyKeyLeavesAnEmptyEnvelope) {
 }
 
 TEST_F(KeyEditing, DeletingOutsideTheListOnlyStamps) {
-    Build(envelope, kThreeHermite);
+    InsertKeys(envelope, kThreeHermite);
     for (const int index : {-2, -1, 3, 4}) {
         SCOPED_TRACE("index " + std::to_string(index));
         ArmStamp(static_cast<uint32_t>(4000 + index));
@@ -224,7 +208,7 @@ TEST_F(KeyEditing, SetKeyFrameRefusesNeighboursFramesAndNaN) {
     for (const Case& c : cases) {
         SCOPED_TRACE("index " + std::to_string(c.index) + " frame " + std::to_string(c.frame));
         Kel_EnvelopeChannel edited;
-        Build(edited, kThreeHermite);
+        InsertKeys(edited, kThreeHermite);
         edited.SetTimeStamp(1);
         clock.Set(5000);
         edited.SetKeyFrame(c.index, c.frame);
@@ -233,14 +217,14 @@ TEST_F(KeyEditing, SetKeyFrameRefusesNeighboursFramesAndNaN) {
         std::vector<KeySpec> expected = kThreeHermite;
         if (c.moves) expected[static_cast<size_t>(c.index)].frame = c.frame;
         Kel_EnvelopeChannel direct;
-        Build(direct, expected);
+        InsertKeys(direct, expected);
         ExpectSameCurve(edited, direct);
         EXPECT_TRUE(KeyListHoldsRules(edited));
     }
 }
 
 TEST_F(KeyEditing, ALoneKeyAcceptsAnyFrameButNaN) {
-    Build(envelope, {{5, 1, 2}});
+    InsertKeys(envelope, {{5, 1, 2}});
     for (const float frame : {-1e30f, 0.0f, 1e30f, -0.0f}) {
         envelope.SetKeyFrame(0, frame);
         EXPECT_EQ(Bits(envelope.GetKeyFrame(0)), Bits(frame));
@@ -252,7 +236,7 @@ TEST_F(KeyEditing, ALoneKeyAcceptsAnyFrameButNaN) {
 }
 
 TEST_F(KeyEditing, SetKeyParameterPassesOverALinearKeySilently) {
-    Build(envelope, {{0, 0, 2}, {10, 10, 1}, {20, 0, 2}});
+    InsertKeys(envelope, {{0, 0, 2}, {10, 10, 1}, {20, 0, 2}});
     ArmStamp(7000);
     envelope.SetKeyParameter(1, 0, 0.5f);
     EXPECT_EQ(envelope.GetTimeStamp(), 7000u);
@@ -265,7 +249,7 @@ TEST_F(KeyEditing, SetKeyParameterPassesOverALinearKeySilently) {
 }
 
 TEST_F(KeyEditing, SetKeyParameterReportsAComponentAboveTwoAndChangesNothing) {
-    Build(envelope, kThreeHermite);
+    InsertKeys(envelope, kThreeHermite);
     SetComponents(envelope, 1, 0.5f, -0.5f, 0.25f);
     for (int i = 0; i < 3; ++i) envelope.UpdateTangents(i);
     Kel_EnvelopeChannel before;
@@ -286,7 +270,7 @@ TEST_F(KeyEditing, SetKeyParameterReportsAComponentAboveTwoAndChangesNothing) {
 // Keys (0,0) (10,10) (20,0) with zero triples have tangent 0 at frame 10, leaving and arriving.
 // A bias of 0.5 there gives (1.5 * 0.5 * 10 + 0.5 * 0.5 * -10) = 5 for both, once recomputed.
 TEST_F(KeyEditing, SetKeyParameterLeavesTheTangentsStaleUntilUpdateTangents) {
-    Build(envelope, {{0, 0, 2}, {10, 10, 2}, {20, 0, 2}});
+    InsertKeys(envelope, {{0, 0, 2}, {10, 10, 2}, {20, 0, 2}});
     ASSERT_EQ(envelope.GetKeyPrecalc(1, 0), 0.0f);
     ASSERT_EQ(envelope.GetKeyPrecalc(0, 1), 0.0f);
 
@@ -305,7 +289,7 @@ TEST_F(KeyEditing, SetKeyParameterLeavesTheTangentsStaleUntilUpdateTangents) {
 // computed while its triple is still zero: (9 -> 5) gives -4 leaving frame 0; with the copied
 // tension of 0.5 a recomputation gives -2.
 TEST_F(KeyEditing, CopyKeyMakesAConstantKeyHermiteWithTheSourcesValueAndComponents) {
-    Build(envelope, {{0, 1, 0}, {10, 5, 2}, {20, 9, 2}});
+    InsertKeys(envelope, {{0, 1, 0}, {10, 5, 2}, {20, 9, 2}});
     SetComponents(envelope, 2, 0.5f, 0.0f, 0.0f);
     const KeyParams* sourceLeft = Key(envelope, 2)->params.pKeyParamsLeft;
 
@@ -327,7 +311,7 @@ TEST_F(KeyEditing, CopyKeyMakesAConstantKeyHermiteWithTheSourcesValueAndComponen
 }
 
 TEST_F(KeyEditing, CopyKeyOntoItselfRenewsAnOwnLeftTripleAndKeepsASharedOne) {
-    Build(envelope, {{0, 1, 2}, {10, 5, 2}});
+    InsertKeys(envelope, {{0, 1, 2}, {10, 5, 2}});
     SetComponents(envelope, 0, 0.25f, 0.5f, 0.75f);
     SetComponents(envelope, 1, -0.25f, -0.5f, -0.75f);
 
@@ -344,7 +328,7 @@ TEST_F(KeyEditing, CopyKeyOntoItselfRenewsAnOwnLeftTripleAndKeepsASharedOne) {
 }
 
 TEST_F(KeyEditing, CopyKeyWithAnIndexOutsideChangesNothingAndSetsNoStamp) {
-    Build(envelope, {{0, 1, 0}, {10, 5, 2}});
+    InsertKeys(envelope, {{0, 1, 0}, {10, 5, 2}});
     const int cases[][2] = {{-1, 1}, {0, -1}, {2, 1}, {0, 2}, {-2, -2}};
     for (const auto& c : cases) {
         SCOPED_TRACE("destination " + std::to_string(c[0]) + " source " + std::to_string(c[1]));
@@ -364,7 +348,7 @@ protected:
     SetFloatKeying() {
         timerID = timers.CreateTimer("Clock");
         envelope.SetTimerID(timerID);
-        Build(envelope, kThreeHermite);
+        InsertKeys(envelope, kThreeHermite);
         SetComponents(envelope, 1, 0.5f, -0.5f, 0.25f);
         for (int i = 0; i < 3; ++i) envelope.UpdateTangents(i);
         envelope.floatValue = 42.0f;
@@ -386,7 +370,7 @@ TEST_F(SetFloatKeying, AtAKeysFrameSetsThatKeysValueOnly) {
     EXPECT_EQ(envelope.GetTimeStamp(), 1100u);
     EXPECT_EQ(envelope.floatValue, 42.0f);
     Kel_EnvelopeChannel direct;
-    Build(direct, {{0, 0, 2}, {10, 7, 2}, {20, 30, 2}});
+    InsertKeys(direct, {{0, 0, 2}, {10, 7, 2}, {20, 30, 2}});
     SetComponents(direct, 1, 0.5f, -0.5f, 0.25f);
     for (int i = 0; i < 3; ++i) direct.UpdateTangents(i);
     ExpectSameCurve(envelope, direct);
@@ -406,7 +390,7 @@ TEST_F(SetFloatKeying, ElsewhereAddsAKeyOfTheInsertTypeHoldingTheValue) {
 
     // The same keys added in another order give the same tangents.
     Kel_EnvelopeChannel direct;
-    Build(direct, kThreeHermite);
+    InsertKeys(direct, kThreeHermite);
     SetComponents(direct, 1, 0.5f, -0.5f, 0.25f);
     direct.SetKeyValue(direct.AddKey(15.0f), 7.0f);
     ExpectSameCurve(envelope, direct);
@@ -439,7 +423,7 @@ TEST_F(SetFloatKeying, ATimeThatIsNotANumberOnlyStamps) {
 }
 
 TEST_F(KeyEditing, SetFloatWithoutATimerServiceDoesNothingEvenWithAChild) {
-    Build(envelope, kThreeHermite);
+    InsertKeys(envelope, kThreeHermite);
     Kel_FloatChannel child;
     child.floatValue = 10.0f;
     ASSERT_TRUE(envelope.SetChild(0, &child));
@@ -452,20 +436,20 @@ TEST_F(KeyEditing, SetFloatWithoutATimerServiceDoesNothingEvenWithAChild) {
     EXPECT_EQ(envelope.GetTimeStamp(), 1u);
     EXPECT_EQ(envelope.floatValue, 42.0f);
     Kel_EnvelopeChannel direct;
-    Build(direct, kThreeHermite);
+    InsertKeys(direct, kThreeHermite);
     ExpectSameCurve(envelope, direct);
     envelope.SetChild(0, nullptr);
 }
 
 TEST_F(KeyEditing, SetKeyValueStampsAndRecomputesTangentsInsideTheList) {
-    Build(envelope, kThreeHermite);
+    InsertKeys(envelope, kThreeHermite);
     ArmStamp(9600);
     envelope.SetKeyValue(3, 1.0f);
     EXPECT_EQ(envelope.GetTimeStamp(), 9600u);
     envelope.SetKeyValue(1, 20.0f);
 
     Kel_EnvelopeChannel direct;
-    Build(direct, {{0, 0, 2}, {10, 20, 2}, {20, 30, 2}});
+    InsertKeys(direct, {{0, 0, 2}, {10, 20, 2}, {20, 30, 2}});
     ExpectSameCurve(envelope, direct);
 }
 

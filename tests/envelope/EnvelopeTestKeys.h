@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "envelope/Envelope.h"
 
@@ -21,6 +22,17 @@ inline void AddKeys(Kel_EnvelopeChannel& envelope, std::initializer_list<KeySpec
     for (const KeySpec& key : keys) envelope.SetKeyValue(envelope.AddKey(key.frame), key.value);
     int index = 0;
     for (const KeySpec& key : keys) envelope.SetKeyType(index++, key.type);
+}
+
+// Adds the keys, given in ascending frame order, each through AddKey with its own type as the
+// insert type, then SetKeyValue; the envelope's insert type is restored afterwards.
+inline void InsertKeys(Kel_EnvelopeChannel& envelope, const std::vector<KeySpec>& keys) {
+    const uint8_t insertType = envelope.GetInsertType();
+    for (const KeySpec& key : keys) {
+        envelope.SetInsertType(key.type);
+        envelope.SetKeyValue(envelope.AddKey(key.frame), key.value);
+    }
+    envelope.SetInsertType(insertType);
 }
 
 // The record of the key at the index; the test must know that the key exists.
