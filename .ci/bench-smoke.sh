@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Checks that the benchmarks run: every benchmark once with a tiny minimum time and the small
+# editing sizes, and the bytes-per-key measurement at 10^5 keys. The figures mean nothing here.
+# Usage: .ci/bench-smoke.sh [build-dir]   (default: build/release, built with the benchmarks)
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build/release}
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DENVELOPE_WERROR=ON -DENVELOPE_BUILD_BENCH=ON >/dev/null ||
+    { echo "FAIL bench-smoke: configuring $build"; exit 1; }
+fi
+cmake --build "$build" -j "$(nproc)" --target envelope_bench bench_memory >/dev/null ||
+  { echo "FAIL bench-smoke: building the benchmarks in $build (ENVELOPE_BUILD_BENCH, libbenchmark-dev)"; exit 1; }
+
+started=$(date +%s)
+log=$(mktemp)
+if ! "$build/bin/envelope_bench" --envelope_smoke --benchmark_min_time=0.001 --benchmark_color=false >"$log" 2>&1; then
+  tail -n 40 "$log"
+  echo "FAIL bench-smoke: envelope_bench"
+  exit 1
+fi
+if grep -q 'ERROR OCCURRED' "$log" || ! grep -q '^Ratios' "$log"; then
+  grep -B2 -A2 'ERROR OCCURRED' "$log"
+  echo "FAIL bench-smoke: a benchmark reported an error, or the ratio table is missing"
+  exit 1
+fi
+echo "ok   envelope_bench: every benchmark ran, ratio table printed"
+if ! "$build/bin/bench_memory" 100000; then
+  echo "FAIL bench-smoke: bench_memory"
+  exit 1
+fi
+rm -f "$log"
+echo "bench-smoke: done in $(( $(date +%s) - started )) s"
