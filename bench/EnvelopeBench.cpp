@@ -132,7 +132,7 @@ void Evaluation(benchmark::State& state, Impl impl, Mode mode) {
     size_t i = 0;
     float sequential = 0.0f;
     float sum = 0.0f;
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
         float t;
         if (mode == Mode::Random) {
             t = times[i++ & (kTimeCount - 1)];
@@ -159,7 +159,7 @@ void Evaluation(benchmark::State& state, Impl impl, Mode mode) {
 // Editing and persistence: each iteration handles all n keys.
 void AddInOrder(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
         auto envelope = std::make_unique<Kel_EnvelopeChannel>();
         for (int i = 0; i < n; ++i) envelope->AddKey(static_cast<float>(i));
         state.PauseTiming();
@@ -173,7 +173,7 @@ void AddAtRandom(benchmark::State& state) {
     std::vector<int> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 0);
     std::shuffle(order.begin(), order.end(), std::mt19937(99));
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
         auto envelope = std::make_unique<Kel_EnvelopeChannel>();
         for (const int frame : order) envelope->AddKey(static_cast<float>(frame));
         state.PauseTiming();
@@ -184,7 +184,7 @@ void AddAtRandom(benchmark::State& state) {
 
 void DeleteFromLast(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
         state.PauseTiming();
         auto envelope = BuildInOrder(n);
         state.ResumeTiming();
@@ -194,7 +194,7 @@ void DeleteFromLast(benchmark::State& state) {
 
 void DeleteFromFirst(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
         state.PauseTiming();
         auto envelope = BuildInOrder(n);
         state.ResumeTiming();
@@ -211,7 +211,7 @@ uint64_t BlockBytes(const TovFileSaver& saver) {
 void Save(benchmark::State& state) {
     auto envelope = BuildInOrder(static_cast<int>(state.range(0)));
     uint64_t bytes = 0;
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
         TovFileSaver saver;
         envelope->SaveChannel(saver);
         bytes = BlockBytes(saver);
@@ -226,7 +226,8 @@ void Load(benchmark::State& state) {
     source->SaveChannel(saver);
     TovFileLoader loader(saver.GetBlocks());
     Kel_EnvelopeChannel envelope;
-    for (auto _ : state) envelope.LoadChannel(loader, nullptr);
+    for (auto _ : state)  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
+        envelope.LoadChannel(loader, nullptr);
     state.SetBytesProcessed(static_cast<int64_t>(BlockBytes(saver)) * state.iterations());
 }
 
@@ -238,7 +239,7 @@ void Memcpy(benchmark::State& state) {
     const uint64_t bytes = BlockBytes(saver);
     std::vector<uint8_t> from(bytes, 1);
     std::vector<uint8_t> to(bytes);
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
         std::memcpy(to.data(), from.data(), bytes);
         benchmark::ClobberMemory();
     }
@@ -248,7 +249,8 @@ void Memcpy(benchmark::State& state) {
 void Copy(benchmark::State& state) {
     auto source = BuildInOrder(static_cast<int>(state.range(0)));
     Kel_EnvelopeChannel target;
-    for (auto _ : state) target.DeepCopy(source.get());
+    for (auto _ : state)  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
+        target.DeepCopy(source.get());
 }
 
 // Collects every run's time per iteration; after the run prints the ratios and goals.

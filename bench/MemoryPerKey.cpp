@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "envelope/Envelope.h"
@@ -26,7 +27,7 @@ long PeakResidentBytes() {
 
 int main(int argc, char** argv) {
     const int n = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    auto* envelope = new Kel_EnvelopeChannel();
+    auto envelope = std::make_unique<Kel_EnvelopeChannel>();
     const long before = PeakResidentBytes();
     for (int i = 0; i < n; ++i) envelope->SetKeyValue(envelope->AddKey(static_cast<float>(i)), 1.0f);
     const long after = PeakResidentBytes();
@@ -41,6 +42,5 @@ int main(int argc, char** argv) {
         " + triple %zu = %.0f bytes; ratio %.2f\n",
         n, measured, sizeof(EnvelopeKey), sizeof(void*), 2 * sizeof(float), sizeof(KeyParams), needed,
         measured / needed);
-    delete envelope;
     return 0;
 }
