@@ -46,14 +46,14 @@ void Leftover(const std::vector<uint8_t>& data, size_t used, const char* what, s
     Hex(data, used, out, "      ");
 }
 
-std::string Name(const std::vector<uint8_t>& data) {
+std::string Name(const std::vector<uint8_t>& data, bool terminated = true) {
     const auto zero = std::find(data.begin(), data.end(), uint8_t{0});
     std::string name(data.begin(), zero);
     for (char& c : name) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
     }
     std::string text = "\"" + name + "\"";
-    if (zero == data.end()) return text + " (no zero byte)";
+    if (zero == data.end()) return terminated ? text + " (no zero byte)" : text;
     if (zero + 1 != data.end()) return text + " (then " + std::to_string(data.end() - zero - 1) + " bytes after the zero byte)";
     return text;
 }
@@ -83,7 +83,7 @@ void Block(const TovFileBlock& block, uint64_t offset, bool envelope, std::ostre
     const std::vector<uint8_t>& data = block.data;
     out << "  block " << block.tag << " at offset " << offset << ", " << data.size() << (data.size() == 1 ? " byte" : " bytes");
     if (block.tag == Tov_Channel::kNameBlockTag) {
-        out << ": channel name " << Name(data) << "\n";
+        out << ": channel name " << Name(data, false) << "\n";
     } else if (envelope && block.tag == kKeysTag) {
         Keys(data, out);
     } else if (envelope && block.tag == kTriplesTag) {

@@ -98,9 +98,14 @@ private:
 };
 
 // The reason of a parse error without the library's prefix and its own position text.
-std::string ParseReason(const std::string& what) {
-    const size_t colon = what.find(": ");
-    return colon == std::string::npos ? what : what.substr(colon + 2);
+std::string ParseReason(std::string what) {
+    if (const size_t bracket = what.find("] "); !what.empty() && what.front() == '[' && bracket != std::string::npos) {
+        what.erase(0, bracket + 2);
+    }
+    if (what.rfind("parse error", 0) == 0) {
+        if (const size_t colon = what.find(": "); colon != std::string::npos) what.erase(0, colon + 2);
+    }
+    return what;
 }
 
 }  // namespace
@@ -128,6 +133,21 @@ Curve ParseCurve(const std::string& text, const std::string& source) {
         const TextPosition at = PositionOf(text, error.byte > 0 ? error.byte - 1 : 0);
         throw InputError(source + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " +
                          ParseReason(error.what()));
+    } catch (const Json::out_of_range& error) {
+        // A number beyond the range of a float; the library names it but not where it is, so
+        // the position is that of its first occurrence.
+        const std::string what = error.what();
+        const size_t open = what.find('\'');
+        const size_t close = what.rfind('\'');
+        std::string where = source;
+        if (open != std::string::npos && close > open) {
+            const size_t offset = text.find(what.substr(open + 1, close - open - 1));
+            if (offset != std::string::npos) {
+                const TextPosition at = PositionOf(text, offset);
+                where += ":" + std::to_string(at.line) + ":" + std::to_string(at.column);
+            }
+        }
+        throw InputError(where + ": " + ParseReason(what) + ", beyond the range of a float");
     }
     const Reader reader(source);
     if (!document.is_object()) reader.Fail("", std::string("the curve is not a JSON object (found ") + KindOf(document) + ")");

@@ -153,12 +153,15 @@ void CheckEnvelope(const ProjectChannelRecord& record, Report& report) {
         }
         return;
     }
+    report.Note("ENV1: " + Plural(keys->data.size() / 9, "key", "keys"));
     const size_t wanted = CheckKeys(keys->data, report);
     if (triples == nullptr) {
         report.Problem("no TCBS block: LoadChannel answers false; the keys are rebuilt with zero TCB components, and TCCF "
                        "and NAME are not read");
         return;
     }
+    report.Note("TCBS: " + Plural(triples->data.size() / 12, "triple", "triples") + ", the Hermite keys take " +
+                std::to_string(wanted));
     CheckTriples(triples->data, wanted, report);
     if (value == nullptr) {
         report.Problem("no TCCF block: the loader leaves the envelope's float as it was");

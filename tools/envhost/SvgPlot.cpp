@@ -103,8 +103,8 @@ std::vector<double> NiceTicks(double low, double high, int target, double& step)
     const double residual = rough / power;
     step = (residual <= 1.0 ? 1.0 : residual <= 2.0 ? 2.0 : residual <= 5.0 ? 5.0 : 10.0) * power;
     std::vector<double> ticks;
-    const double first = std::floor(low / step + 1e-9);
-    const double last = std::ceil(high / step - 1e-9);
+    const double first = std::ceil(low / step - 1e-9);
+    const double last = std::floor(high / step + 1e-9);
     for (double i = first; i <= last; i += 1.0) ticks.push_back(i * step);
     return ticks;
 }
@@ -136,14 +136,13 @@ std::string RenderSvg(const PlotData& data, PlotSize size) {
         vHigh = std::max<double>(vHigh, key->value);
     }
     Widen(vLow, vHigh);
+    // The time axis spans the samples; the value axis leaves a little room above and below.
+    const double pad = (vHigh - vLow) * 0.05;
+    vLow -= pad;
+    vHigh += pad;
     double tStep = 0, vStep = 0;
-    const std::vector<double> tTicks = NiceTicks(tLow, tHigh, 8, tStep);
+    const std::vector<double> tTicks = NiceTicks(tLow, tHigh, 10, tStep);
     const std::vector<double> vTicks = NiceTicks(vLow, vHigh, 6, vStep);
-    // The axes run over whole ticks.
-    tLow = tTicks.front();
-    tHigh = tTicks.back();
-    vLow = vTicks.front();
-    vHigh = vTicks.back();
     auto x = [&](double t) { return left + (t - tLow) / (tHigh - tLow) * plotWidth; };
     auto y = [&](double v) { return top + (vHigh - v) / (vHigh - vLow) * plotHeight; };
 

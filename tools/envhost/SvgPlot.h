@@ -36,8 +36,8 @@ inline constexpr size_t kMaxMarkedKeys = 2000;
 // The SVG document.
 std::string RenderSvg(const PlotData& data, PlotSize size = {});
 
-// Tick positions for an axis over [low, high]: multiples of a step of 1, 2 or 5 times a power
-// of ten, about `target` of them, covering the range. `step` receives the step.
+// Tick positions for an axis over [low, high]: the multiples inside the range of a step of 1, 2
+// or 5 times a power of ten, about `target` of them. `step` receives the step.
 std::vector<double> NiceTicks(double low, double high, int target, double& step);
 
 }  // namespace envhost

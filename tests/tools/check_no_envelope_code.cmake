@@ -1,0 +1,17 @@
+# The host tool must not carry the envelope's code: it reaches envelopes through the module
+# alone. Fails when the executable defines any Kel_EnvelopeChannel or interpolator symbol.
+execute_process(COMMAND ${NM} -C --defined-only ${TOOL} OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${TOOL}")
+endif()
+string(REPLACE ";" "," symbols "${symbols}")
+string(REPLACE "\n" ";" lines "${symbols}")
+set(found ${lines})
+list(FILTER found INCLUDE REGEX "(Kel_EnvelopeChannel|HerInterpolation|LinInterpolation)::")
+if(found)
+  message(FATAL_ERROR "envhost defines envelope code:\n${found}")
+endif()
+execute_process(COMMAND ${NM} -D --undefined-only ${TOOL} OUTPUT_VARIABLE imports)
+if(imports MATCHES "Kel_EnvelopeChannel")
+  message(FATAL_ERROR "envhost links against envelope symbols")
+endif()
