@@ -1,7 +1,10 @@
 // envhost: the stand-alone host tool. It loads the envelope module as a host does and works
 // with curve files and project files from the command line. Exit codes: 0 success, 1 failure,
 // 2 bad usage or bad input.
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -152,12 +155,16 @@ int Plot(Session& session, const Options& options) {
     }
     EnvelopePtr envelope = session.Modules().CreateEnvelope();
     BuildEnvelope(curve, *envelope, session.Host().Timers());
-    const float first = curve.keys.empty() ? 0.0f : curve.keys.front().frame;
-    const float last = curve.keys.empty() ? 1.0f : curve.keys.back().frame;
-    const float margin = last > first ? (last - first) * 0.05f : 1.0f;
-    const double from = options.plotFrom.value_or(first - margin);
-    const double to = options.plotTo.value_or(last + margin);
-    if (!std::isfinite(from) || !std::isfinite(to) || !(from < to)) throw InputError("--from must be below --to");
+    const double first = curve.keys.empty() ? 0.0 : curve.keys.front().frame;
+    const double last = curve.keys.empty() ? 1.0 : curve.keys.back().frame;
+    const double margin = last > first ? (last - first) * 0.05 : 1.0;
+    // The range stays within the floats that the times are.
+    const double limit = std::numeric_limits<float>::max();
+    const double from = options.plotFrom.value_or(std::max(first - margin, -limit));
+    const double to = options.plotTo.value_or(std::min(last + margin, limit));
+    if (!(std::fabs(from) <= limit) || !(std::fabs(to) <= limit) || !(from < to)) {
+        throw InputError("--from must be below --to, both within the range of a float");
+    }
 
     PlotData plot;
     plot.title = options.title.empty() ? options.curve : options.title;
