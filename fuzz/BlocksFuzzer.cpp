@@ -120,8 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         fuzz::Check(envelope.GetKeyCount() == countBefore, "a load without ENV1 changed the keys");
     }
-    const bool floatRead = blocks.present[kKeys] && blocks.present[kTriples] && blocks.present[kFloat] &&
-                           blocks.data[kFloat].size() == 4;
+    const bool floatRead =
+        blocks.present[kKeys] && blocks.present[kTriples] && blocks.present[kFloat] && blocks.data[kFloat].size() == 4;
     const uint32_t floatAfter = fuzz::Bits(envelope.floatValue);
     if (floatRead) {
         fuzz::Check(floatAfter == fuzz::Bits(block_bytes::GetFloat(blocks.data[kFloat].data())),
