@@ -123,6 +123,7 @@ private:
     }
     ENVELOPE_LOCAL bool IsHermite(int index) { return GetKeyType(index) == kTypeHermite; }
     ENVELOPE_LOCAL void CreateInterpolators();
+    ENVELOPE_LOCAL void UpdateAllTangents();
     ENVELOPE_LOCAL void Stamp();
     ENVELOPE_LOCAL float CurrentTime();
     ENVELOPE_LOCAL void GiveUpArrays(int index, EnvelopeKey& key);

@@ -127,10 +127,16 @@ bool Kel_EnvelopeChannel::LoadChannel(TovFileLoader& loader, Tov_ChannelGroup* g
     // Ascending order: each key is typed while the keys after it are still constant, so that
     // neighbouring Hermite keys come to share one triple.
     for (int i = 0; i < n; ++i) ChangeInterpolation(i, keys[8 * stride + static_cast<size_t>(i)]);
-    for (int i = 0; i < n; ++i) UpdateTangents(i);
 
-    if (!loader.GetInfoIfTag(kTriplesTag)) return false;
+    // Tangents are computed once all triples are in place. Computing them after the typing and
+    // again around each filled key, as UpdateTangents over each index would, ends with the same
+    // tangents: each key's last computation comes after its triples are final.
+    if (!loader.GetInfoIfTag(kTriplesTag)) {
+        UpdateAllTangents();
+        return false;
+    }
     ReadTriples(loader);
+    UpdateAllTangents();
 
     if (loader.GetInfoIfTag(kFloatTag) && loader.GetSizeDataBlock(false) == 4) {
         floatValue = block_bytes::GetFloat(ReadCurrentBlock(loader).data());
@@ -155,7 +161,6 @@ void Kel_EnvelopeChannel::ReadTriples(TovFileLoader& loader) {
             if (t < m) CopyTriple(params.pKeyParamsRight, block.data(), t, m);
             ++t;
         }
-        UpdateTangents(i);
     }
 }
 

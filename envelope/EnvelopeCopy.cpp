@@ -45,7 +45,7 @@ void Kel_EnvelopeChannel::CopyKeysFrom(Kel_EnvelopeChannel& source) {
         }
         params.pKeyParamsRight = key_arrays::NewTripleCopy(from->params.pKeyParamsRight);
     }
-    for (int i = 0; i < GetKeyCount(); ++i) UpdateTangents(i);
+    UpdateAllTangents();
 }
 
 Kel_EnvelopeChannel::Kel_EnvelopeChannel(const Kel_EnvelopeChannel& source)

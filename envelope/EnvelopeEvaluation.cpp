@@ -1,11 +1,13 @@
 // The curve's value at a given time and at the current time, and whether a key stands there.
+// The evaluations read the key list directly; the search and the segment's interpolator are
+// reached through their virtual operations.
 #include "envelope/Envelope.h"
 
 float Kel_EnvelopeChannel::CalculateFloat(float time) {
     const EnvelopeKey* first = KeyAt(0);
     if (first == nullptr) return 0.0f;
     if (first->frame >= time) return first->params.value;
-    const EnvelopeKey* last = KeyAt(GetKeyCount() - 1);
+    const EnvelopeKey* last = KeyAt(keyList.GetItemCount() - 1);
     if (time >= last->frame) return last->params.value;
     const int left = GetLeftKey(time);
     if (left == -2) return 0.0f;  // a time that is not a number, among few keys
@@ -19,7 +21,7 @@ float Kel_EnvelopeChannel::GetFloat() {
     const EnvelopeKey* first = KeyAt(0);
     if (first == nullptr) return floatValue;  // the current time is not read
     const float time = CurrentTime();
-    const EnvelopeKey* last = KeyAt(GetKeyCount() - 1);
+    const EnvelopeKey* last = KeyAt(keyList.GetItemCount() - 1);
     float result;
     if (first->frame >= time) {
         result = first->params.value;

@@ -170,3 +170,15 @@ void Kel_EnvelopeChannel::UpdateTangents(int index) {
         if (key != nullptr && key->pInterpolation != nullptr) key->pInterpolation->RecalcTangents(at, &keyList);
     }
 }
+
+// What UpdateTangents over every index computes, with each key computed once: computing a key
+// reads no tangents, so the order and the repetitions do not change the result.
+void Kel_EnvelopeChannel::UpdateAllTangents() {
+    const int count = keyList.GetItemCount();
+    if (count == 0) return;
+    Stamp();
+    for (int i = 0; i < count; ++i) {
+        const EnvelopeKey* key = KeyAt(i);
+        if (key != nullptr && key->pInterpolation != nullptr) key->pInterpolation->RecalcTangents(i, &keyList);
+    }
+}

@@ -8,6 +8,12 @@ namespace {
 // Up to this many keys the left-key search scans; from one more on it bisects.
 constexpr int kScanLimit = 25;
 
+// From this many keys on, the bisection moves its bounds without a branch. Beyond the caches
+// each step waits on two dependent loads (the key pointer, then the key's frame) and a
+// mispredicted branch would add a flush to each; within them the branchy form runs ahead
+// speculatively and is faster. Both probe the same keys and answer the same index.
+constexpr int kBranchFreeFrom = 4096;
+
 }  // namespace
 
 // Every comparison is false for a time that is not a number: the scan then finds nothing (-2)
@@ -16,14 +22,24 @@ int Kel_EnvelopeChannel::GetLeftKey(float time) {
     const EnvelopeKey* first = KeyAt(0);
     if (first == nullptr) return -2;
     if (first->frame > time) return -1;
-    const int n = GetKeyCount();
+    const int n = keyList.GetItemCount();
     if (time >= KeyAt(n - 1)->frame) return n - 1;
     if (n > kScanLimit) {
         int lo = 0;
         int hi = n - 1;
+        // The midpoint rounded down; the unsigned sum cannot overflow for indices of an int.
+        auto midpoint = [&] { return static_cast<int>((static_cast<unsigned>(lo) + static_cast<unsigned>(hi)) / 2u); };
+        if (n >= kBranchFreeFrom) {
+            while (hi - lo > 1) {
+                const int mid = midpoint();
+                const bool above = KeyAt(mid)->frame > time;
+                hi = above ? mid : hi;
+                lo = above ? lo : mid;
+            }
+            return lo;
+        }
         while (hi - lo > 1) {
-            // The midpoint rounded down; the unsigned sum cannot overflow for indices of an int.
-            const int mid = static_cast<int>((static_cast<unsigned>(lo) + static_cast<unsigned>(hi)) / 2u);
+            const int mid = midpoint();
             if (KeyAt(mid)->frame > time) {
                 hi = mid;
             } else {

@@ -3,7 +3,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
-#include <chrono>
+#include <time.h>
 #endif
 
 namespace {
@@ -14,9 +14,12 @@ uint32_t SystemTickCount() {
 #if defined(_WIN32)
     return static_cast<uint32_t>(GetTickCount());
 #else
-    const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count();
-    return static_cast<uint32_t>(static_cast<uint64_t>(ms));  // wraps like the platform's counter
+    // The coarse clock is read without a system call and is still finer than the platform's
+    // tick counter; edits stamp often, so the fine clock would cost them noticeably.
+    timespec now{};
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) clock_gettime(CLOCK_MONOTONIC, &now);
+    const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<uint32_t>(ms);  // wraps like the platform's counter
 #endif
 }
 
