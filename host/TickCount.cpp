@@ -3,7 +3,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
-#include <time.h>
+#include <ctime>
 #endif
 
 namespace {
@@ -16,7 +16,7 @@ uint32_t SystemTickCount() {
 #else
     // The coarse clock is read without a system call and is still finer than the platform's
     // tick counter; edits stamp often, so the fine clock would cost them noticeably.
-    timespec now{};
+    std::timespec now{};
     if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) clock_gettime(CLOCK_MONOTONIC, &now);
     const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
     return static_cast<uint32_t>(ms);  // wraps like the platform's counter

@@ -13,7 +13,7 @@ namespace envhost {
 class TimeSource {
 public:
     // Throws Failure when the envelope refuses the connection.
-    explicit TimeSource(Kel_EnvelopeChannel& envelope);
+    explicit TimeSource(Kel_EnvelopeChannel& channel);
     ~TimeSource();  // disconnects
     TimeSource(const TimeSource&) = delete;
     TimeSource& operator=(const TimeSource&) = delete;

@@ -105,7 +105,12 @@ std::vector<double> NiceTicks(double low, double high, int target, double& step)
     std::vector<double> ticks;
     const double first = std::ceil(low / step - 1e-9);
     const double last = std::floor(high / step + 1e-9);
-    for (double i = first; i <= last; i += 1.0) ticks.push_back(i * step);
+    // Whole multiples of the step; a degenerate range gives no more than a page of ticks.
+    const double count = std::min(last - first, 1000.0);
+    if (!(count >= 0.0)) return ticks;  // an empty or not-a-number range
+    for (long long i = 0; i <= static_cast<long long>(count); ++i) {
+        ticks.push_back((first + static_cast<double>(i)) * step);
+    }
     return ticks;
 }
 
