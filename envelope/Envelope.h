@@ -5,7 +5,9 @@
 // Ownership: the channel owns its keys, their tangent pairs and triples (see EnvelopeKey.h) and
 // its three interpolators; it owns neither the engine, nor the timer service, nor the channel
 // connected to "Value". All calls come from the host's thread. No operation throws; bad
-// arguments are ignored or answered with a sentinel.
+// arguments are ignored or answered with a sentinel. A save or load that runs out of memory
+// answers false; in the other operations, which are noexcept, it ends the process. The
+// constructors and the assignment may throw std::bad_alloc; InitDLL answers null instead.
 //
 // Key indices: 0 is the first key in frame order. -1 means before the first key (GetLeftKey),
 // nothing at or after the time (GetRightKey) or no key added (AddKey); -2 means no keys or no
@@ -44,68 +46,68 @@ public:
 
     // Saves the base channel, then the blocks "ENV1", "TCBS", "TCCF" and "NAME" (none of them
     // without keys). False only when the base channel's save fails.
-    bool SaveChannel(TovFileSaver& saver) override;
+    bool SaveChannel(TovFileSaver& saver) noexcept override;
     // Loads the base channel, then rebuilds the keys from the envelope's blocks. False when the
     // base channel's load fails or "ENV1" is present without "TCBS".
-    bool LoadChannel(TovFileLoader& loader, Tov_ChannelGroup* group) override;
+    bool LoadChannel(TovFileLoader& loader, Tov_ChannelGroup* group) noexcept override;
     // The tick count of the last change.
-    uint32_t GetTimeStamp() override;
+    uint32_t GetTimeStamp() noexcept override;
     // Declares the timer service and the float channel type as dependencies.
-    void DoDependencyInit(Tov_List* list) override;
+    void DoDependencyInit(Tov_List* list) noexcept override;
     // The curve at the current time, also kept in floatValue; floatValue while there are no keys.
-    float GetFloat() override;
+    float GetFloat() noexcept override;
     // Sets the curve's value at the current time, keying it; nothing without a timer service.
-    void SetFloat(float value) override;
+    void SetFloat(float value) noexcept override;
 
     // Frees every key with its arrays; the list is left empty.
-    virtual void Release();
+    virtual void Release() noexcept;
     // The last key at or before the time; -1 before the first key; -2 without keys or answer.
-    virtual int GetLeftKey(float time);
+    virtual int GetLeftKey(float time) noexcept;
     // The key at the time, else the first key after it; -1 after the last key; -2 without keys.
-    virtual int GetRightKey(float time);
+    virtual int GetRightKey(float time) noexcept;
     // The key nearest the time, the right one on a tie; -2 without keys.
-    virtual int GetClosestKey(float time);
+    virtual int GetClosestKey(float time) noexcept;
     // Adds a key of the insert type with value 0.0 at the frame; answers its index, the index of
     // the key already at that frame, or -1 when no key was added.
-    virtual int AddKey(float frame);
+    virtual int AddKey(float frame) noexcept;
     // Deletes the key, keeping the sharing of its neighbours' triples.
-    virtual void DelKey(int index);
-    virtual void SetKeyValue(int index, float value);
+    virtual void DelKey(int index) noexcept;
+    virtual void SetKeyValue(int index, float value) noexcept;
     // Moves the key; refuses a frame at or beyond a neighbour's, or one that is not a number.
-    virtual void SetKeyFrame(int index, float frame);
+    virtual void SetKeyFrame(int index, float frame) noexcept;
     // Sets a TCB component (0 tension, 1 bias, 2 continuity) of a Hermite key's left triple.
     // Tangents are not recomputed until UpdateTangents.
-    virtual void SetKeyParameter(int index, uint8_t component, float value);
+    virtual void SetKeyParameter(int index, uint8_t component, float value) noexcept;
     // Retypes the key (0 constant, 1 linear, 2 Hermite) and recomputes the tangents around it.
-    virtual void SetKeyType(int index, uint8_t type);
-    virtual float GetKeyValue(int index);            // 0.0 outside the list
-    virtual int GetKeyCount();
-    virtual float GetKeyFrame(int index);            // 0.0 outside the list
+    virtual void SetKeyType(int index, uint8_t type) noexcept;
+    virtual float GetKeyValue(int index) noexcept;            // 0.0 outside the list
+    virtual int GetKeyCount() noexcept;
+    virtual float GetKeyFrame(int index) noexcept;            // 0.0 outside the list
     // A component of a Hermite key's left triple; 0.0 for other keys and components above 2.
-    virtual float GetKeyParameter(int index, uint8_t component);
-    virtual uint8_t GetKeyType(int index);           // 0 outside the list
+    virtual float GetKeyParameter(int index, uint8_t component) noexcept;
+    virtual uint8_t GetKeyType(int index) noexcept;           // 0 outside the list
     // The curve at the time; 0.0 without keys. Does not touch floatValue.
-    virtual float CalculateFloat(float time);
+    virtual float CalculateFloat(float time) noexcept;
     // An entry (0 or 1) of a Hermite key's tangent pair; 0.0 otherwise.
-    virtual float GetKeyPrecalc(int index, int tangent);
+    virtual float GetKeyPrecalc(int index, int tangent) noexcept;
     // Recomputes the tangents of the keys index + 1, index, index - 1 and index - 2 that exist.
-    virtual void UpdateTangents(int index);
+    virtual void UpdateTangents(int index) noexcept;
     // The type given to new keys; a type of 3 or more is ignored.
-    virtual void SetInsertType(uint8_t type);
-    virtual uint8_t GetInsertType();
+    virtual void SetInsertType(uint8_t type) noexcept;
+    virtual uint8_t GetInsertType() noexcept;
     // Stores the time stamp and does nothing else.
-    virtual void SetTimeStamp(uint32_t stamp);
+    virtual void SetTimeStamp(uint32_t stamp) noexcept;
     // Replaces the keys by fresh copies of the source's; null or the envelope itself: nothing.
-    virtual void DeepCopy(Kel_EnvelopeChannel* source);
+    virtual void DeepCopy(Kel_EnvelopeChannel* source) noexcept;
     // The key record at the index, owned by the channel; null outside the list.
-    virtual void* GetItem(int index);
+    virtual void* GetItem(int index) noexcept;
     // Whether the key nearest the current time lies exactly on it.
-    virtual bool AtKey();
+    virtual bool AtKey() noexcept;
     // Gives the destination the source's value, type and TCB components; not its frame.
-    virtual void CopyKey(int destination, int source);
+    virtual void CopyKey(int destination, int source) noexcept;
     // Selects another timer of the timer service; an id without a timer is ignored.
-    virtual void SetTimerID(int id);
-    virtual int GetTimerID();
+    virtual void SetTimerID(int id) noexcept;
+    virtual int GetTimerID() noexcept;
 
     using Tov_Channel::SetTimeStamp;  // the host channel's own, without argument
 
@@ -115,7 +117,7 @@ public:
 protected:
     // Gives the key the arrays of its new type, linking to Hermite neighbours' triples.
     // Recomputes no tangents.
-    virtual void ChangeInterpolation(int index, uint8_t type);
+    virtual void ChangeInterpolation(int index, uint8_t type) noexcept;
 
 private:
     ENVELOPE_LOCAL EnvelopeKey* KeyAt(int index) const {
@@ -130,6 +132,8 @@ private:
     ENVELOPE_LOCAL void TakeHermiteArrays(int index, EnvelopeKey& key);
     ENVELOPE_LOCAL void CopyKeysFrom(Kel_EnvelopeChannel& source);
     ENVELOPE_LOCAL void TakeOverTimer(const Kel_EnvelopeChannel& source);
+    ENVELOPE_LOCAL bool SaveBlocks(TovFileSaver& saver);
+    ENVELOPE_LOCAL bool LoadBlocks(TovFileLoader& loader, Tov_ChannelGroup* group, bool& rebuilding);
     ENVELOPE_LOCAL void WriteKeyBlock(TovFileSaver& saver);
     ENVELOPE_LOCAL void WriteTripleBlock(TovFileSaver& saver);
     ENVELOPE_LOCAL void WriteTimerBlock(TovFileSaver& saver);

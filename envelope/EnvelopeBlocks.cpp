@@ -6,6 +6,7 @@
 // sharing of triples between neighbouring Hermite keys.
 #include <climits>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 #include "envelope/BlockBytes.h"
@@ -45,7 +46,16 @@ void CopyTriple(KeyParams* destination, const uint8_t* components, uint64_t inde
 
 }  // namespace
 
-bool Kel_EnvelopeChannel::SaveChannel(TovFileSaver& saver) {
+// Memory running out while the blocks are assembled makes the save fail; nothing escapes.
+bool Kel_EnvelopeChannel::SaveChannel(TovFileSaver& saver) noexcept {
+    try {
+        return SaveBlocks(saver);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool Kel_EnvelopeChannel::SaveBlocks(TovFileSaver& saver) {
     if (!Tov_Channel::SaveChannel(saver)) return false;
     if (GetKeyCount() == 0) return true;
     WriteKeyBlock(saver);
@@ -104,7 +114,19 @@ void Kel_EnvelopeChannel::WriteTimerBlock(TovFileSaver& saver) {
     WriteBlock(saver, kTimerTag, name, std::strlen(name) + 1);
 }
 
-bool Kel_EnvelopeChannel::LoadChannel(TovFileLoader& loader, Tov_ChannelGroup* group) {
+// A file may describe more keys than memory holds: the load then fails, leaving the envelope
+// without keys once it had begun to rebuild them, and nothing escapes.
+bool Kel_EnvelopeChannel::LoadChannel(TovFileLoader& loader, Tov_ChannelGroup* group) noexcept {
+    bool rebuilding = false;
+    try {
+        return LoadBlocks(loader, group, rebuilding);
+    } catch (const std::exception&) {
+        if (rebuilding) Release();
+        return false;
+    }
+}
+
+bool Kel_EnvelopeChannel::LoadBlocks(TovFileLoader& loader, Tov_ChannelGroup* group, bool& rebuilding) {
     Stamp();
     if (!Tov_Channel::LoadChannel(loader, group)) return false;
     if (!loader.GetInfoIfTag(kKeysTag)) return true;
@@ -114,6 +136,7 @@ bool Kel_EnvelopeChannel::LoadChannel(TovFileLoader& loader, Tov_ChannelGroup* g
     const auto n = static_cast<int>(records);
     const auto stride = static_cast<size_t>(n);
 
+    rebuilding = true;
     Release();
     if (n >= 1) keyList.SetItem(nullptr, n - 1);
     for (int i = 0; i < n; ++i) {

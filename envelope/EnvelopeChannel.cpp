@@ -78,20 +78,20 @@ Kel_EnvelopeChannel::~Kel_EnvelopeChannel() {
     }
 }
 
-void Kel_EnvelopeChannel::DoDependencyInit(Tov_List* list) {
+void Kel_EnvelopeChannel::DoDependencyInit(Tov_List* list) noexcept {
     AddChannelGuidDepend(kUniqueTimersGuid, list);
     AddChannelGuidDepend(kFloatChannelTypeGuid, list);
 }
 
-uint32_t Kel_EnvelopeChannel::GetTimeStamp() { return timeStamp; }
+uint32_t Kel_EnvelopeChannel::GetTimeStamp() noexcept { return timeStamp; }
 
-void Kel_EnvelopeChannel::SetTimeStamp(uint32_t stamp) { timeStamp = stamp; }
+void Kel_EnvelopeChannel::SetTimeStamp(uint32_t stamp) noexcept { timeStamp = stamp; }
 
 void Kel_EnvelopeChannel::Stamp() { timeStamp = TovGetTickCount(); }
 
-int Kel_EnvelopeChannel::GetTimerID() { return timerID; }
+int Kel_EnvelopeChannel::GetTimerID() noexcept { return timerID; }
 
-void Kel_EnvelopeChannel::SetTimerID(int id) {
+void Kel_EnvelopeChannel::SetTimerID(int id) noexcept {
     if (id == timerID || pUniqueTimers == nullptr) return;
     if (pUniqueTimers->GetTimerName(id) == nullptr) return;
     if (bTimerAcquired) {

@@ -7,7 +7,7 @@
 #include "host/Tov_UniqueTimers.h"
 
 // A self-copy changes nothing: releasing the keys first would lose the whole curve.
-void Kel_EnvelopeChannel::DeepCopy(Kel_EnvelopeChannel* source) {
+void Kel_EnvelopeChannel::DeepCopy(Kel_EnvelopeChannel* source) noexcept {
     if (source == nullptr || source == this) return;
     Release();
     CopyKeysFrom(*source);

@@ -7,7 +7,7 @@
 #include "envelope/KeyArrays.h"
 #include "host/Tov_Engine.h"
 
-void Kel_EnvelopeChannel::DelKey(int index) {
+void Kel_EnvelopeChannel::DelKey(int index) noexcept {
     Stamp();
     EnvelopeKey* key = KeyAt(index);
     if (key == nullptr) return;
@@ -45,7 +45,7 @@ void Kel_EnvelopeChannel::DelKey(int index) {
     delete key;
 }
 
-void Kel_EnvelopeChannel::SetKeyValue(int index, float value) {
+void Kel_EnvelopeChannel::SetKeyValue(int index, float value) noexcept {
     Stamp();
     EnvelopeKey* key = KeyAt(index);
     if (key == nullptr) return;
@@ -55,7 +55,7 @@ void Kel_EnvelopeChannel::SetKeyValue(int index, float value) {
 
 // A key never moves onto or past a neighbour, so no key changes its index. A frame that is not
 // a number is refused too: it has no place in the frame order.
-void Kel_EnvelopeChannel::SetKeyFrame(int index, float frame) {
+void Kel_EnvelopeChannel::SetKeyFrame(int index, float frame) noexcept {
     EnvelopeKey* key = KeyAt(index);
     if (key == nullptr) return;
     Stamp();
@@ -67,7 +67,7 @@ void Kel_EnvelopeChannel::SetKeyFrame(int index, float frame) {
 }
 
 // Recomputes no tangents; when the left neighbour is Hermite the triple is also its right one.
-void Kel_EnvelopeChannel::SetKeyParameter(int index, uint8_t component, float value) {
+void Kel_EnvelopeChannel::SetKeyParameter(int index, uint8_t component, float value) noexcept {
     Stamp();
     EnvelopeKey* key = KeyAt(index);
     if (key == nullptr || !IsHermite(index)) return;
@@ -80,7 +80,7 @@ void Kel_EnvelopeChannel::SetKeyParameter(int index, uint8_t component, float va
 
 // The type is given before the components are copied, so CopyKey(a, a) on a key that owns its
 // left triple restarts its components at 0.0.
-void Kel_EnvelopeChannel::CopyKey(int destination, int source) {
+void Kel_EnvelopeChannel::CopyKey(int destination, int source) noexcept {
     const int count = GetKeyCount();
     if (source < 0 || source >= count || destination < 0 || destination >= count) return;
     SetKeyValue(destination, GetKeyValue(source));
@@ -93,7 +93,7 @@ void Kel_EnvelopeChannel::CopyKey(int destination, int source) {
 }
 
 // Without a timer service nothing at all happens, even with a channel on "Value".
-void Kel_EnvelopeChannel::SetFloat(float value) {
+void Kel_EnvelopeChannel::SetFloat(float value) noexcept {
     if (pUniqueTimers == nullptr) return;
     Stamp();
     const int index = AddKey(CurrentTime());

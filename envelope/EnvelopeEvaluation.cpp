@@ -3,7 +3,7 @@
 // reached through their virtual operations.
 #include "envelope/Envelope.h"
 
-float Kel_EnvelopeChannel::CalculateFloat(float time) {
+float Kel_EnvelopeChannel::CalculateFloat(float time) noexcept {
     const EnvelopeKey* first = KeyAt(0);
     if (first == nullptr) return 0.0f;
     if (first->frame >= time) return first->params.value;
@@ -17,7 +17,7 @@ float Kel_EnvelopeChannel::CalculateFloat(float time) {
     return from->pInterpolation->CalculateValue(left, &keyList, position);
 }
 
-float Kel_EnvelopeChannel::GetFloat() {
+float Kel_EnvelopeChannel::GetFloat() noexcept {
     const EnvelopeKey* first = KeyAt(0);
     if (first == nullptr) return floatValue;  // the current time is not read
     const float time = CurrentTime();
@@ -45,7 +45,7 @@ float Kel_EnvelopeChannel::GetFloat() {
 }
 
 // Without keys the nearest "key" is -2, whose frame reads 0.0.
-bool Kel_EnvelopeChannel::AtKey() {
+bool Kel_EnvelopeChannel::AtKey() noexcept {
     const float time = CurrentTime();
     return GetKeyFrame(GetClosestKey(time)) == time;
 }

@@ -7,13 +7,13 @@
 #include "envelope/KeyArrays.h"
 #include "host/Tov_Engine.h"
 
-void Kel_EnvelopeChannel::SetInsertType(uint8_t type) {
+void Kel_EnvelopeChannel::SetInsertType(uint8_t type) noexcept {
     if (type < kTypeCount) insertType = type;
 }
 
-uint8_t Kel_EnvelopeChannel::GetInsertType() { return insertType; }
+uint8_t Kel_EnvelopeChannel::GetInsertType() noexcept { return insertType; }
 
-int Kel_EnvelopeChannel::AddKey(float frame) {
+int Kel_EnvelopeChannel::AddKey(float frame) noexcept {
     const int left = GetLeftKey(frame);
     Stamp();
     // A frame that is not a number has no place in the frame order.
@@ -61,7 +61,7 @@ int Kel_EnvelopeChannel::AddKey(float frame) {
     return index;
 }
 
-void Kel_EnvelopeChannel::SetKeyType(int index, uint8_t type) {
+void Kel_EnvelopeChannel::SetKeyType(int index, uint8_t type) noexcept {
     Stamp();
     if (KeyAt(index) == nullptr) return;
     ChangeInterpolation(index, type);
@@ -144,7 +144,7 @@ void Kel_EnvelopeChannel::TakeHermiteArrays(int index, EnvelopeKey& key) {
     }
 }
 
-void Kel_EnvelopeChannel::ChangeInterpolation(int index, uint8_t type) {
+void Kel_EnvelopeChannel::ChangeInterpolation(int index, uint8_t type) noexcept {
     EnvelopeKey* key = KeyAt(index);
     Stamp();
     if (key == nullptr || type >= kTypeCount) return;
@@ -158,7 +158,7 @@ void Kel_EnvelopeChannel::ChangeInterpolation(int index, uint8_t type) {
 
 // A key's tangents are drawn from its left neighbour, itself and the two keys after it, so a
 // change at k reaches the tangents of k + 1, k, k - 1 and k - 2.
-void Kel_EnvelopeChannel::UpdateTangents(int index) {
+void Kel_EnvelopeChannel::UpdateTangents(int index) noexcept {
     const int count = GetKeyCount();
     if (count == 0) return;
     Stamp();

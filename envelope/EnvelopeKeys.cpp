@@ -2,32 +2,32 @@
 #include "envelope/Envelope.h"
 #include "envelope/KeyArrays.h"
 
-int Kel_EnvelopeChannel::GetKeyCount() { return keyList.GetItemCount(); }
+int Kel_EnvelopeChannel::GetKeyCount() noexcept { return keyList.GetItemCount(); }
 
-void* Kel_EnvelopeChannel::GetItem(int index) { return keyList.GetItem(index); }
+void* Kel_EnvelopeChannel::GetItem(int index) noexcept { return keyList.GetItem(index); }
 
-float Kel_EnvelopeChannel::GetKeyFrame(int index) {
+float Kel_EnvelopeChannel::GetKeyFrame(int index) noexcept {
     const EnvelopeKey* key = KeyAt(index);
     return key != nullptr ? key->frame : 0.0f;
 }
 
-float Kel_EnvelopeChannel::GetKeyValue(int index) {
+float Kel_EnvelopeChannel::GetKeyValue(int index) noexcept {
     const EnvelopeKey* key = KeyAt(index);
     return key != nullptr ? key->params.value : 0.0f;
 }
 
-uint8_t Kel_EnvelopeChannel::GetKeyType(int index) {
+uint8_t Kel_EnvelopeChannel::GetKeyType(int index) noexcept {
     const EnvelopeKey* key = KeyAt(index);
     return key != nullptr && key->pInterpolation != nullptr ? key->pInterpolation->GetType() : kTypeConstant;
 }
 
-float Kel_EnvelopeChannel::GetKeyParameter(int index, uint8_t component) {
+float Kel_EnvelopeChannel::GetKeyParameter(int index, uint8_t component) noexcept {
     if (component > 2 || !IsHermite(index)) return 0.0f;
     const KeyParams* triple = KeyAt(index)->params.pKeyParamsLeft;
     return triple != nullptr ? triple->component[component] : 0.0f;
 }
 
-float Kel_EnvelopeChannel::GetKeyPrecalc(int index, int tangent) {
+float Kel_EnvelopeChannel::GetKeyPrecalc(int index, int tangent) noexcept {
     if ((tangent != 0 && tangent != 1) || !IsHermite(index)) return 0.0f;
     const float* pair = KeyAt(index)->params.pPrecalc;
     return pair != nullptr ? pair[tangent] : 0.0f;
@@ -35,7 +35,7 @@ float Kel_EnvelopeChannel::GetKeyPrecalc(int index, int tangent) {
 
 // Frees each array once: a triple shared by keys i and i + 1 goes with key i + 1, as its left
 // triple; a key's own right triple goes with the key.
-void Kel_EnvelopeChannel::Release() {
+void Kel_EnvelopeChannel::Release() noexcept {
     for (int i = 0; i < GetKeyCount(); ++i) {
         EnvelopeKey* key = KeyAt(i);
         if (key == nullptr) continue;

@@ -18,7 +18,7 @@ constexpr int kBranchFreeFrom = 4096;
 
 // Every comparison is false for a time that is not a number: the scan then finds nothing (-2)
 // and the bisection moves lo at each step, ending at n - 2.
-int Kel_EnvelopeChannel::GetLeftKey(float time) {
+int Kel_EnvelopeChannel::GetLeftKey(float time) noexcept {
     const EnvelopeKey* first = KeyAt(0);
     if (first == nullptr) return -2;
     if (first->frame > time) return -1;
@@ -54,7 +54,7 @@ int Kel_EnvelopeChannel::GetLeftKey(float time) {
     return -2;
 }
 
-int Kel_EnvelopeChannel::GetRightKey(float time) {
+int Kel_EnvelopeChannel::GetRightKey(float time) noexcept {
     const int left = GetLeftKey(time);
     if (left == -2) return -2;
     const int n = GetKeyCount();
@@ -63,7 +63,7 @@ int Kel_EnvelopeChannel::GetRightKey(float time) {
 }
 
 // Equal distances, and distances that are not numbers, go to the right key.
-int Kel_EnvelopeChannel::GetClosestKey(float time) {
+int Kel_EnvelopeChannel::GetClosestKey(float time) noexcept {
     const int left = GetLeftKey(time);
     if (left == -2) return -2;
     if (left == -1) return 0;

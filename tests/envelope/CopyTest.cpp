@@ -163,7 +163,7 @@ TEST_F(ChannelCopy, TheCopysTangentsAreComputedAfreshFromTheCopiedKeys) {
 class SourceWithMissingKey : public Kel_EnvelopeChannel {
 public:
     explicit SourceWithMissingKey(int missingIndex) : missing(missingIndex) {}
-    void* GetItem(int index) override { return index == missing ? nullptr : Kel_EnvelopeChannel::GetItem(index); }
+    void* GetItem(int index) noexcept override { return index == missing ? nullptr : Kel_EnvelopeChannel::GetItem(index); }
 
 private:
     int missing;
