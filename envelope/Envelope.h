@@ -80,12 +80,12 @@ public:
     virtual void SetKeyParameter(int index, uint8_t component, float value) noexcept;
     // Retypes the key (0 constant, 1 linear, 2 Hermite) and recomputes the tangents around it.
     virtual void SetKeyType(int index, uint8_t type) noexcept;
-    virtual float GetKeyValue(int index) noexcept;            // 0.0 outside the list
+    virtual float GetKeyValue(int index) noexcept;  // 0.0 outside the list
     virtual int GetKeyCount() noexcept;
-    virtual float GetKeyFrame(int index) noexcept;            // 0.0 outside the list
+    virtual float GetKeyFrame(int index) noexcept;  // 0.0 outside the list
     // A component of a Hermite key's left triple; 0.0 for other keys and components above 2.
     virtual float GetKeyParameter(int index, uint8_t component) noexcept;
-    virtual uint8_t GetKeyType(int index) noexcept;           // 0 outside the list
+    virtual uint8_t GetKeyType(int index) noexcept;  // 0 outside the list
     // The curve at the time; 0.0 without keys. Does not touch floatValue.
     virtual float CalculateFloat(float time) noexcept;
     // An entry (0 or 1) of a Hermite key's tangent pair; 0.0 otherwise.
@@ -120,9 +120,7 @@ protected:
     virtual void ChangeInterpolation(int index, uint8_t type) noexcept;
 
 private:
-    ENVELOPE_LOCAL EnvelopeKey* KeyAt(int index) const {
-        return static_cast<EnvelopeKey*>(keyList.GetItem(index));
-    }
+    ENVELOPE_LOCAL EnvelopeKey* KeyAt(int index) const { return static_cast<EnvelopeKey*>(keyList.GetItem(index)); }
     ENVELOPE_LOCAL bool IsHermite(int index) { return GetKeyType(index) == kTypeHermite; }
     ENVELOPE_LOCAL void CreateInterpolators();
     ENVELOPE_LOCAL void UpdateAllTangents();

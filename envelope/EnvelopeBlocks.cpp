@@ -22,8 +22,8 @@ constexpr const char* kTriplesTag = "TCBS";
 constexpr const char* kFloatTag = "TCCF";
 constexpr const char* kTimerTag = "NAME";
 
-constexpr uint64_t kKeyRecordSize = 9;     // frame, value, type code
-constexpr uint64_t kTripleRecordSize = 12; // three components
+constexpr uint64_t kKeyRecordSize = 9;      // frame, value, type code
+constexpr uint64_t kTripleRecordSize = 12;  // three components
 
 void WriteBlock(TovFileSaver& saver, const char* tag, const void* data, uint64_t size) {
     saver.SaveTag(tag);

@@ -47,14 +47,14 @@ struct TOV_CORE_API ChannelType {
 struct TOV_CORE_API ChildCreation {
     static constexpr int kTypeNameCapacity = 32;
 
-    ChannelType linkType;               // name: the link's name; typeGuid: the accepted channel type
-    int32_t groupIndex;                 // index of the link's group in the host's editor
-    uint8_t bOptional;                  // nonzero when the link may stay unconnected in a finished graph
-    uint8_t bHidden;                    // nonzero when the editor hides the link
-    char typeName[kTypeNameCapacity];   // display name of the accepted type, NUL-terminated
-    GUID interfaceGuid;                 // interface the connected channel must offer; null for any
-    uint64_t userData;                  // host-defined
-    int32_t maxConnections;             // how many channels the link accepts
+    ChannelType linkType;              // name: the link's name; typeGuid: the accepted channel type
+    int32_t groupIndex;                // index of the link's group in the host's editor
+    uint8_t bOptional;                 // nonzero when the link may stay unconnected in a finished graph
+    uint8_t bHidden;                   // nonzero when the editor hides the link
+    char typeName[kTypeNameCapacity];  // display name of the accepted type, NUL-terminated
+    GUID interfaceGuid;                // interface the connected channel must offer; null for any
+    uint64_t userData;                 // host-defined
+    int32_t maxConnections;            // how many channels the link accepts
 
     // Only constructs linkType; the channel writes every other field itself.
     ChildCreation();

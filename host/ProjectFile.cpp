@@ -15,7 +15,7 @@
 // <windows.h> defines a GUID of its own, which clashes with the host's; declare the two calls
 // needed from it instead.
 extern "C" __declspec(dllimport) int __stdcall MoveFileExA(const char* existing, const char* replacement,
-                                                          unsigned long flags);
+                                                           unsigned long flags);
 extern "C" __declspec(dllimport) unsigned long __stdcall GetLastError(void);
 #else
 #include <fcntl.h>
@@ -78,8 +78,7 @@ bool IsPrintableTag(const uint8_t* p) {
 }
 
 bool IsPrintableTag(const std::string& tag) {
-    return tag.size() == ProjectFile::kTagSize &&
-           IsPrintableTag(reinterpret_cast<const uint8_t*>(tag.data()));
+    return tag.size() == ProjectFile::kTagSize && IsPrintableTag(reinterpret_cast<const uint8_t*>(tag.data()));
 }
 
 std::string Str(uint64_t v) { return std::to_string(v); }
@@ -132,8 +131,8 @@ bool ProjectFile::Parse(const uint8_t* data, size_t size, std::string& error) {
         if (size > 0 && std::memcmp(data, kMagic, std::min(size, kMagicSize)) != 0) {
             error = "not a project file: bad magic at offset 0";
         } else {
-            error = "truncated project file: the header needs " + Str(kHeaderSize) + " bytes at offset 0, the file has " +
-                    Str(size);
+            error = "truncated project file: the header needs " + Str(kHeaderSize) +
+                    " bytes at offset 0, the file has " + Str(size);
         }
         return false;
     }
@@ -143,8 +142,8 @@ bool ProjectFile::Parse(const uint8_t* data, size_t size, std::string& error) {
     }
     const uint32_t version = GetU32(data + kMagicSize);
     if (version != kVersion) {
-        error = "unsupported project file version " + Str(version) + " (this reader knows version " + Str(kVersion) +
-                ")";
+        error =
+            "unsupported project file version " + Str(version) + " (this reader knows version " + Str(kVersion) + ")";
         return false;
     }
     const uint32_t recordCount = GetU32(data + kMagicSize + 4);
@@ -163,8 +162,8 @@ bool ProjectFile::Parse(const uint8_t* data, size_t size, std::string& error) {
         }
         const uint64_t recordSize = GetU64(data + offset);
         if (recordSize > remaining - kRecordSizeFieldSize) {
-            error = "truncated project file: " + RecordAt(r, offset) + " claims " + Str(recordSize) +
-                    " bytes, only " + Str(remaining - kRecordSizeFieldSize) + " remain in the file";
+            error = "truncated project file: " + RecordAt(r, offset) + " claims " + Str(recordSize) + " bytes, only " +
+                    Str(remaining - kRecordSizeFieldSize) + " remain in the file";
             return false;
         }
         if (recordSize < kRecordHeaderSize) {
@@ -184,10 +183,11 @@ bool ProjectFile::Parse(const uint8_t* data, size_t size, std::string& error) {
 
         for (uint32_t b = 0; b < blockCount; ++b) {
             const size_t left = recordEnd - offset;
-            const std::string where = "block " + Str(b) + " of " + RecordAt(r, recordStart) + ", at offset " + Str(offset);
+            const std::string where =
+                "block " + Str(b) + " of " + RecordAt(r, recordStart) + ", at offset " + Str(offset);
             if (left < kBlockHeaderSize) {
-                error = "corrupt project file: " + where + " needs " + Str(kBlockHeaderSize) + " bytes for its tag and size, " +
-                        Str(left) + " remain in the record";
+                error = "corrupt project file: " + where + " needs " + Str(kBlockHeaderSize) +
+                        " bytes for its tag and size, " + Str(left) + " remain in the record";
                 return false;
             }
             if (!IsPrintableTag(data + offset)) {
@@ -287,7 +287,8 @@ bool ProjectFile::Read(const std::string& path, std::string& error) {
     std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
     size_t done = 0;
     while (done < bytes.size()) {
-        const int got = ::_read(fd, bytes.data() + done, static_cast<unsigned>(std::min<size_t>(bytes.size() - done, 1u << 30)));
+        const int got =
+            ::_read(fd, bytes.data() + done, static_cast<unsigned>(std::min<size_t>(bytes.size() - done, 1u << 30)));
         if (got < 0) {
             error = "cannot read project file " + name + ": " + ErrnoText(errno);
             ::_close(fd);
@@ -335,7 +336,8 @@ bool ProjectFile::Write(const std::string& path, std::string& error) const {
     };
     size_t done = 0;
     while (done < bytes.size()) {
-        const int put = ::_write(fd, bytes.data() + done, static_cast<unsigned>(std::min<size_t>(bytes.size() - done, 1u << 30)));
+        const int put =
+            ::_write(fd, bytes.data() + done, static_cast<unsigned>(std::min<size_t>(bytes.size() - done, 1u << 30)));
         if (put <= 0) {
             const int code = errno;
             ::_close(fd);
@@ -401,7 +403,8 @@ bool ProjectFile::Read(const std::string& path, std::string& error) {
         return false;
     }
     if (!S_ISREG(info.st_mode)) {
-        error = "cannot read project file " + name + ": " + (S_ISDIR(info.st_mode) ? ErrnoText(EISDIR) : "not a regular file");
+        error = "cannot read project file " + name + ": " +
+                (S_ISDIR(info.st_mode) ? ErrnoText(EISDIR) : "not a regular file");
         ::close(fd);
         return false;
     }

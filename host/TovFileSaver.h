@@ -10,8 +10,8 @@
 
 // One tagged block: its four-character tag, its size in bytes and its data.
 struct TovFileBlock {
-    std::string tag;            // exactly four characters
-    uint64_t size = 0;          // equals data.size()
+    std::string tag;    // exactly four characters
+    uint64_t size = 0;  // equals data.size()
     std::vector<uint8_t> data;
 };
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "host/TickCount.h"
-#include "host/Tov_Engine.h"
-#include "host/Tov_List.h"
 #include "host/TovFileLoader.h"
 #include "host/TovFileSaver.h"
+#include "host/Tov_Engine.h"
+#include "host/Tov_List.h"
 
 namespace {
 

@@ -32,25 +32,25 @@ public:
     Tov_Channel& operator=(const Tov_Channel& other);
     virtual ~Tov_Channel();
 
-    virtual void CallChannel();                                   // evaluates the channel; base: nothing
-    virtual void OneTimeInitialize();                             // base: nothing
-    virtual void DoEvent(int event, uint64_t parameter);          // base: nothing
-    virtual ChannelType GetChannelType();                         // base: a record named after the channel
-    virtual bool SaveChannel(TovFileSaver& saver);                // saves the name in a block "CHNM"
+    virtual void CallChannel();                                                // evaluates the channel; base: nothing
+    virtual void OneTimeInitialize();                                          // base: nothing
+    virtual void DoEvent(int event, uint64_t parameter);                       // base: nothing
+    virtual ChannelType GetChannelType();                                      // base: a record named after the channel
+    virtual bool SaveChannel(TovFileSaver& saver);                             // saves the name in a block "CHNM"
     virtual bool LoadChannel(TovFileLoader& loader, Tov_ChannelGroup* group);  // reads "CHNM" if present
-    virtual void SetChannelInterfaceType(int type);               // base: nothing
+    virtual void SetChannelInterfaceType(int type);                            // base: nothing
     virtual Tov_Channel* GetChannelFromChannel(Tov_Channel* channel, ChildInfo* info);  // base: null
-    virtual uint32_t GetTimeStamp();                              // base: the stamp of SetTimeStamp()
-    virtual void SetTimeStamp();                                  // base: stamps with the tick count
-    virtual void DoDependencyInit(Tov_List* list);                // base: declares nothing
-    virtual void CheckIndexNrRemoval(int index);                  // base: nothing
-    virtual Tov_Channel* GetInternalChild(int index);             // base: null
+    virtual uint32_t GetTimeStamp();                   // base: the stamp of SetTimeStamp()
+    virtual void SetTimeStamp();                       // base: stamps with the tick count
+    virtual void DoDependencyInit(Tov_List* list);     // base: declares nothing
+    virtual void CheckIndexNrRemoval(int index);       // base: nothing
+    virtual Tov_Channel* GetInternalChild(int index);  // base: null
     virtual void CheckPublicChannelInstanceRemoval(Tov_Channel* channel, int index);  // base: nothing
-    virtual void AddMetaData(TovFileSaver& saver);                // base: nothing
-    virtual void SetChannelGroup(Tov_ChannelGroup* group);        // base: remembers nothing
-    virtual ChannelFeedback* GetFeedbackClass();                  // base: null
-    virtual void SetContextRenderCountName(const char* name);     // base: nothing
-    virtual ContextRenderCount* GetContextRenderCountName();      // base: null
+    virtual void AddMetaData(TovFileSaver& saver);                                    // base: nothing
+    virtual void SetChannelGroup(Tov_ChannelGroup* group);                            // base: remembers nothing
+    virtual ChannelFeedback* GetFeedbackClass();                                      // base: null
+    virtual void SetContextRenderCountName(const char* name);                         // base: nothing
+    virtual ContextRenderCount* GetContextRenderCountName();                          // base: null
 
     // The channel connected to the child link, or null (also outside the declared links).
     Tov_Channel* GetChild(int index) const;

@@ -11,7 +11,9 @@ namespace {
 struct DefaultHost {
     StandaloneUniqueTimers timers;
     Tov_Engine engine;
-    DefaultHost() { engine.RegisterSharedObject(kUniqueTimersGuid, kUniqueTimersName, static_cast<Tov_UniqueTimers*>(&timers)); }
+    DefaultHost() {
+        engine.RegisterSharedObject(kUniqueTimersGuid, kUniqueTimersName, static_cast<Tov_UniqueTimers*>(&timers));
+    }
 };
 
 DefaultHost& TheDefaultHost() {

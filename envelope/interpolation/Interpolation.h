@@ -54,6 +54,6 @@ public:
 
     float CalculateValue(int index, Tov_List* keys, float position) override;
     void SetParam(int param, int index, Tov_List* keys, float value) override;  // no effect
-    uint8_t GetType() override;  // 2
+    uint8_t GetType() override;                                                 // 2
     void RecalcTangents(int index, Tov_List* keys) override;
 };

@@ -16,8 +16,8 @@
 #include "host/StandaloneUniqueTimers.h"
 #include "host/TovFileLoader.h"
 #include "host/TovFileSaver.h"
-#include "tests/support/FakeClock.h"
 #include "tests/envelope/EnvelopeTestKeys.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/KeyListInvariants.h"
 #include "tests/support/MockUniqueTimers.h"
 #include "tests/support/TestEngine.h"
@@ -32,7 +32,9 @@ using ::testing::StrEq;
 
 constexpr KeyListCheckOptions kAnyFrameOrder{false};
 
-EnvelopeKey* Key(Kel_EnvelopeChannel& envelope, int index) { return static_cast<EnvelopeKey*>(envelope.GetItem(index)); }
+EnvelopeKey* Key(Kel_EnvelopeChannel& envelope, int index) {
+    return static_cast<EnvelopeKey*>(envelope.GetItem(index));
+}
 
 void SetTriple(KeyParams* triple, float c0, float c1, float c2) {
     triple->component[0] = c0;
@@ -155,8 +157,8 @@ TEST_F(EnvelopeBlocks, ALinearAndAHermiteKeyGiveEighteenBytes) {
 
     const std::vector<TovFileBlock> blocks = Save(envelope);
 
-    EXPECT_EQ(Data(blocks, "ENV1"), (Bytes{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x20, 0x41, 0x00, 0x00, 0x80, 0x3F,
-                                           0x00, 0x00, 0x80, 0xBF, 0x01, 0x02}));
+    EXPECT_EQ(Data(blocks, "ENV1"), (Bytes{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x20, 0x41, 0x00, 0x00, 0x80, 0x3F, 0x00,
+                                           0x00, 0x80, 0xBF, 0x01, 0x02}));
     EXPECT_EQ(Data(blocks, "TCBS"), Floats({0.25f, 0.5f, 0.75f}));
 }
 

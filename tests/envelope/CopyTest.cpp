@@ -14,8 +14,8 @@
 #include "envelope/EnvelopeInspector.h"
 #include "host/StandaloneUniqueTimers.h"
 #include "host/TovFileLoader.h"
-#include "tests/support/FakeClock.h"
 #include "tests/envelope/EnvelopeTestKeys.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/KeyListInvariants.h"
 #include "tests/support/MockUniqueTimers.h"
 #include "tests/support/TestEngine.h"
@@ -85,8 +85,8 @@ bool LoadTimerName(Kel_EnvelopeChannel& envelope, const std::string& name) {
     keys[8] = kTypeLinear;
     std::vector<uint8_t> text(name.begin(), name.end());
     text.push_back(0);
-    TovFileLoader loader({TovFileBlock{"ENV1", 9, keys}, TovFileBlock{"TCBS", 0, {}},
-                          TovFileBlock{"NAME", text.size(), text}});
+    TovFileLoader loader(
+        {TovFileBlock{"ENV1", 9, keys}, TovFileBlock{"TCBS", 0, {}}, TovFileBlock{"NAME", text.size(), text}});
     return envelope.LoadChannel(loader, nullptr);
 }
 
@@ -163,7 +163,9 @@ TEST_F(ChannelCopy, TheCopysTangentsAreComputedAfreshFromTheCopiedKeys) {
 class SourceWithMissingKey : public Kel_EnvelopeChannel {
 public:
     explicit SourceWithMissingKey(int missingIndex) : missing(missingIndex) {}
-    void* GetItem(int index) noexcept override { return index == missing ? nullptr : Kel_EnvelopeChannel::GetItem(index); }
+    void* GetItem(int index) noexcept override {
+        return index == missing ? nullptr : Kel_EnvelopeChannel::GetItem(index);
+    }
 
 private:
     int missing;

@@ -11,8 +11,8 @@
 
 #include "envelope/Envelope.h"
 #include "host/StandaloneUniqueTimers.h"
-#include "tests/support/FakeClock.h"
 #include "tests/envelope/EnvelopeTestKeys.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/KeyListInvariants.h"
 #include "tests/support/TestEngine.h"
 
@@ -192,18 +192,15 @@ TEST_F(KeyEditing, SetKeyFrameRefusesNeighboursFramesAndNaN) {
         bool stamps;
     };
     const Case cases[] = {
-        {1, 0.0f, false, true},    // onto the left neighbour
-        {1, 20.0f, false, true},   // onto the right neighbour
-        {1, -5.0f, false, true},   // past the left neighbour
-        {1, 25.0f, false, true},   // past the right neighbour
-        {1, kNaN, false, true},    // not a number
-        {1, 15.0f, true, true},
-        {0, 10.0f, false, true},
-        {0, -100.0f, true, true},  // the first key has no left neighbour
-        {2, 10.0f, false, true},
-        {2, 1e9f, true, true},     // the last key has no right neighbour
-        {-1, 5.0f, false, false},
-        {3, 5.0f, false, false},
+        {1, 0.0f, false, true},   // onto the left neighbour
+        {1, 20.0f, false, true},  // onto the right neighbour
+        {1, -5.0f, false, true},  // past the left neighbour
+        {1, 25.0f, false, true},  // past the right neighbour
+        {1, kNaN, false, true},   // not a number
+        {1, 15.0f, true, true},   {0, 10.0f, false, true},
+        {0, -100.0f, true, true},                         // the first key has no left neighbour
+        {2, 10.0f, false, true},  {2, 1e9f, true, true},  // the last key has no right neighbour
+        {-1, 5.0f, false, false}, {3, 5.0f, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("index " + std::to_string(c.index) + " frame " + std::to_string(c.frame));

@@ -91,11 +91,14 @@ TEST_F(EnvelopeEvaluation, CalculateFloatLeavesTheStoredValue) {
 
 // Ends take the end keys' values, keys their own, and segments their left key's interpolator.
 TEST_F(EnvelopeEvaluation, EndsKeysAndSegmentsOfEachType) {
-    AddKeys(envelope, {{0.0f, 2.0f, kTypeConstant}, {4.0f, 6.0f, kTypeLinear},
-                       {8.0f, 10.0f, kTypeHermite}, {12.0f, 10.0f, kTypeHermite}, {16.0f, -3.0f, kTypeLinear}});
+    AddKeys(envelope, {{0.0f, 2.0f, kTypeConstant},
+                       {4.0f, 6.0f, kTypeLinear},
+                       {8.0f, 10.0f, kTypeHermite},
+                       {12.0f, 10.0f, kTypeHermite},
+                       {16.0f, -3.0f, kTypeLinear}});
     const float cases[][2] = {
-        {-1.0f, 2.0f}, {0.0f, 2.0f},  {2.0f, 2.0f},  {4.0f, 6.0f},  {5.0f, 7.0f}, {8.0f, 10.0f},
-        {12.0f, 10.0f}, {16.0f, -3.0f}, {30.0f, -3.0f},
+        {-1.0f, 2.0f}, {0.0f, 2.0f},   {2.0f, 2.0f},   {4.0f, 6.0f},   {5.0f, 7.0f},
+        {8.0f, 10.0f}, {12.0f, 10.0f}, {16.0f, -3.0f}, {30.0f, -3.0f},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(envelope.CalculateFloat(c[0]), c[1]) << c[0];
@@ -179,7 +182,7 @@ TEST_F(EnvelopeEvaluation, AtKeyReadsTheTimeOnEveryCall) {
     const struct {
         float time;
         bool atKey;
-    } cases[] = {{10.0f, true}, {0.0f, true}, {20.0f, true}, {15.0f, false}, {std::nextafter(10.0f, 0.0f), false},
+    } cases[] = {{10.0f, true},  {0.0f, true},   {20.0f, true}, {15.0f, false}, {std::nextafter(10.0f, 0.0f), false},
                  {-1.0f, false}, {25.0f, false}, {kNaN, false}};
     for (const auto& c : cases) {
         time.floatValue = c.time;

@@ -37,12 +37,13 @@ std::vector<uintptr_t> Snapshot(Kel_EnvelopeChannel& envelope) {
     for (int i = 0; i < envelope.GetKeyCount(); ++i) {
         const EnvelopeKey& key = KeyRecord(envelope, i);
         const InterpolationParams& params = key.params;
-        state.insert(state.end(), {reinterpret_cast<uintptr_t>(&key), BitsOf(key.frame), BitsOf(params.value),
-                                   reinterpret_cast<uintptr_t>(key.pInterpolation),
-                                   reinterpret_cast<uintptr_t>(params.pPrecalc),
-                                   reinterpret_cast<uintptr_t>(params.pKeyParamsLeft),
-                                   reinterpret_cast<uintptr_t>(params.pKeyParamsRight)});
-        if (params.pPrecalc != nullptr) state.insert(state.end(), {BitsOf(params.pPrecalc[0]), BitsOf(params.pPrecalc[1])});
+        state.insert(
+            state.end(),
+            {reinterpret_cast<uintptr_t>(&key), BitsOf(key.frame), BitsOf(params.value),
+             reinterpret_cast<uintptr_t>(key.pInterpolation), reinterpret_cast<uintptr_t>(params.pPrecalc),
+             reinterpret_cast<uintptr_t>(params.pKeyParamsLeft), reinterpret_cast<uintptr_t>(params.pKeyParamsRight)});
+        if (params.pPrecalc != nullptr)
+            state.insert(state.end(), {BitsOf(params.pPrecalc[0]), BitsOf(params.pPrecalc[1])});
         for (const KeyParams* triple : {params.pKeyParamsLeft, params.pKeyParamsRight}) {
             if (triple == nullptr) continue;
             for (const float c : triple->component) state.push_back(BitsOf(c));
@@ -146,8 +147,8 @@ TEST_F(Insertion, BeforeTheFirstAfterTheLastAndBetween) {
     EXPECT_TRUE(KeyListHoldsRules(envelope));
     EXPECT_EQ(envelope.AddKey(std::nextafter(30.0f, 0.0f)), 4);
     EXPECT_TRUE(KeyListHoldsRules(envelope));
-    EXPECT_EQ(Frames(envelope), (std::vector<float>{std::nextafter(5.0f, 0.0f), 5.0f, 10.0f, 20.0f,
-                                                    std::nextafter(30.0f, 0.0f), 30.0f}));
+    EXPECT_EQ(Frames(envelope),
+              (std::vector<float>{std::nextafter(5.0f, 0.0f), 5.0f, 10.0f, 20.0f, std::nextafter(30.0f, 0.0f), 30.0f}));
     for (const int i : {0, 1, 4, 5}) EXPECT_EQ(envelope.GetKeyValue(i), 0.0f) << i;
     EXPECT_EQ(TangentBits(envelope), FreshTangentBits(envelope));
 }
@@ -219,7 +220,9 @@ TEST_F(Insertion, BetweenNeighboursOfEveryTypeKeepsTheRules) {
             for (uint8_t insertType = 0; insertType < kTypeCount; ++insertType) {
                 SCOPED_TRACE(testing::Message() << int{leftType} << int{rightType} << " insert " << int{insertType});
                 Kel_EnvelopeChannel envelope;
-                AddKeys(envelope, {{-3.0f, 2.0f, kTypeHermite}, {0.0f, 1.0f, leftType}, {10.0f, 5.0f, rightType},
+                AddKeys(envelope, {{-3.0f, 2.0f, kTypeHermite},
+                                   {0.0f, 1.0f, leftType},
+                                   {10.0f, 5.0f, rightType},
                                    {12.0f, -1.0f, kTypeHermite}});
                 envelope.SetInsertType(insertType);
                 EXPECT_EQ(envelope.AddKey(5.0f), 2);
@@ -268,8 +271,11 @@ TEST_F(Insertion, InsertTypeAcceptsOnlyTypeCodes) {
 class Retyping : public Insertion {
 protected:
     void SetUp() override {
-        AddKeys(envelope, {{0.0f, 1.0f, kTypeHermite}, {2.0f, 5.0f, kTypeHermite}, {3.0f, -1.0f, kTypeHermite},
-                           {7.0f, 2.0f, kTypeHermite}, {8.0f, 4.0f, kTypeHermite}});
+        AddKeys(envelope, {{0.0f, 1.0f, kTypeHermite},
+                           {2.0f, 5.0f, kTypeHermite},
+                           {3.0f, -1.0f, kTypeHermite},
+                           {7.0f, 2.0f, kTypeHermite},
+                           {8.0f, 4.0f, kTypeHermite}});
         for (int i = 0; i < envelope.GetKeyCount(); ++i) {
             const float f = static_cast<float>(i + 1);
             SetComponents(envelope, i, 0.05f * f, -0.1f * f, 0.125f * f);
@@ -304,9 +310,18 @@ TEST_F(Retyping, UpdateTangentsRecomputesTheKeysFromKPlusOneToKMinusTwo) {
     const struct {
         int index;
         std::set<int> recomputed;
-    } cases[] = {{-3, {}},          {-2, {}},           {-1, {0}},     {0, {0, 1}}, {2, {0, 1, 2, 3}},
-                 {3, {1, 2, 3, 4}}, {4, {2, 3, 4}},     {5, {3, 4}},   {6, {4}},    {7, {}},
-                 {std::numeric_limits<int>::max(), {}}, {std::numeric_limits<int>::min(), {}}};
+    } cases[] = {{-3, {}},
+                 {-2, {}},
+                 {-1, {0}},
+                 {0, {0, 1}},
+                 {2, {0, 1, 2, 3}},
+                 {3, {1, 2, 3, 4}},
+                 {4, {2, 3, 4}},
+                 {5, {3, 4}},
+                 {6, {4}},
+                 {7, {}},
+                 {std::numeric_limits<int>::max(), {}},
+                 {std::numeric_limits<int>::min(), {}}};
     uint32_t now = 3000;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
@@ -447,38 +462,74 @@ TEST_F(Insertion, EachReportOfABrokenKeyListComesOnce) {
     const uint8_t H = kTypeHermite, L = kTypeLinear;
     auto nothing = [](Kel_EnvelopeChannel&) {};
     const BrokenCase cases[] = {
-        {"Hermite key without tangent pair", {H, H, H}, 1, 0,
+        {"Hermite key without tangent pair",
+         {H, H, H},
+         1,
+         0,
          [](Kel_EnvelopeChannel& e, std::vector<KeyParams*>&) { key_arrays::FreeTangentPair(Params(e, 1).pPrecalc); },
-         kChangeInterpolation, nothing},
-        {"right triple not the Hermite neighbour's left", {H, H, H}, 1, 0,
+         kChangeInterpolation,
+         nothing},
+        {"right triple not the Hermite neighbour's left",
+         {H, H, H},
+         1,
+         0,
          [](Kel_EnvelopeChannel& e, std::vector<KeyParams*>& strays) {
              strays.push_back(key_arrays::NewZeroTriple());
              Params(e, 1).pKeyParamsRight = strays.back();
          },
-         kChangeInterpolation, nothing},
-        {"no own right triple before a linear key", {H, L, L}, 0, 0,
+         kChangeInterpolation,
+         nothing},
+        {"no own right triple before a linear key",
+         {H, L, L},
+         0,
+         0,
          [](Kel_EnvelopeChannel& e, std::vector<KeyParams*>&) { key_arrays::FreeTriple(Params(e, 0).pKeyParamsRight); },
-         kChangeInterpolation, nothing},
-        {"first key without left triple", {H, L, L}, 0, 0,
+         kChangeInterpolation,
+         nothing},
+        {"first key without left triple",
+         {H, L, L},
+         0,
+         0,
          [](Kel_EnvelopeChannel& e, std::vector<KeyParams*>&) { key_arrays::FreeTriple(Params(e, 0).pKeyParamsLeft); },
-         kChangeInterpolation, nothing},
-        {"left triple not the Hermite neighbour's right", {H, H, H}, 1, 0,
+         kChangeInterpolation,
+         nothing},
+        {"left triple not the Hermite neighbour's right",
+         {H, H, H},
+         1,
+         0,
          [](Kel_EnvelopeChannel& e, std::vector<KeyParams*>& strays) {
              strays.push_back(key_arrays::NewZeroTriple());
              Params(e, 1).pKeyParamsLeft = strays.back();
          },
-         kChangeInterpolation, nothing},
-        {"no left triple after a linear key", {L, H, L}, 1, 0,
+         kChangeInterpolation,
+         nothing},
+        {"no left triple after a linear key",
+         {L, H, L},
+         1,
+         0,
          [](Kel_EnvelopeChannel& e, std::vector<KeyParams*>&) { key_arrays::FreeTriple(Params(e, 1).pKeyParamsLeft); },
-         kChangeInterpolation, nothing},
-        {"last key without right triple", {L, L, H}, 2, 0,
+         kChangeInterpolation,
+         nothing},
+        {"last key without right triple",
+         {L, L, H},
+         2,
+         0,
          [](Kel_EnvelopeChannel& e, std::vector<KeyParams*>&) { key_arrays::FreeTriple(Params(e, 2).pKeyParamsRight); },
-         kChangeInterpolationLast, nothing},
-        {"linear neighbour holding a triple", {L, H, L}, 1, 0,
-         [](Kel_EnvelopeChannel& e, std::vector<KeyParams*>&) { Params(e, 0).pKeyParamsLeft = key_arrays::NewZeroTriple(); },
+         kChangeInterpolationLast,
+         nothing},
+        {"linear neighbour holding a triple",
+         {L, H, L},
+         1,
+         0,
+         [](Kel_EnvelopeChannel& e, std::vector<KeyParams*>&) {
+             Params(e, 0).pKeyParamsLeft = key_arrays::NewZeroTriple();
+         },
          kParametersOnNonHermite,
          [](Kel_EnvelopeChannel& e) { key_arrays::FreeTriple(Params(e, 0).pKeyParamsLeft); }},
-        {"Hermite right neighbour without left triple", {L, H, L}, 0, H,
+        {"Hermite right neighbour without left triple",
+         {L, H, L},
+         0,
+         H,
          [](Kel_EnvelopeChannel& e, std::vector<KeyParams*>&) { key_arrays::FreeTriple(Params(e, 1).pKeyParamsLeft); },
          kHermiteNeighbourWithoutTriple,
          [](Kel_EnvelopeChannel& e) {

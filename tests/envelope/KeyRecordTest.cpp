@@ -49,8 +49,11 @@ TEST(KeyAccessors, EmptyEnvelopeAnswersFallbacks) {
 TEST(KeyAccessors, AnswerTheKeyOrTheirFallback) {
     FakeClock clock(10);
     Kel_EnvelopeChannel envelope;
-    AddKeys(envelope, {{1.0f, 4.0f, kTypeHermite}, {3.0f, -2.0f, kTypeLinear}, {6.0f, 5.0f, kTypeConstant},
-                       {8.0f, 9.0f, kTypeHermite}, {9.0f, 1.0f, kTypeHermite}});
+    AddKeys(envelope, {{1.0f, 4.0f, kTypeHermite},
+                       {3.0f, -2.0f, kTypeLinear},
+                       {6.0f, 5.0f, kTypeConstant},
+                       {8.0f, 9.0f, kTypeHermite},
+                       {9.0f, 1.0f, kTypeHermite}});
     for (const int key : {0, 3, 4}) {
         for (uint8_t component = 0; component < 3; ++component) {
             envelope.SetKeyParameter(key, component, 0.125f * static_cast<float>(key + component + 1));
@@ -83,7 +86,8 @@ TEST(KeyAccessors, AnswerTheKeyOrTheirFallback) {
     EXPECT_EQ(envelope.GetKeyParameter(0, 3), 0.0f);
     EXPECT_EQ(envelope.GetKeyParameter(0, 255), 0.0f);
     for (const int key : {1, 2}) {  // linear and constant keys have no components or tangents
-        for (uint8_t component = 0; component < 4; ++component) EXPECT_EQ(envelope.GetKeyParameter(key, component), 0.0f);
+        for (uint8_t component = 0; component < 4; ++component)
+            EXPECT_EQ(envelope.GetKeyParameter(key, component), 0.0f);
         EXPECT_EQ(envelope.GetKeyPrecalc(key, 0), 0.0f);
         EXPECT_EQ(envelope.GetKeyPrecalc(key, 1), 0.0f);
     }

@@ -282,7 +282,8 @@ TEST_P(RandomEditSequence, KeepsTheRulesTheModelAndTheRoundTrips) {
             }
         }
 
-        const std::string where = "seed " + std::to_string(GetParam()) + " step " + std::to_string(step) + ": " + op.str();
+        const std::string where =
+            "seed " + std::to_string(GetParam()) + " step " + std::to_string(step) + ": " + op.str();
         ASSERT_TRUE(KeyListHoldsRules(e)) << where;
         ASSERT_TRUE(model.Matches(e)) << where;
         ASSERT_EQ(e.GetTimeStamp(), stamps ? now : before) << where;

@@ -65,8 +65,8 @@ TEST(TovFileSaver, IsCompleteOnlyWhenEveryBlockGotItsAnnouncedSize) {
 }
 
 TEST(TovFileLoader, FindsTheFirstBlockOfATagAndCopiesIt) {
-    TovFileLoader loader({TovFileBlock{"NAME", 2, Bytes("xy")}, TovFileBlock{"TCBS", 0, {}},
-                          TovFileBlock{"NAME", 3, Bytes("zzz")}});
+    TovFileLoader loader(
+        {TovFileBlock{"NAME", 2, Bytes("xy")}, TovFileBlock{"TCBS", 0, {}}, TovFileBlock{"NAME", 3, Bytes("zzz")}});
     ASSERT_TRUE(loader.GetInfoIfTag("NAME"));
     EXPECT_EQ(loader.GetSizeDataBlock(false), 2u);
     EXPECT_EQ(loader.GetSizeDataBlock(true), 14u);

@@ -19,10 +19,10 @@
 #include "host/ChannelType.h"
 #include "host/Kel_FloatChannel.h"
 #include "host/ProjectFile.h"
-#include "host/Tov_Channel.h"
-#include "host/Tov_UniqueTimers.h"
 #include "host/TovFileLoader.h"
 #include "host/TovFileSaver.h"
+#include "host/Tov_Channel.h"
+#include "host/Tov_UniqueTimers.h"
 
 namespace {
 
@@ -38,8 +38,8 @@ TovFileBlock Block(const std::string& tag, const std::string& data) {
 ProjectFile SampleProject() {
     ProjectFile project;
     project.Records().push_back({kEnvelopeGuid,
-                                 {Block("CHNM", "Envelope"), Block("ENV1", std::string(9, '\x01')),
-                                  Block("TCBS", ""), Block("NAME", std::string("timer\0", 6))}});
+                                 {Block("CHNM", "Envelope"), Block("ENV1", std::string(9, '\x01')), Block("TCBS", ""),
+                                  Block("NAME", std::string("timer\0", 6))}});
     project.Records().push_back({kFloatChannelTypeGuid, {Block("CHNM", "Float")}});
     project.Records().push_back({kUniqueTimersGuid, {}});
     return project;
@@ -78,17 +78,16 @@ bool ParseExactly(ProjectFile& project, const std::vector<uint8_t>& bytes, size_
 TEST(ProjectFile, LaysOutHeaderRecordAndBlockByteForByte) {
     ProjectFile project;
     project.Records().push_back({kEnvelopeGuid, {Block("NAME", "ab")}});
-    const std::vector<uint8_t> expected = {
-        'T', 'O', 'V', 'P', 'R', 'O', 'J', 0x1A,  // magic
-        0x01, 0x00, 0x00, 0x00,                  // version 1
-        0x01, 0x00, 0x00, 0x00,                  // one record
-        0x22, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // record size 34
-        0xE9, 0x52, 0x7A, 0x3C, 0xD8, 0x41, 0x06, 0x4B,  // 3C7A52E9-41D8-4B06-
-        0x8F, 0x1E, 0x92, 0xD4, 0xC0, 0xA7, 0xB5, 0xE3,  // 8F1E-92D4C0A7B5E3
-        0x01, 0x00, 0x00, 0x00,                          // one block
-        'N', 'A', 'M', 'E',                              // tag
-        0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // size 2
-        'a', 'b'};
+    const std::vector<uint8_t> expected = {'T',  'O',  'V',  'P',  'R',  'O',  'J',  0x1A,  // magic
+                                           0x01, 0x00, 0x00, 0x00,                          // version 1
+                                           0x01, 0x00, 0x00, 0x00,                          // one record
+                                           0x22, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // record size 34
+                                           0xE9, 0x52, 0x7A, 0x3C, 0xD8, 0x41, 0x06, 0x4B,  // 3C7A52E9-41D8-4B06-
+                                           0x8F, 0x1E, 0x92, 0xD4, 0xC0, 0xA7, 0xB5, 0xE3,  // 8F1E-92D4C0A7B5E3
+                                           0x01, 0x00, 0x00, 0x00,                          // one block
+                                           'N',  'A',  'M',  'E',                           // tag
+                                           0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // size 2
+                                           'a',  'b'};
     EXPECT_EQ(project.Serialize(), expected);
 
     const std::vector<uint8_t> empty = {'T', 'O', 'V', 'P', 'R', 'O', 'J', 0x1A, 1, 0, 0, 0, 0, 0, 0, 0};
@@ -180,7 +179,8 @@ TEST(ProjectFile, DamagedFilesGiveExactErrorsAndKeepTheContents) {
          "truncated project file: record 1 (at offset 58) of 4294967295 needs at least 28 bytes, 0 remain"},
         {12, 0, 4, "corrupt project file: 42 bytes after the last record, at offset 16"},
         {16, UINT64_MAX, 8,
-         "truncated project file: record 0 (at offset 16) claims 18446744073709551615 bytes, only 34 remain in the file"},
+         "truncated project file: record 0 (at offset 16) claims 18446744073709551615 bytes, only 34 remain in the "
+         "file"},
         {16, 35, 8, "truncated project file: record 0 (at offset 16) claims 35 bytes, only 34 remain in the file"},
         {16, 19, 8, "corrupt project file: record 0 (at offset 16) claims 19 bytes, fewer than its 20-byte header"},
         {16, 33, 8,
@@ -330,8 +330,9 @@ TEST_F(ProjectFileOnDisk, ReadReportsMissingUnreadableDamagedAndTooLargeFiles) {
         {missing, "cannot open project file '" + missing + "': " + std::strerror(ENOENT)},
         {directory, "cannot read project file '" + directory + "': " + std::strerror(EISDIR)},
         {damaged, "cannot load project file '" + damaged + "': not a project file: bad magic at offset 0"},
-        {large, "cannot read project file '" + large + "': it is too large (1073741825 bytes; the limit is "
-                "1073741824)"},
+        {large, "cannot read project file '" + large +
+                    "': it is too large (1073741825 bytes; the limit is "
+                    "1073741824)"},
     };
     for (const auto& c : cases) {
         ProjectFile project = Sentinel();
@@ -374,7 +375,10 @@ TEST_F(ProjectFileOnDisk, AFailedSaveSaysWhyKeepsTheOldFileAndLeavesNoTemporaryF
     ProjectFile big;
     big.Records().push_back({kEnvelopeGuid, {Block("ENV1", std::string(64 * 1024, 'e'))}});
     ProjectFile badTag;
-    badTag.Records().push_back({kEnvelopeGuid, {Block("EN\x01" "1", "x")}});
+    badTag.Records().push_back({kEnvelopeGuid,
+                                {Block("EN\x01"
+                                       "1",
+                                       "x")}});
     ProjectFile shortTag;
     shortTag.Records().push_back({kEnvelopeGuid, {Block("EN", "x")}});
 

@@ -6,11 +6,11 @@
 
 #include "host/ChannelType.h"
 #include "host/Kel_FloatChannel.h"
+#include "host/TovFileLoader.h"
+#include "host/TovFileSaver.h"
 #include "host/Tov_Channel.h"
 #include "host/Tov_List.h"
 #include "host/Tov_UniqueTimers.h"
-#include "host/TovFileLoader.h"
-#include "host/TovFileSaver.h"
 #include "tests/support/TestEngine.h"
 
 namespace {

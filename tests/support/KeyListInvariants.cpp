@@ -37,9 +37,9 @@ std::set<const void*> ArraysOf(const Tov_List& keys) {
         const EnvelopeKey* key = KeyOf(keys, i);
         if (key == nullptr) continue;
         arrays.insert(key);
-        for (const void* array : {static_cast<const void*>(key->params.pPrecalc),
-                                  static_cast<const void*>(key->params.pKeyParamsLeft),
-                                  static_cast<const void*>(key->params.pKeyParamsRight)}) {
+        for (const void* array :
+             {static_cast<const void*>(key->params.pPrecalc), static_cast<const void*>(key->params.pKeyParamsLeft),
+              static_cast<const void*>(key->params.pKeyParamsRight)}) {
             if (array != nullptr) arrays.insert(array);
         }
     }
@@ -70,7 +70,8 @@ std::set<const void*> ArraysOf(const Tov_List& keys) {
         }
         bool ownInterpolator = false;
         for (uint8_t type = 0; type < kTypeCount; ++type) {
-            if (key->pInterpolation == inspector.InterpolatorFor(type)) ownInterpolator = type == key->pInterpolation->GetType();
+            if (key->pInterpolation == inspector.InterpolatorFor(type))
+                ownInterpolator = type == key->pInterpolation->GetType();
         }
         if (!ownInterpolator) return Broken(i, "interpolator is not the channel's own of its type");
 

@@ -54,7 +54,8 @@ std::string Name(const std::vector<uint8_t>& data, bool terminated = true) {
     }
     std::string text = "\"" + name + "\"";
     if (zero == data.end()) return terminated ? text + " (no zero byte)" : text;
-    if (zero + 1 != data.end()) return text + " (then " + std::to_string(data.end() - zero - 1) + " bytes after the zero byte)";
+    if (zero + 1 != data.end())
+        return text + " (then " + std::to_string(data.end() - zero - 1) + " bytes after the zero byte)";
     return text;
 }
 
@@ -63,8 +64,9 @@ void Keys(const std::vector<uint8_t>& data, std::ostream& out) {
     out << ": " << n << " keys (frames, values, type codes)\n";
     for (size_t i = 0; i < n; ++i) {
         const uint8_t type = data[8 * n + i];
-        out << "    key " << i << ": frame " << Float(FloatAt(data, 4 * i)) << ", value " << Float(FloatAt(data, 4 * (n + i)))
-            << ", type " << static_cast<int>(type) << " (" << (type <= kHermite ? TypeName(type) : "no interpolator") << ")\n";
+        out << "    key " << i << ": frame " << Float(FloatAt(data, 4 * i)) << ", value "
+            << Float(FloatAt(data, 4 * (n + i))) << ", type " << static_cast<int>(type) << " ("
+            << (type <= kHermite ? TypeName(type) : "no interpolator") << ")\n";
     }
     Leftover(data, 9 * n, "keys", out);
 }
@@ -73,15 +75,16 @@ void Triples(const std::vector<uint8_t>& data, std::ostream& out) {
     const size_t m = data.size() / 12;
     out << ": " << m << " TCB triples (tensions, biases, continuities)\n";
     for (size_t t = 0; t < m; ++t) {
-        out << "    triple " << t << ": tension " << Float(FloatAt(data, 4 * t)) << ", bias " << Float(FloatAt(data, 4 * (m + t)))
-            << ", continuity " << Float(FloatAt(data, 4 * (2 * m + t))) << "\n";
+        out << "    triple " << t << ": tension " << Float(FloatAt(data, 4 * t)) << ", bias "
+            << Float(FloatAt(data, 4 * (m + t))) << ", continuity " << Float(FloatAt(data, 4 * (2 * m + t))) << "\n";
     }
     Leftover(data, 12 * m, "triples", out);
 }
 
 void Block(const TovFileBlock& block, uint64_t offset, bool envelope, std::ostream& out) {
     const std::vector<uint8_t>& data = block.data;
-    out << "  block " << block.tag << " at offset " << offset << ", " << data.size() << (data.size() == 1 ? " byte" : " bytes");
+    out << "  block " << block.tag << " at offset " << offset << ", " << data.size()
+        << (data.size() == 1 ? " byte" : " bytes");
     if (block.tag == Tov_Channel::kNameBlockTag) {
         out << ": channel name " << Name(data, false) << "\n";
     } else if (envelope && block.tag == kKeysTag) {

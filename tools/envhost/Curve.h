@@ -19,7 +19,7 @@ struct CurveKey {
     float frame = 0.0f;
     float value = 0.0f;
     uint8_t type = kHermite;
-    float tension = 0.0f;     // TCB components; used by Hermite keys only
+    float tension = 0.0f;  // TCB components; used by Hermite keys only
     float bias = 0.0f;
     float continuity = 0.0f;
 };

@@ -53,7 +53,8 @@ public:
         return value;
     }
 
-    uint8_t Type(const Json& object, const char* name, const std::string& where, bool required, uint8_t fallback) const {
+    uint8_t Type(const Json& object, const char* name, const std::string& where, bool required,
+                 uint8_t fallback) const {
         const auto it = object.find(name);
         if (it == object.end()) {
             if (required) Fail(where, std::string("\"") + name + "\" is missing");
@@ -62,14 +63,16 @@ public:
         if (!it->is_string()) Fail(where, std::string("\"") + name + "\" is not a string (found " + KindOf(*it) + ")");
         const auto code = TypeCode(it->get<std::string>());
         if (!code) {
-            Fail(where, "unknown type \"" + it->get<std::string>() + "\" (expected \"constant\", \"linear\" or \"hermite\")");
+            Fail(where,
+                 "unknown type \"" + it->get<std::string>() + "\" (expected \"constant\", \"linear\" or \"hermite\")");
         }
         return *code;
     }
 
     void OnlyMembers(const Json& object, std::initializer_list<const char*> names, const std::string& where) const {
         for (const auto& member : object.items()) {
-            const bool known = std::any_of(names.begin(), names.end(), [&](const char* n) { return member.key() == n; });
+            const bool known =
+                std::any_of(names.begin(), names.end(), [&](const char* n) { return member.key() == n; });
             if (!known) Fail(where, "unknown member \"" + member.key() + "\"");
         }
     }
@@ -150,15 +153,18 @@ Curve ParseCurve(const std::string& text, const std::string& source) {
         throw InputError(where + ": " + ParseReason(what) + ", beyond the range of a float");
     }
     const Reader reader(source);
-    if (!document.is_object()) reader.Fail("", std::string("the curve is not a JSON object (found ") + KindOf(document) + ")");
+    if (!document.is_object())
+        reader.Fail("", std::string("the curve is not a JSON object (found ") + KindOf(document) + ")");
     reader.OnlyMembers(document, {"insertType", "timer", "keys"}, "");
 
     Curve curve;
     curve.insertType = reader.Type(document, "insertType", "", false, kHermite);
     if (const auto timer = document.find("timer"); timer != document.end()) {
-        if (!timer->is_string()) reader.Fail("", std::string("\"timer\" is not a string (found ") + KindOf(*timer) + ")");
+        if (!timer->is_string())
+            reader.Fail("", std::string("\"timer\" is not a string (found ") + KindOf(*timer) + ")");
         if (timer->get<std::string>().empty()) reader.Fail("", "\"timer\" is empty");
-        if (timer->get<std::string>().find('\0') != std::string::npos) reader.Fail("", "\"timer\" holds a zero character");
+        if (timer->get<std::string>().find('\0') != std::string::npos)
+            reader.Fail("", "\"timer\" holds a zero character");
         curve.timer = timer->get<std::string>();
     }
     const auto keys = document.find("keys");
@@ -175,8 +181,9 @@ Curve ParseCurve(const std::string& text, const std::string& source) {
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return read[a].frame < read[b].frame; });
     for (size_t i = 1; i < order.size(); ++i) {
         if (read[order[i - 1]].frame == read[order[i]].frame) {
-            reader.Fail("key " + std::to_string(order[i]),
-                        "frame " + FormatFloat(read[order[i]].frame) + " repeats the frame of key " + std::to_string(order[i - 1]));
+            reader.Fail("key " + std::to_string(order[i]), "frame " + FormatFloat(read[order[i]].frame) +
+                                                               " repeats the frame of key " +
+                                                               std::to_string(order[i - 1]));
         }
     }
     curve.keys.reserve(read.size());

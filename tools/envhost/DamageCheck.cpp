@@ -36,7 +36,9 @@ private:
     size_t problems = 0;
 };
 
-std::string Plural(size_t count, const char* one, const char* many) { return std::to_string(count) + " " + (count == 1 ? one : many); }
+std::string Plural(size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
 
 // The keys' frames, values and type codes; answers the number of Hermite keys' triples the
 // loader will take, by the rule the save follows.
@@ -61,12 +63,14 @@ size_t CheckKeys(const std::vector<uint8_t>& data, Report& report) {
             report.Problem(key + "frame is not a number [" + FloatBits(frame) +
                            "]: the loader keeps it; lookups and evaluation around it go wrong");
         } else if (std::isinf(frame)) {
-            report.Problem(key + "frame is " + FormatFloat(frame) + ": the loader keeps it; the segments next to it have no finite length");
+            report.Problem(key + "frame is " + FormatFloat(frame) +
+                           ": the loader keeps it; the segments next to it have no finite length");
         } else if (i > 0 && !std::isnan(FloatAt(data, 4 * (i - 1)))) {
             const float before = FloatAt(data, 4 * (i - 1));
             if (frame < before) {
-                report.Problem(key + "frame " + FormatFloat(frame) + " is below key " + std::to_string(i - 1) + "'s frame " +
-                               FormatFloat(before) + ": the loader does not sort; lookups and evaluation assume ascending frames");
+                report.Problem(key + "frame " + FormatFloat(frame) + " is below key " + std::to_string(i - 1) +
+                               "'s frame " + FormatFloat(before) +
+                               ": the loader does not sort; lookups and evaluation assume ascending frames");
             } else if (frame == before) {
                 report.Problem(key + "frame " + FormatFloat(frame) + " repeats key " + std::to_string(i - 1) +
                                "'s: the loader keeps both; the segment between them has zero length");
@@ -92,14 +96,16 @@ void CheckTriples(const std::vector<uint8_t>& data, size_t wanted, Report& repor
     const size_t m = data.size() / 12;
     if (data.size() % 12 != 0) {
         report.Problem("TCBS holds " + std::to_string(data.size()) + " bytes, not a multiple of 12: the loader reads " +
-                       Plural(m, "triple", "triples") + " and ignores the last " + Plural(data.size() % 12, "byte", "bytes"));
+                       Plural(m, "triple", "triples") + " and ignores the last " +
+                       Plural(data.size() % 12, "byte", "bytes"));
     }
     if (m < wanted) {
-        report.Problem("TCBS holds " + Plural(m, "triple", "triples") + ", the Hermite keys take " + std::to_string(wanted) +
-                       ": the loader fills the first " + std::to_string(m) + " and leaves the rest zero");
+        report.Problem("TCBS holds " + Plural(m, "triple", "triples") + ", the Hermite keys take " +
+                       std::to_string(wanted) + ": the loader fills the first " + std::to_string(m) +
+                       " and leaves the rest zero");
     } else if (m > wanted) {
-        report.Problem("TCBS holds " + Plural(m, "triple", "triples") + ", the Hermite keys take " + std::to_string(wanted) +
-                       ": the loader ignores the last " + std::to_string(m - wanted));
+        report.Problem("TCBS holds " + Plural(m, "triple", "triples") + ", the Hermite keys take " +
+                       std::to_string(wanted) + ": the loader ignores the last " + std::to_string(m - wanted));
     }
     for (size_t t = 0; t < m; ++t) {
         for (size_t c = 0; c < 3; ++c) {
@@ -127,7 +133,8 @@ void CheckTimerName(const TovFileBlock* block, Report& report) {
     if (zero == data.begin()) {
         report.Problem("NAME holds an empty name: the loader asks the timer service for it and gets no timer");
     } else if (zero == data.end()) {
-        report.Problem("NAME has no zero byte: the loader takes all " + std::to_string(data.size()) + " bytes as the name");
+        report.Problem("NAME has no zero byte: the loader takes all " + std::to_string(data.size()) +
+                       " bytes as the name");
     } else if (zero + 1 != data.end()) {
         report.Problem("NAME has " + Plural(static_cast<size_t>(data.end() - zero - 1), "byte", "bytes") +
                        " after its zero byte: the loader ignores them");
@@ -138,7 +145,8 @@ void CheckEnvelope(const ProjectChannelRecord& record, Report& report) {
     std::map<std::string, size_t> counts;
     for (const TovFileBlock& block : record.blocks) ++counts[block.tag];
     for (const char* tag : {kKeysTag, kTriplesTag, kFloatTag, kTimerTag, kInsertTypeTag}) {
-        if (counts[tag] > 1) report.Problem(std::to_string(counts[tag]) + " blocks " + tag + ": the loader reads the first");
+        if (counts[tag] > 1)
+            report.Problem(std::to_string(counts[tag]) + " blocks " + tag + ": the loader reads the first");
     }
     const TovFileBlock* keys = FindBlock(record, kKeysTag);
     const TovFileBlock* triples = FindBlock(record, kTriplesTag);
@@ -146,8 +154,9 @@ void CheckEnvelope(const ProjectChannelRecord& record, Report& report) {
     const TovFileBlock* timer = FindBlock(record, kTimerTag);
     if (keys == nullptr) {
         if (triples != nullptr || value != nullptr || timer != nullptr) {
-            report.Problem("no ENV1 block, but other envelope blocks: the loader reads none of them and keeps the keys the "
-                           "envelope has (a new envelope stays empty)");
+            report.Problem(
+                "no ENV1 block, but other envelope blocks: the loader reads none of them and keeps the keys the "
+                "envelope has (a new envelope stays empty)");
         } else {
             report.Note("no keys (an envelope without keys saves no blocks of its own)");
         }
@@ -156,8 +165,9 @@ void CheckEnvelope(const ProjectChannelRecord& record, Report& report) {
     report.Note("ENV1: " + Plural(keys->data.size() / 9, "key", "keys"));
     const size_t wanted = CheckKeys(keys->data, report);
     if (triples == nullptr) {
-        report.Problem("no TCBS block: LoadChannel answers false; the keys are rebuilt with zero TCB components, and TCCF "
-                       "and NAME are not read");
+        report.Problem(
+            "no TCBS block: LoadChannel answers false; the keys are rebuilt with zero TCB components, and TCCF "
+            "and NAME are not read");
         return;
     }
     report.Note("TCBS: " + Plural(triples->data.size() / 12, "triple", "triples") + ", the Hermite keys take " +
@@ -168,7 +178,8 @@ void CheckEnvelope(const ProjectChannelRecord& record, Report& report) {
     } else if (value->data.size() != 4) {
         report.Problem("TCCF holds " + Plural(value->data.size(), "byte", "bytes") + ", not 4: the loader ignores it");
     } else if (!std::isfinite(FloatAt(value->data, 0))) {
-        report.Problem("TCCF holds " + FormatFloat(FloatAt(value->data, 0)) + ": the envelope answers it while it has no keys");
+        report.Problem("TCCF holds " + FormatFloat(FloatAt(value->data, 0)) +
+                       ": the envelope answers it while it has no keys");
     }
     CheckTimerName(timer, report);
     if (const TovFileBlock* insert = FindBlock(record, kInsertTypeTag)) {
@@ -180,7 +191,8 @@ void CheckEnvelope(const ProjectChannelRecord& record, Report& report) {
 
 }  // namespace
 
-size_t CheckProject(const ProjectFile& project, const std::string& name, const ModuleRegistry& modules, std::ostream& out) {
+size_t CheckProject(const ProjectFile& project, const std::string& name, const ModuleRegistry& modules,
+                    std::ostream& out) {
     const auto& records = project.Records();
     const GUID envelopeType = modules.EnvelopeModule().record.typeGuid;
     out << "project file '" << name << "': " << Plural(records.size(), "record", "records") << "\n";
@@ -196,11 +208,13 @@ size_t CheckProject(const ProjectFile& project, const std::string& name, const M
         CheckEnvelope(record, report);
         // What the module's loader makes of it, in a scratch envelope.
         LoadedEnvelope loaded = LoadEnvelopeRecord(project, r, modules);
-        report.Note(std::string("load: LoadChannel answers ") + (loaded.loaded ? "true" : "false") + ", the envelope holds " +
+        report.Note(std::string("load: LoadChannel answers ") + (loaded.loaded ? "true" : "false") +
+                    ", the envelope holds " +
                     Plural(static_cast<size_t>(loaded.envelope->GetKeyCount()), "key", "keys"));
         problems += report.Problems();
     }
-    out << (problems == 0 ? std::string("no damage found") : Plural(problems, "problem", "problems") + " found") << "\n";
+    out << (problems == 0 ? std::string("no damage found") : Plural(problems, "problem", "problems") + " found")
+        << "\n";
     return problems;
 }
 

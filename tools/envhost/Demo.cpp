@@ -32,14 +32,16 @@ std::string Cell(const std::string& text, size_t width) {
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 void PrintKeys(Kel_EnvelopeChannel& envelope, std::ostream& out) {
-    out << "  " << Cell("key", 5) << Cell("frame", 8) << Cell("value", 8) << Cell("type", 10) << "tension bias continuity\n";
+    out << "  " << Cell("key", 5) << Cell("frame", 8) << Cell("value", 8) << Cell("type", 10)
+        << "tension bias continuity\n";
     for (int i = 0; i < envelope.GetKeyCount(); ++i) {
         const uint8_t type = envelope.GetKeyType(i);
         out << "  " << Cell(std::to_string(i), 5) << Cell(FormatFloat(envelope.GetKeyFrame(i)), 8)
-            << Cell(FormatFloat(envelope.GetKeyValue(i)), 8) << (type == kHermite ? Cell(TypeName(type), 10) : TypeName(type));
+            << Cell(FormatFloat(envelope.GetKeyValue(i)), 8)
+            << (type == kHermite ? Cell(TypeName(type), 10) : TypeName(type));
         if (type == kHermite) {
-            out << Cell(FormatFloat(envelope.GetKeyParameter(i, 0)), 8) << Cell(FormatFloat(envelope.GetKeyParameter(i, 1)), 5)
-                << FormatFloat(envelope.GetKeyParameter(i, 2));
+            out << Cell(FormatFloat(envelope.GetKeyParameter(i, 0)), 8)
+                << Cell(FormatFloat(envelope.GetKeyParameter(i, 1)), 5) << FormatFloat(envelope.GetKeyParameter(i, 2));
         }
         out << "\n";
     }
@@ -74,14 +76,15 @@ void WriteText(const std::string& path, const std::string& text) {
 // Part one: the example curve, its plot, its project file, loaded back and copied.
 int ExampleCurve(const DemoOptions& options, const ModuleRegistry& modules, ToolHost& host, std::ostream& out) {
     const std::string source = options.curvePath.value_or("examples/demo-curve.json (built into envhost)");
-    const Curve curve = options.curvePath ? ReadCurveFile(*options.curvePath)
-                                          : ParseCurve(kDemoCurveText, "examples/demo-curve.json");
+    const Curve curve =
+        options.curvePath ? ReadCurveFile(*options.curvePath) : ParseCurve(kDemoCurveText, "examples/demo-curve.json");
     EnvelopePtr original = modules.CreateEnvelope();
     BuildEnvelope(curve, *original, host.Timers());
 
     Heading(out, "The curve: " + source);
     out << "Built through AddKey, SetKeyType, SetKeyValue and SetKeyParameter; insert type "
-        << TypeName(original->GetInsertType()) << (curve.timer ? ", timer \"" + *curve.timer + "\"" : std::string()) << ".\n";
+        << TypeName(original->GetInsertType()) << (curve.timer ? ", timer \"" + *curve.timer + "\"" : std::string())
+        << ".\n";
     PrintKeys(*original, out);
 
     float first = 0.0f, last = 0.0f;
@@ -117,11 +120,13 @@ int ExampleCurve(const DemoOptions& options, const ModuleRegistry& modules, Tool
         }
     }
     WriteText(plotPath, RenderSvg(plot));
-    out << "wrote " << plotPath << " (" << plot.samples.size() << " samples, " << plot.keys.size() << " keys marked by type)\n";
+    out << "wrote " << plotPath << " (" << plot.samples.size() << " samples, " << plot.keys.size()
+        << " keys marked by type)\n";
     SaveProject({curve}, projectPath, modules, host);
     ProjectFile project = ReadProject(projectPath);
     out << "wrote " << projectPath << ": one envelope record with the blocks";
-    for (const TovFileBlock& block : project.Records().at(0).blocks) out << " " << block.tag << "(" << block.data.size() << ")";
+    for (const TovFileBlock& block : project.Records().at(0).blocks)
+        out << " " << block.tag << "(" << block.data.size() << ")";
     out << "\n";
 
     LoadedEnvelope loaded = LoadEnvelopeRecord(project, 0, modules);
@@ -141,8 +146,8 @@ int ExampleCurve(const DemoOptions& options, const ModuleRegistry& modules, Tool
         out << "  " << Cell("time", 10) << Cell("original", 12) << Cell("loaded", 12) << "copy\n";
         for (size_t i = 0; i < times.size(); i += 2) {
             const float t = times[i];
-            out << "  " << Cell(FormatFloat(t), 10) << Cell(FormatFloat(a.ValueAt(t)), 12) << Cell(FormatFloat(b.ValueAt(t)), 12)
-                << FormatFloat(c.ValueAt(t)) << "\n";
+            out << "  " << Cell(FormatFloat(t), 10) << Cell(FormatFloat(a.ValueAt(t)), 12)
+                << Cell(FormatFloat(b.ValueAt(t)), 12) << FormatFloat(c.ValueAt(t)) << "\n";
         }
         for (float t : dense) {
             const float va = a.ValueAt(t), vb = b.ValueAt(t), vc = c.ValueAt(t);
@@ -154,8 +159,8 @@ int ExampleCurve(const DemoOptions& options, const ModuleRegistry& modules, Tool
         out << "the three envelopes DISAGREE at " << disagreements << " of " << dense.size() << " times\n";
         return kExitFailure;
     }
-    out << "all three agree bit for bit at all " << dense.size() << " times from " << FormatFloat(dense.front()) << " to "
-        << FormatFloat(dense.back()) << "\n";
+    out << "all three agree bit for bit at all " << dense.size() << " times from " << FormatFloat(dense.front())
+        << " to " << FormatFloat(dense.back()) << "\n";
 
     Heading(out, "The copy is its own: change it, the original stays");
     const int middle = copy->GetKeyCount() / 2;
@@ -222,7 +227,8 @@ void KeyByKey(const ModuleRegistry& modules, ToolHost& host, std::ostream& out) 
         same = same && SameBits(value, fromChannel[i]);
         out << "  " << Cell(FormatFloat(row[i]), 8) << FormatFloat(value) << "\n";
     }
-    out << (same ? "the same values as with the float channel\n" : "the values DIFFER from those with the float channel\n");
+    out << (same ? "the same values as with the float channel\n"
+                 : "the values DIFFER from those with the float channel\n");
 
     Heading(out, "Editing, the curve after each edit");
     struct Edit {
@@ -253,7 +259,8 @@ void KeyByKey(const ModuleRegistry& modules, ToolHost& host, std::ostream& out) 
 int RunDemo(const DemoOptions& options, const ModuleRegistry& modules, ToolHost& host, std::ostream& out) {
     const ModuleInfo& module = modules.EnvelopeModule();
     Heading(out, "The module");
-    out << "loaded " << module.file << " from " << modules.Folder() << "; its record (GetType):\n" << DescribeRecord(module.record);
+    out << "loaded " << module.file << " from " << modules.Folder() << "; its record (GetType):\n"
+        << DescribeRecord(module.record);
     const int result = ExampleCurve(options, modules, host, out);
     if (result != kExitOk) return result;
     KeyByKey(modules, host, out);

@@ -10,8 +10,9 @@ namespace envhost {
 namespace {
 
 std::string KeyText(Kel_EnvelopeChannel& envelope, int index) {
-    std::string text = "key " + std::to_string(index) + ": frame " + FormatFloat(envelope.GetKeyFrame(index)) + ", value " +
-                       FormatFloat(envelope.GetKeyValue(index)) + ", " + TypeName(envelope.GetKeyType(index));
+    std::string text = "key " + std::to_string(index) + ": frame " + FormatFloat(envelope.GetKeyFrame(index)) +
+                       ", value " + FormatFloat(envelope.GetKeyValue(index)) + ", " +
+                       TypeName(envelope.GetKeyType(index));
     if (envelope.GetKeyType(index) == kHermite) {
         text += " (tension " + FormatFloat(envelope.GetKeyParameter(index, 0)) + ", bias " +
                 FormatFloat(envelope.GetKeyParameter(index, 1)) + ", continuity " +
@@ -43,7 +44,8 @@ void ExplainOne(Kel_EnvelopeChannel& envelope, TimeSource& source, float time, s
             const float span = envelope.GetKeyFrame(l + 1) - envelope.GetKeyFrame(l);
             out << "inside the segment from key " << l << " to key " << l + 1 << "\n";
             if (std::isnan(time)) {
-                out << "  (the time is not a number: every comparison fails and the key search ends at key " << l << ")\n";
+                out << "  (the time is not a number: every comparison fails and the key search ends at key " << l
+                    << ")\n";
             }
             out << "  " << KeyText(envelope, l) << "\n  " << KeyText(envelope, l + 1) << "\n";
             if (span == 0.0f) {
@@ -52,14 +54,16 @@ void ExplainOne(Kel_EnvelopeChannel& envelope, TimeSource& source, float time, s
                 const float offset = time - envelope.GetKeyFrame(l);
                 const float position = offset / span;
                 out << "  position (" << FormatFloat(time) << " - " << FormatFloat(envelope.GetKeyFrame(l)) << ") / "
-                    << "(" << FormatFloat(envelope.GetKeyFrame(l + 1)) << " - " << FormatFloat(envelope.GetKeyFrame(l)) << ") = " << FormatFloat(position) << "\n";
+                    << "(" << FormatFloat(envelope.GetKeyFrame(l + 1)) << " - " << FormatFloat(envelope.GetKeyFrame(l))
+                    << ") = " << FormatFloat(position) << "\n";
                 switch (envelope.GetKeyType(l)) {
                     case kConstant: out << "  constant: the value of key " << l << " holds\n"; break;
                     case kLinear: out << "  linear: from key " << l << "'s value to key " << l + 1 << "'s\n"; break;
                     case kHermite: {
                         const bool arriving = envelope.GetKeyType(l + 1) == kHermite;
-                        out << "  hermite: tangent leaving key " << l << " " << FormatFloat(envelope.GetKeyPrecalc(l, 0))
-                            << ", tangent arriving at key " << l + 1 << " ";
+                        out << "  hermite: tangent leaving key " << l << " "
+                            << FormatFloat(envelope.GetKeyPrecalc(l, 0)) << ", tangent arriving at key " << l + 1
+                            << " ";
                         if (arriving) {
                             out << FormatFloat(envelope.GetKeyPrecalc(l, 1)) << "\n";
                         } else {

@@ -92,13 +92,15 @@ void ModuleRegistry::Open(const std::string& name, const std::string& path) {
     if (void* loaded = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
         const bool ours = std::find(handles.begin(), handles.end(), loaded) != handles.end();
         dlclose(loaded);
-        skipped.push_back({name, ours ? "another name of a module already opened" : "a library of the host, not a module", !ours});
+        skipped.push_back(
+            {name, ours ? "another name of a module already opened" : "a library of the host, not a module", !ours});
         return;
     }
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* error = dlerror();
-        skipped.push_back({name, std::string("cannot be loaded: ") + (error != nullptr ? error : "unknown error"), false});
+        skipped.push_back(
+            {name, std::string("cannot be loaded: ") + (error != nullptr ? error : "unknown error"), false});
         return;
     }
     handles.push_back(handle);

@@ -19,8 +19,8 @@ using EnvelopePtr = std::unique_ptr<Kel_EnvelopeChannel>;
 
 // A registered module: its file, its type record and its entry points.
 struct ModuleInfo {
-    std::string file;     // the file name in the folder
-    ChannelType record;   // a copy of what GetType answered
+    std::string file;    // the file name in the folder
+    ChannelType record;  // a copy of what GetType answered
     InitDLLFunction initDll = nullptr;
 };
 

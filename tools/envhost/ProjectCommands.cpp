@@ -10,7 +10,8 @@
 
 namespace envhost {
 
-void SaveProject(const std::vector<Curve>& curves, const std::string& path, const ModuleRegistry& modules, ToolHost& host) {
+void SaveProject(const std::vector<Curve>& curves, const std::string& path, const ModuleRegistry& modules,
+                 ToolHost& host) {
     ProjectFile project;
     for (const Curve& curve : curves) {
         EnvelopePtr envelope = modules.CreateEnvelope();
@@ -40,8 +41,8 @@ std::string Unrepresentable(const Curve& curve) {
             return where + "a TCB component is not a finite number";
         }
         if (i > 0 && !(curve.keys[i - 1].frame < key.frame)) {
-            return where + "frame " + FormatFloat(key.frame) + " does not follow key " + std::to_string(i - 1) + "'s frame " +
-                   FormatFloat(curve.keys[i - 1].frame);
+            return where + "frame " + FormatFloat(key.frame) + " does not follow key " + std::to_string(i - 1) +
+                   "'s frame " + FormatFloat(curve.keys[i - 1].frame);
         }
     }
     return {};
@@ -61,8 +62,8 @@ std::vector<Curve> ShowProject(const ProjectFile& project, std::optional<size_t>
     for (size_t i = 0; i < records.size(); ++i) {
         if (record && i != *record) continue;
         if (records[i].typeGuid != envelopeType) {
-            const std::string text = "record " + std::to_string(i) + " is a channel of type " + FormatGuid(records[i].typeGuid) +
-                                     ", not an envelope";
+            const std::string text = "record " + std::to_string(i) + " is a channel of type " +
+                                     FormatGuid(records[i].typeGuid) + ", not an envelope";
             if (record) throw InputError(text);
             notes << "envhost: " << text << ": not shown\n";
             continue;
@@ -70,7 +71,8 @@ std::vector<Curve> ShowProject(const ProjectFile& project, std::optional<size_t>
         LoadedEnvelope loaded = LoadEnvelopeRecord(project, i, modules);
         const std::string where = "record " + std::to_string(i) + ": ";
         if (!loaded.loaded) {
-            throw InputError(where + "the envelope did not load (LoadChannel answered false); 'envhost check' tells why");
+            throw InputError(where +
+                             "the envelope did not load (LoadChannel answered false); 'envhost check' tells why");
         }
         Curve curve = ReadEnvelope(*loaded.envelope, host.Timers());
         if (const std::string problem = Unrepresentable(curve); !problem.empty()) {

@@ -16,7 +16,8 @@ namespace envhost {
 
 // Builds one envelope per curve, lets each save itself, adds the envhost insert type block and
 // writes the project file atomically. Throws Failure when a save or the write fails.
-void SaveProject(const std::vector<Curve>& curves, const std::string& path, const ModuleRegistry& modules, ToolHost& host);
+void SaveProject(const std::vector<Curve>& curves, const std::string& path, const ModuleRegistry& modules,
+                 ToolHost& host);
 
 // The envelopes of the project as curves, in record order, loaded through the module. Records
 // of other types are named in `notes` and left out. With `record`, only that record. Throws
@@ -32,6 +33,7 @@ void DumpBlocks(const ProjectFile& project, const std::string& name, std::ostrea
 // The damage report: for each envelope, what is wrong with its blocks and what the loader does
 // with it, confirmed by loading it into a scratch envelope. Changes nothing. Answers the
 // number of problems found.
-size_t CheckProject(const ProjectFile& project, const std::string& name, const ModuleRegistry& modules, std::ostream& out);
+size_t CheckProject(const ProjectFile& project, const std::string& name, const ModuleRegistry& modules,
+                    std::ostream& out);
 
 }  // namespace envhost

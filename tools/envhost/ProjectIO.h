@@ -25,8 +25,8 @@ ProjectFile ReadProject(const std::string& path);
 
 // The byte offsets of a record and of its blocks in the file.
 struct RecordLayout {
-    uint64_t offset = 0;               // of the record's size field
-    uint64_t size = 0;                 // the size field's value
+    uint64_t offset = 0;                 // of the record's size field
+    uint64_t size = 0;                   // the size field's value
     std::vector<uint64_t> blockOffsets;  // of each block's tag
 };
 std::vector<RecordLayout> LayoutOf(const ProjectFile& project);

@@ -70,15 +70,15 @@ std::string Marker(uint8_t type, double x, double y) {
     const std::string fill = std::string(" fill=\"") + style.colour + "\" stroke=\"#000\" stroke-width=\"0.8\"";
     switch (type) {
         case kConstant:
-            return "<rect x=\"" + Number(x - 4) + "\" y=\"" + Number(y - 4) + "\" width=\"8\" height=\"8\"" + fill + "/>";
+            return "<rect x=\"" + Number(x - 4) + "\" y=\"" + Number(y - 4) + "\" width=\"8\" height=\"8\"" + fill +
+                   "/>";
         case kLinear:
-            return "<polygon points=\"" + Number(x) + "," + Number(y - 5) + " " + Number(x - 5) + "," + Number(y + 4) + " " +
-                   Number(x + 5) + "," + Number(y + 4) + "\"" + fill + "/>";
-        case kHermite:
-            return "<circle cx=\"" + Number(x) + "\" cy=\"" + Number(y) + "\" r=\"4.5\"" + fill + "/>";
+            return "<polygon points=\"" + Number(x) + "," + Number(y - 5) + " " + Number(x - 5) + "," + Number(y + 4) +
+                   " " + Number(x + 5) + "," + Number(y + 4) + "\"" + fill + "/>";
+        case kHermite: return "<circle cx=\"" + Number(x) + "\" cy=\"" + Number(y) + "\" r=\"4.5\"" + fill + "/>";
         default:
-            return "<polygon points=\"" + Number(x) + "," + Number(y - 5) + " " + Number(x + 5) + "," + Number(y) + " " +
-                   Number(x) + "," + Number(y + 5) + " " + Number(x - 5) + "," + Number(y) + "\"" + fill + "/>";
+            return "<polygon points=\"" + Number(x) + "," + Number(y - 5) + " " + Number(x + 5) + "," + Number(y) +
+                   " " + Number(x) + "," + Number(y + 5) + " " + Number(x - 5) + "," + Number(y) + "\"" + fill + "/>";
     }
 }
 
@@ -154,10 +154,12 @@ std::string RenderSvg(const PlotData& data, PlotSize size) {
     std::ostringstream svg;
     svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << size.width << "\" height=\"" << size.height
-        << "\" viewBox=\"0 0 " << size.width << " " << size.height << "\" font-family=\"sans-serif\" font-size=\"12\">\n"
+        << "\" viewBox=\"0 0 " << size.width << " " << size.height
+        << "\" font-family=\"sans-serif\" font-size=\"12\">\n"
         << "<rect x=\"0\" y=\"0\" width=\"" << size.width << "\" height=\"" << size.height << "\" fill=\"#ffffff\"/>\n"
-        << "<text x=\"" << Number(width / 2) << "\" y=\"28\" text-anchor=\"middle\" font-size=\"16\" font-weight=\"bold\">"
-        << Escape(data.title) << "</text>\n";
+        << "<text x=\"" << Number(width / 2)
+        << "\" y=\"28\" text-anchor=\"middle\" font-size=\"16\" font-weight=\"bold\">" << Escape(data.title)
+        << "</text>\n";
 
     svg << "<g id=\"grid\" stroke=\"#e4e4e4\" stroke-width=\"1\">\n";
     for (double t : tTicks) {
@@ -171,8 +173,8 @@ std::string RenderSvg(const PlotData& data, PlotSize size) {
     svg << "</g>\n";
 
     svg << "<g id=\"axes\" stroke=\"#000\" stroke-width=\"1\">\n"
-        << "<line x1=\"" << Number(left) << "\" y1=\"" << Number(top + plotHeight) << "\" x2=\"" << Number(left + plotWidth)
-        << "\" y2=\"" << Number(top + plotHeight) << "\"/>\n"
+        << "<line x1=\"" << Number(left) << "\" y1=\"" << Number(top + plotHeight) << "\" x2=\""
+        << Number(left + plotWidth) << "\" y2=\"" << Number(top + plotHeight) << "\"/>\n"
         << "<line x1=\"" << Number(left) << "\" y1=\"" << Number(top) << "\" x2=\"" << Number(left) << "\" y2=\""
         << Number(top + plotHeight) << "\"/>\n";
     for (double t : tTicks) {
@@ -180,13 +182,13 @@ std::string RenderSvg(const PlotData& data, PlotSize size) {
             << "\" y2=\"" << Number(top + plotHeight + 5) << "\"/>\n";
     }
     for (double v : vTicks) {
-        svg << "<line x1=\"" << Number(left - 5) << "\" y1=\"" << Number(y(v)) << "\" x2=\"" << Number(left) << "\" y2=\""
-            << Number(y(v)) << "\"/>\n";
+        svg << "<line x1=\"" << Number(left - 5) << "\" y1=\"" << Number(y(v)) << "\" x2=\"" << Number(left)
+            << "\" y2=\"" << Number(y(v)) << "\"/>\n";
     }
     svg << "</g>\n<g id=\"tick-labels\" fill=\"#000\">\n";
     for (double t : tTicks) {
-        svg << "<text x=\"" << Number(x(t)) << "\" y=\"" << Number(top + plotHeight + 19) << "\" text-anchor=\"middle\">"
-            << TickLabel(t, tStep) << "</text>\n";
+        svg << "<text x=\"" << Number(x(t)) << "\" y=\"" << Number(top + plotHeight + 19)
+            << "\" text-anchor=\"middle\">" << TickLabel(t, tStep) << "</text>\n";
     }
     for (double v : vTicks) {
         svg << "<text x=\"" << Number(left - 8) << "\" y=\"" << Number(y(v) + 4) << "\" text-anchor=\"end\">"
@@ -195,8 +197,9 @@ std::string RenderSvg(const PlotData& data, PlotSize size) {
     svg << "</g>\n"
         << "<text x=\"" << Number(left + plotWidth / 2) << "\" y=\"" << Number(top + plotHeight + 40)
         << "\" text-anchor=\"middle\">frame</text>\n"
-        << "<text x=\"18\" y=\"" << Number(top + plotHeight / 2) << "\" text-anchor=\"middle\" transform=\"rotate(-90 18 "
-        << Number(top + plotHeight / 2) << ")\">value</text>\n";
+        << "<text x=\"18\" y=\"" << Number(top + plotHeight / 2)
+        << "\" text-anchor=\"middle\" transform=\"rotate(-90 18 " << Number(top + plotHeight / 2)
+        << ")\">value</text>\n";
 
     // The curve: one polyline per run of finite values.
     svg << "<g id=\"curve\" fill=\"none\" stroke=\"#333333\" stroke-width=\"2\" stroke-linejoin=\"round\">\n";
@@ -232,8 +235,8 @@ std::string RenderSvg(const PlotData& data, PlotSize size) {
     } else {
         for (uint8_t type : {kConstant, kLinear, kHermite}) {
             svg << Marker(type, legendX + 6, legendY) << "\n"
-                << "<text x=\"" << Number(legendX + 16) << "\" y=\"" << Number(legendY + 4) << "\">" << StyleOf(type).name
-                << " key</text>\n";
+                << "<text x=\"" << Number(legendX + 16) << "\" y=\"" << Number(legendY + 4) << "\">"
+                << StyleOf(type).name << " key</text>\n";
             legendX += 120;
         }
     }

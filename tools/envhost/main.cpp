@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -61,7 +61,8 @@ public:
             std::string folder = options.modulesFolder;
             if (folder.empty()) {
                 const char* fromEnvironment = std::getenv("ENVHOST_MODULES");
-                folder = fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment : ModuleRegistry::ExecutableFolder();
+                folder = fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment
+                                                                                : ModuleRegistry::ExecutableFolder();
             }
             modules->Scan(folder);
             if (!listing) {
@@ -120,7 +121,8 @@ int ListModules(Session& session) {
             start = end + 1;
         }
     }
-    for (const SkippedFile& file : modules.Skipped()) std::cout << "  " << file.file << ": skipped: " << file.reason << "\n";
+    for (const SkippedFile& file : modules.Skipped())
+        std::cout << "  " << file.file << ": skipped: " << file.reason << "\n";
     if (modules.Modules().empty()) throw Failure("no envelope module in '" + modules.Folder() + "'");
     return kExitOk;
 }
@@ -175,8 +177,8 @@ int Plot(Session& session, const Options& options) {
         plot.keys.push_back({key.frame, key.value, key.type});
     }
     TimeSource source(*envelope);
-    for (float t : PlotTimes(frames, static_cast<float>(from), static_cast<float>(to), static_cast<size_t>(options.samples),
-                             kMaxMarkedKeys)) {
+    for (float t : PlotTimes(frames, static_cast<float>(from), static_cast<float>(to),
+                             static_cast<size_t>(options.samples), kMaxMarkedKeys)) {
         plot.samples.push_back({t, source.ValueAt(t)});
     }
     WriteFile(options.output, RenderSvg(plot, {options.width, options.height}));
@@ -192,7 +194,8 @@ int Save(Session& session, const Options& options) {
 
 int Show(Session& session, const Options& options) {
     const ProjectFile project = ReadProject(options.project);
-    const std::vector<Curve> curves = ShowProject(project, options.record, session.Modules(), session.Host(), std::cerr);
+    const std::vector<Curve> curves =
+        ShowProject(project, options.record, session.Modules(), session.Host(), std::cerr);
     if (curves.empty()) throw InputError("'" + options.project + "' holds no envelope");
     if (curves.size() == 1) {
         std::cout << FormatCurve(curves.front());
@@ -232,14 +235,17 @@ int Demo(Session& session, const Options& options) {
 
 int Run(int argc, char** argv) {
     Options options;
-    CLI::App app{"envhost: the stand-alone host of the envelope module. It loads the module from a folder and evaluates, "
-                 "plots, saves and inspects curves. Without a command it runs the demo.",
-                 "envhost"};
-    app.add_option("--modules", options.modulesFolder,
-                   "Folder to load modules from (default: $ENVHOST_MODULES, else the folder of the envhost executable)");
+    CLI::App app{
+        "envhost: the stand-alone host of the envelope module. It loads the module from a folder and evaluates, "
+        "plots, saves and inspects curves. Without a command it runs the demo.",
+        "envhost"};
+    app.add_option(
+        "--modules", options.modulesFolder,
+        "Folder to load modules from (default: $ENVHOST_MODULES, else the folder of the envhost executable)");
     app.add_flag("-v,--verbose", options.verbose, "Also name the host's own libraries skipped in the module folder");
 
-    CLI::App* modules = app.add_subcommand("modules", "List the shared libraries in the module folder and what became of each");
+    CLI::App* modules =
+        app.add_subcommand("modules", "List the shared libraries in the module folder and what became of each");
 
     CLI::App* eval = app.add_subcommand("eval", "Evaluate a curve at times (CSV of time and value)");
     eval->add_option("CURVE", options.curve, "Curve file (JSON; - for standard input)")->required();
@@ -264,7 +270,8 @@ int Run(int argc, char** argv) {
     plot->add_option("--height", options.height, "Height in pixels (default 480)");
     plot->add_option("--title", options.title, "Title (default: the curve file's name)");
 
-    CLI::App* save = app.add_subcommand("save", "Save curves into a project file, one envelope each (replaced atomically)");
+    CLI::App* save =
+        app.add_subcommand("save", "Save curves into a project file, one envelope each (replaced atomically)");
     save->add_option("CURVE", options.curves, "Curve files (JSON)")->required();
     save->add_option("-o,--output", options.output, "Project file to write")->required();
 
@@ -272,17 +279,20 @@ int Run(int argc, char** argv) {
     show->add_option("PROJECT", options.project, "Project file")->required();
     show->add_option("--record", options.record, "Only this record (0-based)");
 
-    CLI::App* blocks = app.add_subcommand("blocks", "List every record and block of a project file, the envelope's decoded");
+    CLI::App* blocks =
+        app.add_subcommand("blocks", "List every record and block of a project file, the envelope's decoded");
     blocks->add_option("PROJECT", options.project, "Project file")->required();
 
-    CLI::App* check = app.add_subcommand("check",
-                                         "Report damage in a project's envelopes and what the loader does with it (exit 1 when "
-                                         "damage is found); changes nothing");
+    CLI::App* check =
+        app.add_subcommand("check",
+                           "Report damage in a project's envelopes and what the loader does with it (exit 1 when "
+                           "damage is found); changes nothing");
     check->add_option("PROJECT", options.project, "Project file")->required();
 
     CLI::App* demo = app.add_subcommand("demo", "Run the demo on the bundled example curve");
     demo->add_option("--curve", options.demoCurve, "Curve file to use instead of examples/demo-curve.json");
-    demo->add_option("-o,--output", options.demoFolder, "Folder for the plot and the project file (default envhost-demo)");
+    demo->add_option("-o,--output", options.demoFolder,
+                     "Folder for the plot and the project file (default envhost-demo)");
 
     app.require_subcommand(0, 1);
     try {

@@ -72,7 +72,8 @@ void ExpectSameBits(float actual, float expected, const char* what, int key) {
     if (std::isnan(expected)) {
         EXPECT_TRUE(std::isnan(actual)) << what << " of key " << key << " is " << actual;
     } else {
-        EXPECT_EQ(BitsOf(actual), BitsOf(expected)) << what << " of key " << key << ": " << actual << " vs " << expected;
+        EXPECT_EQ(BitsOf(actual), BitsOf(expected))
+            << what << " of key " << key << ": " << actual << " vs " << expected;
     }
 }
 
@@ -168,11 +169,8 @@ TEST(HermiteTangents, FollowTensionBiasContinuityOverUnequalSpans) {
                 {4.0f, -2.0f, kTypeHermite},
                 {9.5f, 0.75f, kTypeHermite},
                 {12.0f, 6.0f, kTypeHermite}});
-    const float components[5][3] = {{0.1f, -0.3f, 0.45f},
-                                    {-0.25f, 0.6f, -0.2f},
-                                    {0.4f, 0.15f, 0.7f},
-                                    {-0.6f, -0.5f, 0.3f},
-                                    {0.2f, 0.35f, -0.4f}};
+    const float components[5][3] = {
+        {0.1f, -0.3f, 0.45f}, {-0.25f, 0.6f, -0.2f}, {0.4f, 0.15f, 0.7f}, {-0.6f, -0.5f, 0.3f}, {0.2f, 0.35f, -0.4f}};
     for (int i = 0; i < row.Count(); ++i) {
         std::memcpy(row.Left(i).component, components[i], sizeof components[i]);
     }
@@ -208,8 +206,10 @@ TEST(HermiteTangents, FollowTensionBiasContinuityOverUnequalSpans) {
 }
 
 TEST(HermiteTangents, TensionOneZeroesItsTangent) {
-    const KeySpec keys[] = {{0.0f, 2.0f, kTypeHermite}, {4.0f, 9.0f, kTypeHermite},
-                            {6.0f, 5.0f, kTypeHermite}, {10.0f, 1.0f, kTypeHermite}};
+    const KeySpec keys[] = {{0.0f, 2.0f, kTypeHermite},
+                            {4.0f, 9.0f, kTypeHermite},
+                            {6.0f, 5.0f, kTypeHermite},
+                            {10.0f, 1.0f, kTypeHermite}};
     {
         KeyRow row({keys[0], keys[1], keys[2], keys[3]});
         row.Left(1).component[0] = 1.0f;
