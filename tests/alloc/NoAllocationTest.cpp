@@ -81,6 +81,8 @@ struct Case {
     bool child;  // time from a float channel on "Value", else from the timer
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class NoAllocation : public ::testing::TestWithParam<Case> {};
 
 // Keys of all three types, at the 25/26 boundary between scan and bisection among others.
@@ -131,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(KeyCounts, NoAllocation,
                          ::testing::Values(Case{"NoKeys", 0, false}, Case{"OneKey", 1, true},
                                            Case{"ScannedKeys", 25, false}, Case{"ScannedKeysChild", 25, true},
                                            Case{"BisectedKeys", 26, false}, Case{"BisectedKeysChild", 26, true},
-                                           Case{"ThousandKeys", 1000, true}),
+                                           Case{"ThousandKeys", 1000, true}, Case{"BranchFreeBisection", 5000, false}),
                          [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
 // The counter sees the envelope's own allocations, so a zero above is not a blind counter.

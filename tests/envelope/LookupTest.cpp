@@ -69,10 +69,11 @@ int LastKeyAtOrBefore(const std::vector<float>& frames, float time) {
     return answer;
 }
 
-// Around the scan limit and well beyond it, on unevenly spaced frames: both searches find the
-// last key at or before the time, on the frames, between them and one ulp to either side.
+// Around the scan limit, around the bisection's change of form and well beyond, on unevenly
+// spaced frames: every search finds the last key at or before the time, on the frames, between
+// them and one ulp to either side.
 TEST(EnvelopeLookup, ScanAndBisectionAgreeWithTheFrameOrder) {
-    for (const int count : {1, 2, 24, 25, 26, 27, 64, 101}) {
+    for (const int count : {1, 2, 24, 25, 26, 27, 64, 101, 4095, 4096, 5000}) {
         SCOPED_TRACE(count);
         Kel_EnvelopeChannel envelope;
         std::vector<float> frames;
@@ -113,6 +114,11 @@ TEST(EnvelopeLookup, NaNTimeAmongTwentyFiveAndTwentySixKeys) {
     }
     ExpectLookups(scanned, {kNaN, -2, -2, -2});
     ExpectLookups(bisected, {kNaN, 24, 25, 25});
+
+    // The bisection that moves its bounds without a branch ends at n - 2 too.
+    Kel_EnvelopeChannel many;
+    for (int i = 0; i < 5000; ++i) many.AddKey(static_cast<float>(i));
+    ExpectLookups(many, {kNaN, 4998, 4999, 4999});
 }
 
 }  // namespace
