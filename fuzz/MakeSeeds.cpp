@@ -55,11 +55,11 @@ std::vector<std::vector<KeySpec>> Curves() {
 }
 
 void Build(Kel_EnvelopeChannel& envelope, const std::vector<KeySpec>& keys) {
-    for (const KeySpec& spec : keys) {
-        const int index = envelope.AddKey(spec.frame);
-        envelope.SetKeyValue(index, spec.value);
-        envelope.SetKeyType(index, spec.type);
-        envelope.SetKeyParameter(index, 0, spec.tension);
+    for (const KeySpec& wanted : keys) {
+        const int index = envelope.AddKey(wanted.frame);
+        envelope.SetKeyValue(index, wanted.value);
+        envelope.SetKeyType(index, wanted.type);
+        envelope.SetKeyParameter(index, 0, wanted.tension);
         envelope.UpdateTangents(index);
     }
 }

@@ -21,15 +21,16 @@ namespace {
 // two triples, and neighbouring Hermite keys share one triple as an envelope links them.
 class KeyRow {
 public:
-    KeyRow(std::initializer_list<KeySpec> specs) : keys(specs.size()), pairs(specs.size()), triples(2 * specs.size()) {
+    KeyRow(std::initializer_list<KeySpec> wanted)
+        : keys(wanted.size()), pairs(wanted.size()), triples(2 * wanted.size()) {
         Interpolation* byType[kTypeCount] = {&constant, &linear, &hermite};
         size_t i = 0;
-        for (const KeySpec& spec : specs) {
+        for (const KeySpec& wanted : wanted) {
             EnvelopeKey& key = keys[i];
-            key.frame = spec.frame;
-            key.params.value = spec.value;
-            key.pInterpolation = byType[spec.type];
-            if (spec.type == kTypeHermite) {
+            key.frame = wanted.frame;
+            key.params.value = wanted.value;
+            key.pInterpolation = byType[wanted.type];
+            if (wanted.type == kTypeHermite) {
                 pairs[i] = {0.0f, 0.0f};
                 key.params.pPrecalc = pairs[i].data();
                 const bool leftHermite = i > 0 && keys[i - 1].pInterpolation == &hermite;
