@@ -21,11 +21,10 @@ namespace {
 // two triples, and neighbouring Hermite keys share one triple as an envelope links them.
 class KeyRow {
 public:
-    KeyRow(std::initializer_list<KeySpec> wanted)
-        : keys(wanted.size()), pairs(wanted.size()), triples(2 * wanted.size()) {
+    KeyRow(std::initializer_list<KeySpec> row) : keys(row.size()), pairs(row.size()), triples(2 * row.size()) {
         Interpolation* byType[kTypeCount] = {&constant, &linear, &hermite};
         size_t i = 0;
-        for (const KeySpec& wanted : wanted) {
+        for (const KeySpec& wanted : row) {
             EnvelopeKey& key = keys[i];
             key.frame = wanted.frame;
             key.params.value = wanted.value;
