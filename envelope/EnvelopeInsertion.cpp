@@ -1,6 +1,7 @@
 // Adding keys, typing them, and recomputing the tangents around a change.
 #include <cmath>
 #include <cstdint>
+#include <new>
 
 #include "envelope/Envelope.h"
 #include "envelope/EnvelopeMessages.h"
@@ -29,7 +30,8 @@ int Kel_EnvelopeChannel::AddKey(float frame) noexcept {
     }
     if (count > 0 && left == -2) return -1;
 
-    auto* key = new EnvelopeKey();
+    auto* key = new (std::nothrow) EnvelopeKey();
+    if (key == nullptr) return -1;  // no memory for a key: none is added
     key->frame = frame;
     key->params.value = 0.0f;
     key->pInterpolation = pInterpolations[kTypeConstant];
