@@ -13,14 +13,6 @@
 namespace envhost {
 namespace {
 
-float FloatAt(const std::vector<uint8_t>& data, size_t offset) {
-    const uint32_t bits = static_cast<uint32_t>(data[offset]) | static_cast<uint32_t>(data[offset + 1]) << 8 |
-                          static_cast<uint32_t>(data[offset + 2]) << 16 | static_cast<uint32_t>(data[offset + 3]) << 24;
-    float value = 0.0f;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 class Report {
 public:
     explicit Report(std::ostream& stream) : out(stream) {}

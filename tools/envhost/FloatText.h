@@ -2,9 +2,12 @@
 // of a float argument.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace envhost {
 
@@ -19,5 +22,8 @@ std::optional<float> ParseFloat(std::string_view text);
 
 // The float's bits as eight hex digits, for inspection of stored data.
 std::string FloatBits(float value);
+
+// The little-endian float that stored data holds at the offset; the caller checks the bounds.
+float FloatAt(const std::vector<uint8_t>& data, size_t offset);
 
 }  // namespace envhost
