@@ -243,6 +243,8 @@ int Run(int argc, char** argv) {
         "--modules", options.modulesFolder,
         "Folder to load modules from (default: $ENVHOST_MODULES, else the folder of the envhost executable)");
     app.add_flag("-v,--verbose", options.verbose, "Also name the host's own libraries skipped in the module folder");
+    // --modules and --verbose may also follow the command's name.
+    app.fallthrough();
 
     CLI::App* modules =
         app.add_subcommand("modules", "List the shared libraries in the module folder and what became of each");
