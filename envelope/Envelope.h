@@ -27,6 +27,9 @@
 #include "host/Tov_List.h"
 
 class Tov_UniqueTimers;
+namespace key_arrays {
+class PendingArrays;
+}
 
 // The envelope channel type.
 inline constexpr GUID kEnvelopeTypeGuid{0x3C7A52E9, 0x41D8, 0x4B06, {0x8F, 0x1E, 0x92, 0xD4, 0xC0, 0xA7, 0xB5, 0xE3}};
@@ -123,11 +126,15 @@ private:
     ENVELOPE_LOCAL EnvelopeKey* KeyAt(int index) const { return static_cast<EnvelopeKey*>(keyList.GetItem(index)); }
     ENVELOPE_LOCAL bool IsHermite(int index) { return GetKeyType(index) == kTypeHermite; }
     ENVELOPE_LOCAL void CreateInterpolators();
+    ENVELOPE_LOCAL void DeleteInterpolators();
     ENVELOPE_LOCAL void UpdateAllTangents();
     ENVELOPE_LOCAL void Stamp();
     ENVELOPE_LOCAL float CurrentTime();
     ENVELOPE_LOCAL void GiveUpArrays(int index, EnvelopeKey& key);
-    ENVELOPE_LOCAL void TakeHermiteArrays(int index, EnvelopeKey& key);
+    ENVELOPE_LOCAL bool Insert(EnvelopeKey* key, int index);
+    ENVELOPE_LOCAL bool OwnsLeftWhenHermite(int index);
+    ENVELOPE_LOCAL bool OwnsRightWhenHermite(int index);
+    ENVELOPE_LOCAL void TakeHermiteArrays(int index, EnvelopeKey& key, key_arrays::PendingArrays& fresh);
     ENVELOPE_LOCAL void CopyKeysFrom(Kel_EnvelopeChannel& source);
     ENVELOPE_LOCAL void TakeOverTimer(const Kel_EnvelopeChannel& source);
     ENVELOPE_LOCAL bool SaveBlocks(TovFileSaver& saver);

@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstring>
 #include <exception>
+#include <limits>
+#include <new>
 #include <vector>
 
 #include "envelope/BlockBytes.h"
@@ -33,7 +35,9 @@ void WriteBlock(TovFileSaver& saver, const char* tag, const void* data, uint64_t
 
 // The current block, whole. Its size is that of data the loader already holds.
 std::vector<uint8_t> ReadCurrentBlock(TovFileLoader& loader) {
-    std::vector<uint8_t> bytes(static_cast<size_t>(loader.GetSizeDataBlock(false)));
+    const uint64_t size = loader.GetSizeDataBlock(false);
+    if (size >= std::numeric_limits<size_t>::max()) throw std::bad_alloc();  // beyond any buffer
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
     loader.CopyTagDataToPointer(bytes.data());
     return bytes;
 }
@@ -149,7 +153,12 @@ bool Kel_EnvelopeChannel::LoadBlocks(TovFileLoader& loader, Tov_ChannelGroup* gr
     }
     // Ascending order: each key is typed while the keys after it are still constant, so that
     // neighbouring Hermite keys come to share one triple.
-    for (int i = 0; i < n; ++i) ChangeInterpolation(i, keys[8 * stride + static_cast<size_t>(i)]);
+    for (int i = 0; i < n; ++i) {
+        const uint8_t type = keys[8 * stride + static_cast<size_t>(i)];
+        ChangeInterpolation(i, type);
+        // A type the key did not take, though it names an interpolator: memory ran out.
+        if (type < kTypeCount && GetKeyType(i) != type) throw std::bad_alloc();
+    }
 
     // Tangents are computed once all triples are in place. Computing them after the typing and
     // again around each filled key, as UpdateTangents over each index would, ends with the same
@@ -191,6 +200,7 @@ void Kel_EnvelopeChannel::ReadTimerName(TovFileLoader& loader) {
     if (pUniqueTimers == nullptr || !loader.GetInfoIfTag(kTimerTag)) return;
     const uint64_t size = loader.GetSizeDataBlock(false);
     if (size < 1) return;
+    if (size >= std::numeric_limits<size_t>::max()) throw std::bad_alloc();  // beyond any buffer
     // One byte more than the block, zero, ends a name stored without its zero byte.
     std::vector<char> name(static_cast<size_t>(size) + 1, '\0');
     loader.CopyTagDataToPointer(name.data());

@@ -1,5 +1,6 @@
 // Construction, destruction, dependencies, the time stamp, the timer binding and the current time.
 #include <cstring>
+#include <memory>
 
 #include "envelope/Envelope.h"
 #include "host/TickCount.h"
@@ -56,26 +57,38 @@ Kel_EnvelopeChannel::Kel_EnvelopeChannel()
       timerID(0),
       bTimerAcquired(false) {
     CreateInterpolators();
-    SetChannelName("Envelope");
-    ChildCreation link = LinkDefaults();
-    SetChildCreationCount(1);
-    WriteValueLink(link);
-    SetChildCreateType(link, 0);
+    try {
+        SetChannelName("Envelope");
+        ChildCreation link = LinkDefaults();
+        SetChildCreationCount(1);
+        WriteValueLink(link);
+        SetChildCreateType(link, 0);
+    } catch (...) {
+        DeleteInterpolators();  // a constructor that throws runs no destructor
+        throw;
+    }
 }
 
 // One interpolator of each type, stored at its type code; every key points at one of them.
 void Kel_EnvelopeChannel::CreateInterpolators() {
-    pInterpolations[kTypeConstant] = new Interpolation();
-    pInterpolations[kTypeLinear] = new LinInterpolation();
-    pInterpolations[kTypeHermite] = new HerInterpolation();
+    std::unique_ptr<Interpolation> constant(new Interpolation());
+    std::unique_ptr<Interpolation> linear(new LinInterpolation());
+    std::unique_ptr<Interpolation> hermite(new HerInterpolation());
+    pInterpolations[kTypeConstant] = constant.release();
+    pInterpolations[kTypeLinear] = linear.release();
+    pInterpolations[kTypeHermite] = hermite.release();
 }
 
-Kel_EnvelopeChannel::~Kel_EnvelopeChannel() {
-    Release();
+void Kel_EnvelopeChannel::DeleteInterpolators() {
     for (Interpolation*& interpolation : pInterpolations) {
         delete interpolation;
         interpolation = nullptr;
     }
+}
+
+Kel_EnvelopeChannel::~Kel_EnvelopeChannel() {
+    Release();
+    DeleteInterpolators();
 }
 
 void Kel_EnvelopeChannel::DoDependencyInit(Tov_List* list) noexcept {

@@ -1,5 +1,8 @@
 // Copying one envelope's curve into another: fresh keys and arrays, shared where the source
 // shares, pointing at the target's own interpolators.
+#include <memory>
+#include <new>
+
 #include "envelope/Envelope.h"
 #include "envelope/EnvelopeMessages.h"
 #include "envelope/KeyArrays.h"
@@ -10,40 +13,55 @@
 void Kel_EnvelopeChannel::DeepCopy(Kel_EnvelopeChannel* source) noexcept {
     if (source == nullptr || source == this) return;
     Release();
-    CopyKeysFrom(*source);
+    try {
+        CopyKeysFrom(*source);
+    } catch (const std::bad_alloc&) {
+        Release();  // without memory for the whole copy the target is left without keys
+    }
     Stamp();
 }
 
 // Builds copies of the source's keys into the empty key list, then computes their tangents.
+// A key is in the list, as a constant key, before it takes its type with its arrays, so that
+// running out of memory (std::bad_alloc) leaves a list that Release frees whole.
 void Kel_EnvelopeChannel::CopyKeysFrom(Kel_EnvelopeChannel& source) {
     keyList.Allocate(source.GetKeyCount());
     for (int i = 0; i < source.GetKeyCount(); ++i) {
-        auto* key = new EnvelopeKey();
-        keyList.SetItem(key, i);
+        std::unique_ptr<EnvelopeKey> made(new EnvelopeKey());
+        made->frame = 0.0f;
+        made->params.value = 0.0f;
+        made->pInterpolation = pInterpolations[kTypeConstant];
+        keyList.SetItem(made.get(), i);
+        EnvelopeKey* const key = made.release();
         const auto* from = static_cast<const EnvelopeKey*>(source.GetItem(i));
         if (from == nullptr) {
             pEngine->debugMessage2(envelope_messages::kSourceKeyMissing);
-            key->frame = 0.0f;
-            key->params.value = 0.0f;
-            key->pInterpolation = pInterpolations[kTypeConstant];
             continue;
         }
         const uint8_t type = from->pInterpolation != nullptr ? from->pInterpolation->GetType() : kTypeConstant;
         key->frame = from->frame;
         key->params.value = from->params.value;
-        key->pInterpolation = pInterpolations[type < kTypeCount ? type : kTypeConstant];
-        if (type != kTypeHermite) continue;
+        if (type != kTypeHermite) {
+            key->pInterpolation = pInterpolations[type < kTypeCount ? type : kTypeConstant];
+            continue;
+        }
 
-        InterpolationParams& params = key->params;
-        params.pPrecalc = key_arrays::NewTangentPair();
         // The new key before this one is Hermite exactly when the source handed out a Hermite
         // key there; a missing source key became a constant key and counts as not Hermite.
-        if (i > 0 && IsHermite(i - 1)) {
+        const bool sharesLeft = i > 0 && IsHermite(i - 1);
+        key_arrays::PendingArrays fresh;
+        if (!fresh.Make(!sharesLeft, true)) throw std::bad_alloc();
+        InterpolationParams& params = key->params;
+        params.pPrecalc = fresh.TakePair();
+        if (sharesLeft) {
             params.pKeyParamsLeft = KeyAt(i - 1)->params.pKeyParamsRight;
         } else {
-            params.pKeyParamsLeft = key_arrays::NewTripleCopy(from->params.pKeyParamsLeft);
+            params.pKeyParamsLeft = fresh.TakeLeft();
+            if (from->params.pKeyParamsLeft != nullptr) *params.pKeyParamsLeft = *from->params.pKeyParamsLeft;
         }
-        params.pKeyParamsRight = key_arrays::NewTripleCopy(from->params.pKeyParamsRight);
+        params.pKeyParamsRight = fresh.TakeRight();
+        if (from->params.pKeyParamsRight != nullptr) *params.pKeyParamsRight = *from->params.pKeyParamsRight;
+        key->pInterpolation = pInterpolations[kTypeHermite];
     }
     UpdateAllTangents();
 }
@@ -57,9 +75,15 @@ Kel_EnvelopeChannel::Kel_EnvelopeChannel(const Kel_EnvelopeChannel& source)
       timeStamp(0),
       timerID(0),
       bTimerAcquired(false) {
-    CreateInterpolators();
-    // The source is only read; its accessors are virtual and not const.
-    CopyKeysFrom(const_cast<Kel_EnvelopeChannel&>(source));
+    try {
+        CreateInterpolators();
+        // The source is only read; its accessors are virtual and not const.
+        CopyKeysFrom(const_cast<Kel_EnvelopeChannel&>(source));
+    } catch (...) {
+        Release();
+        DeleteInterpolators();
+        throw;
+    }
     insertType = source.insertType;
     pUniqueTimers = source.pUniqueTimers;
     timeStamp = source.timeStamp;
@@ -70,7 +94,12 @@ Kel_EnvelopeChannel& Kel_EnvelopeChannel::operator=(const Kel_EnvelopeChannel& s
     if (&source == this) return *this;
     Kel_FloatChannel::operator=(source);
     Release();
-    CopyKeysFrom(const_cast<Kel_EnvelopeChannel&>(source));
+    try {
+        CopyKeysFrom(const_cast<Kel_EnvelopeChannel&>(source));
+    } catch (...) {
+        Release();  // the target is left without keys, its binding as it was
+        throw;
+    }
     insertType = source.insertType;
     // A timer that this envelope acquired is given back once it is let go; it is let go only
     // after the new binding holds, so that a timer shared by both never drops to no holder.

@@ -1,6 +1,7 @@
 // Adding keys, typing them, and recomputing the tangents around a change.
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <new>
 
 #include "envelope/Envelope.h"
@@ -13,6 +14,30 @@ void Kel_EnvelopeChannel::SetInsertType(uint8_t type) noexcept {
 }
 
 uint8_t Kel_EnvelopeChannel::GetInsertType() noexcept { return insertType; }
+
+// Puts the new key at the index (the count appends). Between two Hermite keys, which shared a
+// triple, the left one first takes a copy of its own, so that they no longer share across the
+// new key whatever its type. False, with nothing changed, when memory runs out.
+bool Kel_EnvelopeChannel::Insert(EnvelopeKey* key, int index) {
+    const bool betweenHermiteKeys = index > 0 && IsHermite(index - 1) && IsHermite(index);
+    std::unique_ptr<KeyParams> ownCopy;
+    if (betweenHermiteKeys) {
+        const KeyParams* present = KeyAt(index - 1)->params.pKeyParamsRight;
+        ownCopy.reset(new (std::nothrow) KeyParams(present != nullptr ? *present : KeyParams{{0.0f, 0.0f, 0.0f}}));
+        if (ownCopy == nullptr) return false;
+    }
+    try {
+        if (index == GetKeyCount()) {
+            keyList.AddItem(key);
+        } else {
+            keyList.InsertItem(key, index);
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (betweenHermiteKeys && KeyAt(index) == key) KeyAt(index - 1)->params.pKeyParamsRight = ownCopy.release();
+    return true;
+}
 
 int Kel_EnvelopeChannel::AddKey(float frame) noexcept {
     const int left = GetLeftKey(frame);
@@ -30,34 +55,29 @@ int Kel_EnvelopeChannel::AddKey(float frame) noexcept {
     }
     if (count > 0 && left == -2) return -1;
 
-    auto* key = new (std::nothrow) EnvelopeKey();
-    if (key == nullptr) return -1;  // no memory for a key: none is added
+    // Everything the insertion allocates is made before the list changes: without memory no key
+    // is added and the list stays as it was.
+    std::unique_ptr<EnvelopeKey> key(new (std::nothrow) EnvelopeKey());
+    if (key == nullptr) return -1;
     key->frame = frame;
     key->params.value = 0.0f;
     key->pInterpolation = pInterpolations[kTypeConstant];
+    if (!Insert(key.get(), count == 0 || left == count - 1 ? count : left + 1)) return -1;
+    EnvelopeKey* const added = key.release();
 
     if (count == 0 || left == count - 1) {
-        keyList.AddItem(key);
         SetKeyType(count, insertType);
         return count;
     }
     if (left == -1) {
-        keyList.InsertItem(key, 0);
         SetKeyType(0, insertType);
         return 0;
     }
     const int index = left + 1;
-    keyList.InsertItem(key, index);
     if (GetKeyCount() == count) {
         pEngine->debugMessage(envelope_messages::kInsertFailed);
-        delete key;
+        delete added;
         return -1;
-    }
-    // The keys around the new one shared a triple; the left key takes a copy of its own, so
-    // that they no longer share across the new key whatever its type.
-    if (IsHermite(left) && IsHermite(index + 1)) {
-        InterpolationParams& leftParams = KeyAt(left)->params;
-        leftParams.pKeyParamsRight = key_arrays::NewTripleCopy(leftParams.pKeyParamsRight);
     }
     SetKeyType(index, insertType);
     return index;
@@ -121,28 +141,36 @@ void Kel_EnvelopeChannel::GiveUpArrays(int index, EnvelopeKey& key) {
 // A new Hermite key shares the triples of its Hermite neighbours and owns zero triples where a
 // neighbour is missing or not Hermite. A Hermite neighbour that lacks the triple to share
 // leaves the key a zero triple of its own, so that every Hermite key has both triples.
-void Kel_EnvelopeChannel::TakeHermiteArrays(int index, EnvelopeKey& key) {
+bool Kel_EnvelopeChannel::OwnsLeftWhenHermite(int index) {
+    return index == 0 || !IsHermite(index - 1) || KeyAt(index - 1)->params.pKeyParamsRight == nullptr;
+}
+
+bool Kel_EnvelopeChannel::OwnsRightWhenHermite(int index) {
+    return index == GetKeyCount() - 1 || !IsHermite(index + 1) || KeyAt(index + 1)->params.pKeyParamsLeft == nullptr;
+}
+
+void Kel_EnvelopeChannel::TakeHermiteArrays(int index, EnvelopeKey& key, key_arrays::PendingArrays& fresh) {
     InterpolationParams& params = key.params;
     const bool first = index == 0;
     const bool last = index == GetKeyCount() - 1;
-    params.pPrecalc = key_arrays::NewTangentPair();
+    params.pPrecalc = fresh.TakePair();
 
     if (!last && IsHermite(index + 1)) {
         KeyParams* shared = KeyAt(index + 1)->params.pKeyParamsLeft;
         if (shared == nullptr) {
             pEngine->debugMessage(envelope_messages::kHermiteNeighbourWithoutTriple);
-            shared = key_arrays::NewZeroTriple();
+            shared = fresh.TakeRight();
         }
         params.pKeyParamsRight = shared;
     } else {
-        params.pKeyParamsRight = key_arrays::NewZeroTriple();
+        params.pKeyParamsRight = fresh.TakeRight();
     }
 
     if (!first && IsHermite(index - 1)) {
         KeyParams* shared = KeyAt(index - 1)->params.pKeyParamsRight;
-        params.pKeyParamsLeft = shared != nullptr ? shared : key_arrays::NewZeroTriple();
+        params.pKeyParamsLeft = shared != nullptr ? shared : fresh.TakeLeft();
     } else {
-        params.pKeyParamsLeft = key_arrays::NewZeroTriple();
+        params.pKeyParamsLeft = fresh.TakeLeft();
     }
 }
 
@@ -150,12 +178,15 @@ void Kel_EnvelopeChannel::ChangeInterpolation(int index, uint8_t type) noexcept 
     EnvelopeKey* key = KeyAt(index);
     Stamp();
     if (key == nullptr || type >= kTypeCount) return;
+    // The arrays of a Hermite key are made first: without memory for them the key stays as it was.
+    key_arrays::PendingArrays fresh;
+    if (type == kTypeHermite && !fresh.Make(OwnsLeftWhenHermite(index), OwnsRightWhenHermite(index))) return;
     if (IsHermite(index)) GiveUpArrays(index, *key);
     key->params.pKeyParamsLeft = nullptr;
     key->params.pKeyParamsRight = nullptr;
     key->params.pPrecalc = nullptr;
     key->pInterpolation = pInterpolations[type];
-    if (type == kTypeHermite) TakeHermiteArrays(index, *key);
+    if (type == kTypeHermite) TakeHermiteArrays(index, *key, fresh);
 }
 
 // A key's tangents are drawn from its left neighbour, itself and the two keys after it, so a
