@@ -42,6 +42,9 @@ public:
 
     // A tangent pair, and a left and a right triple where asked for; false when memory runs out.
     bool Make(bool withLeft, bool withRight) noexcept {
+        FreeTangentPair(pair);
+        FreeTriple(left);
+        FreeTriple(right);
         pair = new (std::nothrow) float[2]{0.0f, 0.0f};
         if (withLeft) left = new (std::nothrow) KeyParams{{0.0f, 0.0f, 0.0f}};
         if (withRight) right = new (std::nothrow) KeyParams{{0.0f, 0.0f, 0.0f}};

@@ -167,15 +167,18 @@ TEST(AllocationFailure, CopyConstructionAndAssignmentThrowWithoutLeaking) {
     Build(source, kCurve);
     FailEachAllocationOf([&](long nth, bool& came) {
         bool threw = false;
+        bool same = false;
         {
             const FailingAllocation failure(nth);
             try {
-                const Kel_EnvelopeChannel copy(source);
+                Kel_EnvelopeChannel copy(source);
+                same = SameKeys(copy, source);
             } catch (const std::bad_alloc&) {
                 threw = true;
             }
             came = failure.Failed();
         }
+        EXPECT_TRUE(threw || same);
         EXPECT_EQ(threw, came);
     });
     FailEachAllocationOf([&](long nth, bool& came) {
