@@ -5,9 +5,10 @@
 // Ownership: the channel owns its keys, their tangent pairs and triples (see EnvelopeKey.h) and
 // its three interpolators; it owns neither the engine, nor the timer service, nor the channel
 // connected to "Value". All calls come from the host's thread. No operation throws; bad
-// arguments are ignored or answered with a sentinel. A save or load that runs out of memory
-// answers false; in the other operations, which are noexcept, it ends the process. The
-// constructors and the assignment may throw std::bad_alloc; InitDLL answers null instead.
+// arguments are ignored or answered with a sentinel. Running out of memory leaves the curve
+// sound: AddKey adds no key (-1), a retyped key keeps its type, a save or load answers false
+// (a load that had begun leaves no keys), DeepCopy leaves no keys. The constructors and the
+// assignment throw std::bad_alloc without leaking; InitDLL answers null instead.
 //
 // Key indices: 0 is the first key in frame order. -1 means before the first key (GetLeftKey),
 // nothing at or after the time (GetRightKey) or no key added (AddKey); -2 means no keys or no
