@@ -92,6 +92,27 @@ std::string RecordAt(size_t index, size_t offset) {
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
+std::string TooLargeToRead(const std::string& name, uint64_t size) {
+    return "cannot read project file " + name + ": it is too large (" + Str(size) + " bytes; the limit is " +
+           Str(ProjectFile::kMaxFileSize) + ")";
+}
+
+// What both platforms do once a file's bytes are read: a file that shrank while it was read is
+// refused, and the rest is parsed.
+bool ParseRead(ProjectFile& project, const std::vector<uint8_t>& bytes, size_t done, const std::string& name,
+               std::string& error) {
+    if (done != bytes.size()) {
+        error = "cannot read project file " + name + ": it became shorter while being read";
+        return false;
+    }
+    std::string reason;
+    if (!project.Parse(bytes.data(), bytes.size(), reason)) {
+        error = "cannot load project file " + name + ": " + reason;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void ProjectFile::AddChannel(GUID typeGuid, const TovFileSaver& saver) {
@@ -279,8 +300,7 @@ bool ProjectFile::Read(const std::string& path, std::string& error) {
         return false;
     }
     if (static_cast<uint64_t>(info.st_size) > kMaxFileSize) {
-        error = "cannot read project file " + name + ": it is too large (" + Str(static_cast<uint64_t>(info.st_size)) +
-                " bytes; the limit is " + Str(kMaxFileSize) + ")";
+        error = TooLargeToRead(name, static_cast<uint64_t>(info.st_size));
         ::_close(fd);
         return false;
     }
@@ -298,16 +318,7 @@ bool ProjectFile::Read(const std::string& path, std::string& error) {
         done += static_cast<size_t>(got);
     }
     ::_close(fd);
-    if (done != bytes.size()) {
-        error = "cannot read project file " + name + ": it became shorter while being read";
-        return false;
-    }
-    std::string reason;
-    if (!Parse(bytes.data(), bytes.size(), reason)) {
-        error = "cannot load project file " + name + ": " + reason;
-        return false;
-    }
-    return true;
+    return ParseRead(*this, bytes, done, name, error);
 }
 
 bool ProjectFile::Write(const std::string& path, std::string& error) const {
@@ -409,8 +420,7 @@ bool ProjectFile::Read(const std::string& path, std::string& error) {
         return false;
     }
     if (static_cast<uint64_t>(info.st_size) > kMaxFileSize) {
-        error = "cannot read project file " + name + ": it is too large (" + Str(static_cast<uint64_t>(info.st_size)) +
-                " bytes; the limit is " + Str(kMaxFileSize) + ")";
+        error = TooLargeToRead(name, static_cast<uint64_t>(info.st_size));
         ::close(fd);
         return false;
     }
@@ -428,16 +438,7 @@ bool ProjectFile::Read(const std::string& path, std::string& error) {
         done += static_cast<size_t>(got);
     }
     ::close(fd);
-    if (done != bytes.size()) {
-        error = "cannot read project file " + name + ": it became shorter while being read";
-        return false;
-    }
-    std::string reason;
-    if (!Parse(bytes.data(), bytes.size(), reason)) {
-        error = "cannot load project file " + name + ": " + reason;
-        return false;
-    }
-    return true;
+    return ParseRead(*this, bytes, done, name, error);
 }
 
 bool ProjectFile::Write(const std::string& path, std::string& error) const {
