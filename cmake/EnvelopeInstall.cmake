@@ -15,7 +15,9 @@ install(FILES envelope/interpolation/Interpolation.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/envelope/interpolation COMPONENT Development)
 install(FILES module/EnvelopeModule.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/module COMPONENT Development)
 
-install(TARGETS TovCore FloatChannel
+# Exported for the CMake package (EnvelopePackage.cmake), with the installed headers' folder.
+install(TARGETS TovCore FloatChannel EXPORT EnvelopeTargets
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
 
