@@ -62,7 +62,7 @@ public:
             if (folder.empty()) {
                 const char* fromEnvironment = std::getenv("ENVHOST_MODULES");
                 folder = fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment
-                                                                                : ModuleRegistry::ExecutableFolder();
+                                                                                : ModuleRegistry::DefaultFolder();
             }
             modules->Scan(folder);
             if (!listing) {
@@ -241,7 +241,8 @@ int Run(int argc, char** argv) {
         "envhost"};
     app.add_option(
         "--modules", options.modulesFolder,
-        "Folder to load modules from (default: $ENVHOST_MODULES, else the folder of the envhost executable)");
+        "Folder to load modules from (default: $ENVHOST_MODULES, else the installed module folder, else the folder "
+        "of the envhost executable)");
     app.add_flag("-v,--verbose", options.verbose, "Also name the host's own libraries skipped in the module folder");
     // --modules and --verbose may also follow the command's name.
     app.fallthrough();
