@@ -399,9 +399,11 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
 
 bool ProjectFile::Read(const std::string& path, std::string& error) {
     const std::string name = Quoted(path);
+    // Opened without blocking, so that a FIFO without a writer is refused below instead of
+    // waiting in open(), and a terminal never becomes the controlling one.
     int fd;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         error = "cannot open project file " + name + ": " + ErrnoText(errno);
@@ -416,6 +418,13 @@ bool ProjectFile::Read(const std::string& path, std::string& error) {
     if (!S_ISREG(info.st_mode)) {
         error = "cannot read project file " + name + ": " +
                 (S_ISDIR(info.st_mode) ? ErrnoText(EISDIR) : "not a regular file");
+        ::close(fd);
+        return false;
+    }
+    // A regular file: the reads below are plain blocking reads.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        error = "cannot read project file " + name + ": " + ErrnoText(errno);
         ::close(fd);
         return false;
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -341,6 +342,24 @@ TEST_F(ProjectFileOnDisk, ReadReportsMissingUnreadableDamagedAndTooLargeFiles) {
         EXPECT_EQ(error, c.error);
         EXPECT_TRUE(SameRecords(project, Sentinel())) << c.path;
     }
+}
+
+TEST_F(ProjectFileOnDisk, AFifoIsRefusedWithoutWaitingForAWriter) {
+    const std::string fifo = PathOf("project.tov");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    const std::string expected = "cannot read project file '" + fifo + "': not a regular file";
+    // Read runs in a child process: should it wait for a writer, the alarm ends the child and the
+    // test fails instead of hanging.
+    EXPECT_EXIT(
+        {
+            ::alarm(10);
+            ProjectFile project = Sentinel();
+            std::string error;
+            const bool read = project.Read(fifo, error);
+            std::fprintf(stderr, "[%s]\n", error.c_str());
+            std::_Exit(!read && error == expected && SameRecords(project, Sentinel()) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "not a regular file");
 }
 
 // Limits the size of files this process writes for the life of the object; writing past it then
