@@ -92,20 +92,74 @@ std::string RecordAt(size_t index, size_t offset) {
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
-std::string TooLargeToRead(const std::string& name, uint64_t size) {
-    return "cannot read project file " + name + ": it is too large (" + Str(size) + " bytes; the limit is " +
-           Str(ProjectFile::kMaxFileSize) + ")";
+std::string ErrnoText(int code) { return std::strerror(code); }
+
+// The header's fields, checked: false with Parse's message for the first `size` bytes of a
+// file when they are too few, or are not a project file of the known version.
+bool CheckHeader(const uint8_t* data, size_t size, uint32_t& recordCount, std::string& error) {
+    if (size < ProjectFile::kHeaderSize) {
+        // A short file that starts like a project file was cut; anything else is no project file.
+        if (size > 0 && std::memcmp(data, ProjectFile::kMagic, std::min(size, ProjectFile::kMagicSize)) != 0) {
+            error = "not a project file: bad magic at offset 0";
+        } else {
+            error = "truncated project file: the header needs " + Str(ProjectFile::kHeaderSize) +
+                    " bytes at offset 0, the file has " + Str(size);
+        }
+        return false;
+    }
+    if (std::memcmp(data, ProjectFile::kMagic, ProjectFile::kMagicSize) != 0) {
+        error = "not a project file: bad magic at offset 0";
+        return false;
+    }
+    const uint32_t version = GetU32(data + ProjectFile::kMagicSize);
+    if (version != ProjectFile::kVersion) {
+        error = "unsupported project file version " + Str(version) + " (this reader knows version " +
+                Str(ProjectFile::kVersion) + ")";
+        return false;
+    }
+    recordCount = GetU32(data + ProjectFile::kMagicSize + 4);
+    return true;
 }
 
-// What both platforms do once a file's bytes are read: a file that shrank while it was read is
-// refused, and the rest is parsed.
-bool ParseRead(ProjectFile& project, const std::vector<uint8_t>& bytes, size_t done, const std::string& name,
-               std::string& error) {
-    if (done != bytes.size()) {
+// Reads up to `size` bytes into `data`; `done` is less than `size` only at the end of the file.
+// False with errno set when a read fails. One for each platform, below.
+bool ReadUpTo(int fd, uint8_t* data, size_t size, size_t& done);
+
+// Fills `bytes` from `from` to its end; false with a message when a read fails or the file
+// ends first.
+bool ReadInto(int fd, std::vector<uint8_t>& bytes, size_t from, const std::string& name, std::string& error) {
+    size_t done = 0;
+    if (!ReadUpTo(fd, bytes.data() + from, bytes.size() - from, done)) {
+        error = "cannot read project file " + name + ": " + ErrnoText(errno);
+        return false;
+    }
+    if (done != bytes.size() - from) {
         error = "cannot read project file " + name + ": it became shorter while being read";
         return false;
     }
+    return true;
+}
+
+// What both platforms do once a regular file of `fileSize` bytes is open: a file above the
+// limit is refused; the header is read and checked first, so that a file that is no project
+// file of the known version is refused without reading the rest; then the rest is read, never
+// more than the file's size, and parsed.
+bool ReadOpenFile(ProjectFile& project, int fd, uint64_t fileSize, const std::string& name, std::string& error) {
+    if (fileSize > ProjectFile::kMaxFileSize) {
+        error = "cannot read project file " + name + ": it is too large (" + Str(fileSize) + " bytes; the limit is " +
+                Str(ProjectFile::kMaxFileSize) + ")";
+        return false;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uint64_t>(fileSize, ProjectFile::kHeaderSize)));
+    if (!ReadInto(fd, bytes, 0, name, error)) return false;
     std::string reason;
+    uint32_t recordCount = 0;
+    if (!CheckHeader(bytes.data(), bytes.size(), recordCount, reason)) {
+        error = "cannot load project file " + name + ": " + reason;
+        return false;
+    }
+    bytes.resize(static_cast<size_t>(fileSize));
+    if (!ReadInto(fd, bytes, ProjectFile::kHeaderSize, name, error)) return false;
     if (!project.Parse(bytes.data(), bytes.size(), reason)) {
         error = "cannot load project file " + name + ": " + reason;
         return false;
@@ -147,27 +201,8 @@ std::vector<uint8_t> ProjectFile::Serialize() const {
 }
 
 bool ProjectFile::Parse(const uint8_t* data, size_t size, std::string& error) {
-    if (size < kHeaderSize) {
-        // A short file that starts like a project file was cut; anything else is no project file.
-        if (size > 0 && std::memcmp(data, kMagic, std::min(size, kMagicSize)) != 0) {
-            error = "not a project file: bad magic at offset 0";
-        } else {
-            error = "truncated project file: the header needs " + Str(kHeaderSize) +
-                    " bytes at offset 0, the file has " + Str(size);
-        }
-        return false;
-    }
-    if (std::memcmp(data, kMagic, kMagicSize) != 0) {
-        error = "not a project file: bad magic at offset 0";
-        return false;
-    }
-    const uint32_t version = GetU32(data + kMagicSize);
-    if (version != kVersion) {
-        error =
-            "unsupported project file version " + Str(version) + " (this reader knows version " + Str(kVersion) + ")";
-        return false;
-    }
-    const uint32_t recordCount = GetU32(data + kMagicSize + 4);
+    uint32_t recordCount = 0;
+    if (!CheckHeader(data, size, recordCount, error)) return false;
 
     std::vector<ProjectChannelRecord> parsed;
     // The count comes from the file: reserve no more than the remaining bytes could hold.
@@ -279,10 +314,19 @@ bool ProjectFile::Validate(const std::string& path, std::string& error) const {
 
 namespace {
 
-std::string ErrnoText(int code) { return std::strerror(code); }
-
 constexpr unsigned long kMoveReplaceExisting = 0x1;  // MOVEFILE_REPLACE_EXISTING
 constexpr unsigned long kMoveWriteThrough = 0x8;     // MOVEFILE_WRITE_THROUGH
+
+bool ReadUpTo(int fd, uint8_t* data, size_t size, size_t& done) {
+    done = 0;
+    while (done < size) {
+        const int got = ::_read(fd, data + done, static_cast<unsigned>(std::min<size_t>(size - done, 1u << 30)));
+        if (got < 0) return false;
+        if (got == 0) break;
+        done += static_cast<size_t>(got);
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -299,26 +343,9 @@ bool ProjectFile::Read(const std::string& path, std::string& error) {
         ::_close(fd);
         return false;
     }
-    if (static_cast<uint64_t>(info.st_size) > kMaxFileSize) {
-        error = TooLargeToRead(name, static_cast<uint64_t>(info.st_size));
-        ::_close(fd);
-        return false;
-    }
-    std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const int got =
-            ::_read(fd, bytes.data() + done, static_cast<unsigned>(std::min<size_t>(bytes.size() - done, 1u << 30)));
-        if (got < 0) {
-            error = "cannot read project file " + name + ": " + ErrnoText(errno);
-            ::_close(fd);
-            return false;
-        }
-        if (got == 0) break;
-        done += static_cast<size_t>(got);
-    }
+    const bool read = ReadOpenFile(*this, fd, static_cast<uint64_t>(info.st_size), name, error);
     ::_close(fd);
-    return ParseRead(*this, bytes, done, name, error);
+    return read;
 }
 
 bool ProjectFile::Write(const std::string& path, std::string& error) const {
@@ -372,14 +399,26 @@ bool ProjectFile::Write(const std::string& path, std::string& error) const {
 
 namespace {
 
-std::string ErrnoText(int code) { return std::strerror(code); }
-
 // The folder that holds the path: what comes before its last '/', or "." without one.
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
+}
+
+bool ReadUpTo(int fd, uint8_t* data, size_t size, size_t& done) {
+    done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(fd, data + done, size - done);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (got == 0) break;
+        done += static_cast<size_t>(got);
+    }
+    return true;
 }
 
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
@@ -428,26 +467,9 @@ bool ProjectFile::Read(const std::string& path, std::string& error) {
         ::close(fd);
         return false;
     }
-    if (static_cast<uint64_t>(info.st_size) > kMaxFileSize) {
-        error = TooLargeToRead(name, static_cast<uint64_t>(info.st_size));
-        ::close(fd);
-        return false;
-    }
-    std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            error = "cannot read project file " + name + ": " + ErrnoText(errno);
-            ::close(fd);
-            return false;
-        }
-        if (got == 0) break;
-        done += static_cast<size_t>(got);
-    }
+    const bool read = ReadOpenFile(*this, fd, static_cast<uint64_t>(info.st_size), name, error);
     ::close(fd);
-    return ParseRead(*this, bytes, done, name, error);
+    return read;
 }
 
 bool ProjectFile::Write(const std::string& path, std::string& error) const {
