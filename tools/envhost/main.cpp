@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -22,6 +21,7 @@
 #include "tools/envhost/ProjectCommands.h"
 #include "tools/envhost/ProjectIO.h"
 #include "tools/envhost/SvgPlot.h"
+#include "tools/envhost/TextFile.h"
 #include "tools/envhost/ToolError.h"
 #include "tools/envhost/ToolHost.h"
 
@@ -94,13 +94,6 @@ std::vector<float> ParseTimes(const std::vector<std::string>& texts) {
     return times;
 }
 
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file) throw Failure("cannot write '" + path + "'");
-}
-
 void PrintCsv(Kel_EnvelopeChannel& envelope, const std::vector<float>& times, bool header) {
     TimeSource source(envelope);
     std::string out;
@@ -168,20 +161,10 @@ int Plot(Session& session, const Options& options) {
         throw InputError("--from must be below --to, both within the range of a float");
     }
 
-    PlotData plot;
-    plot.title = options.title.empty() ? options.curve : options.title;
-    std::vector<float> frames;
-    frames.reserve(curve.keys.size());
-    for (const CurveKey& key : curve.keys) {
-        frames.push_back(key.frame);
-        plot.keys.push_back({key.frame, key.value, key.type});
-    }
-    TimeSource source(*envelope);
-    for (float t : PlotTimes(frames, static_cast<float>(from), static_cast<float>(to),
-                             static_cast<size_t>(options.samples), kMaxMarkedKeys)) {
-        plot.samples.push_back({t, source.ValueAt(t)});
-    }
-    WriteFile(options.output, RenderSvg(plot, {options.width, options.height}));
+    const PlotData plot =
+        PlotEnvelope(*envelope, options.title.empty() ? options.curve : options.title, static_cast<float>(from),
+                     static_cast<float>(to), static_cast<size_t>(options.samples));
+    WriteTextFile(options.output, RenderSvg(plot, {options.width, options.height}));
     return kExitOk;
 }
 
