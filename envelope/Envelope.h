@@ -21,9 +21,9 @@
 
 #include <cstdint>
 
-#include "envelope/EnvelopeExport.h"
 #include "envelope/EnvelopeKey.h"
 #include "envelope/interpolation/Interpolation.h"
+#include "host/Export.h"
 #include "host/Kel_FloatChannel.h"
 #include "host/Tov_List.h"
 

@@ -8,8 +8,14 @@
 #include <string>
 #include <string_view>
 
-#include "host/HostExport.h"
+#include "host/Export.h"
 
+// The platform's GUID layout: a 32-bit, two 16-bit fields, then 8 bytes. Windows has its own
+// GUID with == and != in the system headers, which the host's must be, so that a host can
+// include both.
+#if defined(_WIN32)
+#include <guiddef.h>
+#else
 struct GUID {
     uint32_t Data1;
     uint16_t Data2;
@@ -19,6 +25,8 @@ struct GUID {
 
 TOV_CORE_API bool operator==(const GUID& a, const GUID& b);
 TOV_CORE_API bool operator!=(const GUID& a, const GUID& b);
+#endif
+static_assert(sizeof(GUID) == 16, "a GUID is 16 bytes without padding");
 
 // Parses the usual text form; braces around it and lower-case digits are accepted.
 // Answers nothing for any other text.

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "host/ChannelType.h"
-#include "host/HostExport.h"
+#include "host/Export.h"
 #include "host/Tov_Channel.h"
 
 // The float channel type; also the float channel library's file name.

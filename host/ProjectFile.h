@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/ChannelType.h"
-#include "host/HostExport.h"
+#include "host/Export.h"
 #include "host/TovFileLoader.h"
 #include "host/TovFileSaver.h"
 

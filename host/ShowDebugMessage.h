@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "host/HostExport.h"
+#include "host/Export.h"
 
 class TOV_CORE_API ShowDebugMessage {
 public:

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/HostExport.h"
+#include "host/Export.h"
 #include "host/Tov_UniqueTimers.h"
 
 class TOV_CORE_API StandaloneUniqueTimers : public Tov_UniqueTimers {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "host/HostExport.h"
+#include "host/Export.h"
 
 using TovTickSource = uint32_t (*)();
 

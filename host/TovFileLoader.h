@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/HostExport.h"
+#include "host/Export.h"
 #include "host/TovFileSaver.h"
 
 class TOV_CORE_API TovFileLoader {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/HostExport.h"
+#include "host/Export.h"
 
 // One tagged block: its four-character tag, its size in bytes and its data.
 struct TovFileBlock {

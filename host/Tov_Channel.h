@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/ChannelType.h"
-#include "host/HostExport.h"
+#include "host/Export.h"
 
 class Tov_Engine;
 class Tov_List;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/ChannelType.h"
-#include "host/HostExport.h"
+#include "host/Export.h"
 #include "host/ShowDebugMessage.h"
 
 class TOV_CORE_API Tov_Engine {

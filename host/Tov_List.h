@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "host/HostExport.h"
+#include "host/Export.h"
 
 class TOV_CORE_API Tov_List {
 public:

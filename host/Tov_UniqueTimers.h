@@ -2,7 +2,7 @@
 #pragma once
 
 #include "host/ChannelType.h"
-#include "host/HostExport.h"
+#include "host/Export.h"
 
 class TOV_CORE_API Tov_UniqueTimers {
 public:

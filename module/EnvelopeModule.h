@@ -6,12 +6,6 @@
 #include "envelope/Envelope.h"
 #include "host/ChannelType.h"
 
-#if defined(_WIN32)
-#define ENVELOPE_ENTRY extern "C" __declspec(dllexport)
-#else
-#define ENVELOPE_ENTRY extern "C" __attribute__((visibility("default")))
-#endif
-
 // The module's channel type record: name "Envelope", the envelope type GUID, the float channel
 // type as its base, interface version 1. The same record at every call; owned by the module
 // and never freed.

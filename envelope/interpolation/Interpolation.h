@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "envelope/EnvelopeExport.h"
+#include "host/Export.h"
 
 class Tov_List;
 
