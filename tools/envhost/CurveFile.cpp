@@ -1,9 +1,5 @@
 #include "tools/envhost/CurveFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -18,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/envhost/FloatText.h"
+#include "tools/envhost/Platform.h"
 #include "tools/envhost/ToolError.h"
 
 namespace envhost {
@@ -116,34 +113,15 @@ std::string ParseReason(std::string what) {
     return what;
 }
 
-// The whole of a regular file. It is opened without blocking, so that a FIFO without a writer
-// is refused instead of waiting in open(), and then read with plain blocking reads.
+// The whole of a regular file.
 std::string ReadRegularFile(const std::string& path) {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) throw InputError("cannot open curve file '" + path + "'");
-    const auto fail = [&](const std::string& reason) {
-        ::close(fd);
-        throw InputError("cannot read curve file '" + path + "'" + reason);
-    };
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) fail("");
-    if (!S_ISREG(info.st_mode))
-        fail(S_ISDIR(info.st_mode) ? ": " + std::string(std::strerror(EISDIR)) : ": not a regular file");
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) fail("");
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) fail("");
-        if (got == 0) break;
-        text.append(buffer, static_cast<size_t>(got));
+    std::string text, reason;
+    switch (platform::ReadRegularFile(path, text, reason)) {
+        case platform::FileRead::kRead: break;
+        case platform::FileRead::kCannotOpen: throw InputError("cannot open curve file '" + path + "'");
+        case platform::FileRead::kCannotRead:
+            throw InputError("cannot read curve file '" + path + "'" + (reason.empty() ? "" : ": " + reason));
     }
-    ::close(fd);
     return text;
 }
 

@@ -1,9 +1,6 @@
 #include "tools/envhost/Demo.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +11,7 @@
 #include "tools/envhost/CurveFile.h"
 #include "tools/envhost/CurveSampling.h"
 #include "tools/envhost/FloatText.h"
+#include "tools/envhost/Platform.h"
 #include "tools/envhost/ProjectCommands.h"
 #include "tools/envhost/ProjectIO.h"
 #include "tools/envhost/SvgPlot.h"
@@ -58,12 +56,6 @@ void PrintRow(Kel_EnvelopeChannel& envelope, const std::vector<float>& times, st
         value += Cell(v, width);
     }
     out << time << "\n" << value << "\n";
-}
-
-void MakeFolder(const std::string& path) {
-    if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) {
-        throw Failure("cannot make the folder '" + path + "': " + std::strerror(errno));
-    }
 }
 
 // The curve of the demo's first steps, and the envelope built from it.
@@ -217,7 +209,7 @@ int ExampleCurve(const DemoOptions& options, const ModuleRegistry& modules, Tool
     PrintValues(original, times, out);
 
     Heading(out, "Plot and project file");
-    MakeFolder(options.outputFolder);
+    platform::MakeFolder(options.outputFolder);
     WritePlot(original, times, options.outputFolder, out);
     const Copies copies = SaveLoadAndCopy(example.curve, options.outputFolder, modules, host, out);
 

@@ -1,19 +1,11 @@
 #include "tools/envhost/ModuleRegistry.h"
 
-#include <dirent.h>
-#include <dlfcn.h>
-#include <link.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
 #include "host/Kel_FloatChannel.h"
+#include "tools/envhost/SharedLibraries.h"
 #include "tools/envhost/ToolError.h"
 
 // The path from the installed tool's folder to the installed module folder, given by the build.
@@ -24,25 +16,9 @@
 namespace envhost {
 namespace {
 
+namespace libraries = shared_libraries;
+
 std::string Text(const char* chars, size_t capacity) { return std::string(chars, strnlen(chars, capacity)); }
-
-bool EndsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-// The path under which the library of the handle is loaded.
-std::string LoadedPath(void* handle) {
-    link_map* map = nullptr;
-    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr || map->l_name == nullptr) return {};
-    return map->l_name;
-}
-
-// Whether the symbol is defined in the library itself rather than in one it depends on.
-bool DefinedIn(void* handle, void* symbol) {
-    Dl_info info{};
-    if (dladdr(symbol, &info) == 0 || info.dli_fname == nullptr) return false;
-    return LoadedPath(handle) == info.dli_fname;
-}
 
 std::string CheckRecord(const ChannelType& record) {
     const std::string name = Text(record.name, ChannelType::kNameCapacity);
@@ -60,74 +36,46 @@ std::string CheckRecord(const ChannelType& record) {
 }  // namespace
 
 ModuleRegistry::~ModuleRegistry() {
-    for (auto it = handles.rbegin(); it != handles.rend(); ++it) dlclose(*it);
+    for (auto it = handles.rbegin(); it != handles.rend(); ++it) libraries::Unload(*it);
 }
 
-std::string ModuleRegistry::ExecutableFolder() {
-    std::vector<char> buffer(4096);
-    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    if (length <= 0) return ".";
-    const std::string path(buffer.data(), static_cast<size_t>(length));
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-}
+std::string ModuleRegistry::ExecutableFolder() { return libraries::ExecutableFolder(); }
 
 std::string ModuleRegistry::DefaultFolder() {
-    std::string own = ExecutableFolder();
-    const std::string installed = own + "/" + ENVHOST_INSTALLED_MODULE_FOLDER;
-    char resolved[PATH_MAX];
-    struct stat status {};
-    if (realpath(installed.c_str(), resolved) == nullptr || stat(resolved, &status) != 0 || !S_ISDIR(status.st_mode)) {
-        return own;
-    }
-    return resolved;
+    std::string own = libraries::ExecutableFolder();
+    const std::string installed = libraries::ExistingFolder(libraries::Join(own, ENVHOST_INSTALLED_MODULE_FOLDER));
+    return installed.empty() ? own : installed;
 }
 
 void ModuleRegistry::Scan(const std::string& scanFolder) {
     folder = scanFolder;
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) {
-        throw Failure("cannot read the module folder '" + folder + "': " + std::strerror(errno));
-    }
-    std::vector<std::string> names;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (EndsWith(name, ".so")) names.push_back(name);
-    }
-    closedir(dir);
+    std::vector<std::string> names = libraries::LibraryFiles(folder);
     std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-        const std::string path = folder + "/" + name;
-        struct stat status {};
-        if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
-        Open(name, path);
-    }
+    for (const std::string& name : names) Open(name, libraries::Join(folder, name));
 }
 
 void ModuleRegistry::Open(const std::string& name, const std::string& path) {
     // A library that is already loaded belongs to the host itself (the host core, the float
     // channel library) or is a second name of a module opened before.
-    if (void* loaded = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+    if (void* loaded = libraries::LoadedHandle(path)) {
         const bool ours = std::find(handles.begin(), handles.end(), loaded) != handles.end();
-        dlclose(loaded);
         skipped.push_back(
             {name, ours ? "another name of a module already opened" : "a library of the host, not a module", !ours});
         return;
     }
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string error;
+    void* handle = libraries::Load(path, error);
     if (handle == nullptr) {
-        const char* error = dlerror();
-        skipped.push_back(
-            {name, std::string("cannot be loaded: ") + (error != nullptr ? error : "unknown error"), false});
+        skipped.push_back({name, "cannot be loaded: " + error, false});
         return;
     }
     handles.push_back(handle);
-    void* getTypeSymbol = dlsym(handle, "GetType");
-    void* initDllSymbol = dlsym(handle, "InitDLL");
+    void* getTypeSymbol = libraries::EntryPoint(handle, "GetType");
+    void* initDllSymbol = libraries::EntryPoint(handle, "InitDLL");
     std::string reason;
-    if (getTypeSymbol == nullptr || !DefinedIn(handle, getTypeSymbol)) {
+    if (getTypeSymbol == nullptr) {
         reason = "no entry point GetType";
-    } else if (initDllSymbol == nullptr || !DefinedIn(handle, initDllSymbol)) {
+    } else if (initDllSymbol == nullptr) {
         reason = "no entry point InitDLL";
     }
     if (reason.empty()) {
@@ -159,7 +107,7 @@ const ModuleInfo* ModuleRegistry::Find(const GUID& type) const {
 const ModuleInfo& ModuleRegistry::EnvelopeModule() const {
     const ModuleInfo* module = Find(kEnvelopeTypeGuid);
     if (module == nullptr) {
-        throw Failure("no envelope module (" + FormatGuid(kEnvelopeTypeGuid) + ".so) in '" + folder +
+        throw Failure("no envelope module (" + FormatGuid(kEnvelopeTypeGuid) + libraries::kSuffix + ") in '" + folder +
                       "'; use --modules DIR or ENVHOST_MODULES");
     }
     return *module;

@@ -45,9 +45,9 @@ public:
     // it is there; else the executable's folder, as in the build tree.
     static std::string DefaultFolder();
 
-    // Opens every "*.so" file in the folder, in name order, and registers the envelope modules
-    // among them; the others are listed in Skipped(). Throws Failure when the folder cannot be
-    // read.
+    // Opens every shared library (".so", on Windows ".dll") in the folder, in name order, and
+    // registers the envelope modules among them; the others are listed in Skipped(). Throws
+    // Failure when the folder cannot be read.
     void Scan(const std::string& folder);
 
     const std::string& Folder() const { return folder; }

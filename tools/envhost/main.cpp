@@ -3,7 +3,6 @@
 // 2 bad usage or bad input.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "tools/envhost/Explain.h"
 #include "tools/envhost/FloatText.h"
 #include "tools/envhost/ModuleRegistry.h"
+#include "tools/envhost/Platform.h"
 #include "tools/envhost/ProjectCommands.h"
 #include "tools/envhost/ProjectIO.h"
 #include "tools/envhost/SvgPlot.h"
@@ -60,9 +60,9 @@ public:
             modules = std::make_unique<ModuleRegistry>();
             std::string folder = options.modulesFolder;
             if (folder.empty()) {
-                const char* fromEnvironment = std::getenv("ENVHOST_MODULES");
-                folder = fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment
-                                                                                : ModuleRegistry::DefaultFolder();
+                const std::optional<std::string> fromEnvironment = platform::EnvironmentVariable("ENVHOST_MODULES");
+                folder =
+                    fromEnvironment && !fromEnvironment->empty() ? *fromEnvironment : ModuleRegistry::DefaultFolder();
             }
             modules->Scan(folder);
             if (!listing) {
@@ -217,6 +217,10 @@ int Demo(Session& session, const Options& options) {
 }
 
 int Run(int argc, char** argv) {
+    // The arguments as UTF-8 text on every platform, for the parser as it takes them.
+    std::vector<std::string> arguments = platform::Arguments(argc, argv);
+    std::vector<char*> argumentPointers;
+    for (std::string& argument : arguments) argumentPointers.push_back(argument.data());
     Options options;
     CLI::App app{
         "envhost: the stand-alone host of the envelope module. It loads the module from a folder and evaluates, "
@@ -282,7 +286,7 @@ int Run(int argc, char** argv) {
 
     app.require_subcommand(0, 1);
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(argumentPointers.size()), argumentPointers.data());
     } catch (const CLI::ParseError& error) {
         const int code = app.exit(error);
         return code == 0 ? kExitOk : kExitInput;
@@ -304,6 +308,7 @@ int Run(int argc, char** argv) {
 }  // namespace envhost
 
 int main(int argc, char** argv) {
+    envhost::platform::UseBinaryStandardStreams();
     try {
         return envhost::Run(argc, argv);
     } catch (const envhost::InputError& error) {
