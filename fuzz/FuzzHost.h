@@ -62,8 +62,11 @@ private:
 inline void CheckRules(const Kel_EnvelopeChannel& envelope, bool ordered) {
     KeyListCheckOptions options;
     options.checkFrameOrder = ordered;
-    const ::testing::AssertionResult result = KeyListHoldsRules(envelope, options);
-    if (!result) Fail("key list rule broken", result.message());
+    const std::vector<std::string> broken = KeyListViolations(envelope, options);
+    if (broken.empty()) return;
+    std::string rules;
+    for (const std::string& rule : broken) rules += (rules.empty() ? "" : "; ") + rule;
+    Fail("key list rule broken", rules);
 }
 
 // Asks every lookup and both evaluations at times around the keys and at the odd times. With

@@ -12,7 +12,6 @@
 #include "tests/alloc/CountingAllocator.h"
 #include "tests/support/EnvelopeAssertions.h"
 #include "tests/support/KeyBuilders.h"
-#include "tests/support/KeyListInvariants.h"
 
 namespace {
 

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "envelope/Envelope.h"
 #include "tests/support/KeyBuilders.h"
+#include "tests/support/KeyListInvariants.h"
 #include "tests/support/SameKeys.h"
 
 namespace {
@@ -100,6 +102,54 @@ TEST(KeyDifference, NamesTheFirstDifferenceBitForBit) {
         c.change(actual);
         EXPECT_EQ(KeyDifference(actual, expected, c.how), c.difference);
     }
+}
+
+using Rules = std::vector<std::string>;
+
+// The broken rules that the envelope shows while `field` holds `value`; the field is restored
+// afterwards, so that the envelope frees what it owns.
+template <typename T>
+Rules ViolationsWith(const Kel_EnvelopeChannel& envelope, T& field, T value, KeyListCheckOptions options = {}) {
+    const T kept = field;
+    field = value;
+    Rules broken = KeyListViolations(envelope, options);
+    field = kept;
+    return broken;
+}
+
+TEST(KeyListViolations, NameEveryBrokenRuleAtItsKey) {
+    Kel_EnvelopeChannel envelope;
+    AddKeys(envelope, {{0, 0, kTypeHermite},
+                       {10, 1, kTypeHermite},
+                       {20, 2, kTypeHermite},
+                       {30, 3, kTypeLinear},
+                       {40, 4, kTypeHermite}});
+    ASSERT_EQ(KeyListViolations(envelope), Rules{});
+    Kel_EnvelopeChannel other;
+    AddKeys(other, {{0, 0, kTypeHermite}});
+    InterpolationParams& first = KeyRecord(envelope, 0).params;
+    InterpolationParams& second = KeyRecord(envelope, 1).params;
+    KeyParams stray{};
+
+    EXPECT_EQ(ViolationsWith(envelope, KeyRecord(envelope, 1).frame, 0.0f), Rules{"key 1: frame out of order"});
+    EXPECT_EQ(ViolationsWith(envelope, KeyRecord(envelope, 1).frame, 0.0f, {false}), Rules{});
+    EXPECT_EQ(ViolationsWith(envelope, KeyRecord(envelope, 1).frame, -5.0f, {false}),
+              Rules{"key 1: frame out of order"});
+    EXPECT_EQ(ViolationsWith(envelope, KeyRecord(envelope, 1).frame, -5.0f, {false, false}), Rules{});
+    EXPECT_EQ(ViolationsWith(envelope, KeyRecord(envelope, 1).pInterpolation, KeyRecord(other, 0).pInterpolation),
+              Rules{"key 1: interpolator is not the channel's own of its type"});
+    EXPECT_EQ(ViolationsWith(envelope, KeyRecord(envelope, 3).params.pKeyParamsLeft, &stray),
+              Rules{"key 3: non-Hermite key holds arrays"});
+    EXPECT_EQ(ViolationsWith(envelope, KeyRecord(envelope, 4).params.pKeyParamsRight, static_cast<KeyParams*>(nullptr)),
+              Rules{"key 4: Hermite key lacks an array"});
+    EXPECT_EQ(ViolationsWith(envelope, second.pPrecalc, first.pPrecalc), Rules{"key 1: tangent pair shared"});
+    EXPECT_EQ(ViolationsWith(envelope, first.pKeyParamsRight, &stray),
+              Rules{"key 0: does not share its right triple with the Hermite key after it"});
+    // Key 2 takes key 0's own left triple: the link to key 1 breaks, and a triple has two owners.
+    EXPECT_EQ(ViolationsWith(envelope, KeyRecord(envelope, 2).params.pKeyParamsLeft, first.pKeyParamsLeft),
+              (Rules{"key 1: does not share its right triple with the Hermite key after it",
+                     "key 0: triple shared other than by two neighbouring Hermite keys"}));
+    EXPECT_EQ(KeyListViolations(envelope), Rules{});
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "envelope/Envelope.h"
 #include "envelope/EnvelopeMessages.h"
 #include "envelope/KeyArrays.h"
+#include "tests/support/EnvelopeAssertions.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FloatBits.h"
 #include "tests/support/KeyBuilders.h"

@@ -6,6 +6,7 @@
 
 #include "envelope/Envelope.h"
 #include "host/StandaloneUniqueTimers.h"
+#include "tests/support/EnvelopeAssertions.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/KeyBuilders.h"
 #include "tests/support/KeyListInvariants.h"
