@@ -113,7 +113,8 @@ std::vector<std::string> KeyListViolations(const Kel_EnvelopeChannel& envelope, 
 }
 
 ArrayCensus CountArrays(const Kel_EnvelopeChannel& envelope) {
-    const Tov_List& keys = EnvelopeInspector(envelope).Keys();
+    const EnvelopeInspector inspector(envelope);
+    const Tov_List& keys = inspector.Keys();
     std::set<const void*> pairs;
     std::set<const void*> triples;
     for (int i = 0; i < keys.GetItemCount(); ++i) {
