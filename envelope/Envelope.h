@@ -1,6 +1,7 @@
 // The envelope channel: a float channel holding a keyframed curve of constant, linear and
 // Hermite segments. It reads its time from the channel on its "Value" link, else from its timer
-// of the host's "Unique Timers" service, else 0.0.
+// of the host's "Unique Timers" service, else 0.0. A channel on "Value" that is not of the float
+// channel type (which a base-channel assignment can bring) counts as nothing connected.
 //
 // Ownership: the channel owns its keys, their tangent pairs and triples (see EnvelopeKey.h) and
 // its three interpolators; it owns neither the engine, nor the timer service, nor the channel

@@ -229,4 +229,77 @@ TEST(EnvelopeCurrentTime, ZeroWithoutChildAndService) {
     EXPECT_EQ(envelope.GetFloat(), 7.0f);
 }
 
+// Channels that are no float channels: a plain one and one of a type of the test's own.
+constexpr GUID kOtherTypeGuid{0x0D1E2F30, 0x4152, 0x6374, {0x85, 0x96, 0xA7, 0xB8, 0xC9, 0xDA, 0xEB, 0xFC}};
+
+class OtherTypeChannel : public Tov_Channel {
+public:
+    OtherTypeChannel() { RecordChannelType(kOtherTypeGuid); }
+};
+
+// A channel of the given base with one child link that declares no type, holding `child`.
+template <typename Base>
+class UntypedLinkSource : public Base {
+public:
+    explicit UntypedLinkSource(Tov_Channel* child) {
+        this->SetChildCreationCount(1);
+        EXPECT_TRUE(this->SetChild(0, child));
+    }
+};
+
+TEST(EnvelopeCurrentTime, ValueRefusesChannelsThatAreNoFloatChannels) {
+    Tov_Channel plain;
+    OtherTypeChannel other;
+    for (Tov_Channel* child : {&plain, static_cast<Tov_Channel*>(&other)}) {
+        Kel_EnvelopeChannel envelope;
+        EXPECT_FALSE(envelope.SetChild(0, child));
+        EXPECT_EQ(envelope.GetChild(0), nullptr);
+        Kel_FloatChannel time;
+        ASSERT_TRUE(envelope.SetChild(0, &time));
+        EXPECT_FALSE(envelope.SetChild(0, child));
+        EXPECT_EQ(envelope.GetChild(0), &time);
+    }
+}
+
+// Assigning the envelope's base channel brings the source's link, which takes any channel. The
+// envelope then reads its time as if nothing were connected: from its timer, here 5. So do its
+// copies, which take the link over.
+TEST(EnvelopeCurrentTime, AChildThatIsNoFloatChannelCountsAsNothingConnected) {
+    StrictMock<MockUniqueTimers> timers;
+    TestEngine engine(&timers);
+    EXPECT_CALL(timers, GetTimerValue(0)).WillRepeatedly(Return(5.0f));
+    Tov_Channel plain;
+    OtherTypeChannel other;
+    for (Tov_Channel* child : {&plain, static_cast<Tov_Channel*>(&other)}) {
+        for (const bool throughFloatBase : {false, true}) {
+            SCOPED_TRACE(std::string(child == &plain ? "plain" : "other type") +
+                         (throughFloatBase ? ", float base assigned" : ", host base assigned"));
+            Kel_EnvelopeChannel envelope;
+            AddIdentityCurve(envelope);
+            if (throughFloatBase) {
+                static_cast<Kel_FloatChannel&>(envelope) = UntypedLinkSource<Kel_FloatChannel>(child);
+            } else {
+                static_cast<Tov_Channel&>(envelope) = UntypedLinkSource<Tov_Channel>(child);
+            }
+            ASSERT_EQ(envelope.GetChild(0), child);
+            EXPECT_EQ(envelope.GetFloat(), 5.0f);
+            EXPECT_FALSE(envelope.AtKey());
+
+            Kel_EnvelopeChannel copy(envelope);
+            Kel_EnvelopeChannel assigned;
+            assigned = envelope;
+            for (Kel_EnvelopeChannel* made : {&copy, &assigned}) {
+                ASSERT_EQ(made->GetChild(0), child);
+                EXPECT_EQ(made->GetFloat(), 5.0f);
+            }
+
+            envelope.SetFloat(2.0f);
+            ASSERT_EQ(envelope.GetKeyCount(), 3);
+            EXPECT_EQ(envelope.GetKeyFrame(1), 5.0f);
+            EXPECT_EQ(envelope.GetKeyValue(1), 2.0f);
+            EXPECT_TRUE(envelope.AtKey());
+        }
+    }
+}
+
 }  // namespace
