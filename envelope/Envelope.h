@@ -163,6 +163,13 @@ protected:
 private:
     ENVELOPE_LOCAL EnvelopeKey* KeyAt(int index) const { return static_cast<EnvelopeKey*>(keyList.GetItem(index)); }
     ENVELOPE_LOCAL bool IsHermite(int index) { return GetKeyType(index) == kTypeHermite; }
+    // The sharing rule of the triples (EnvelopeKey.h), asked for a key that is Hermite or is
+    // about to be typed so: its right triple is the left triple of the key after it, which owns
+    // it, exactly when that key is Hermite; so is its left triple the right triple of the key
+    // before it exactly when that key is Hermite. Every other triple of a Hermite key is its
+    // own. A missing neighbour is not Hermite, and is not asked for its type.
+    ENVELOPE_LOCAL bool SharesRightTriple(int index) { return index < GetKeyCount() - 1 && IsHermite(index + 1); }
+    ENVELOPE_LOCAL bool SharesLeftTriple(int index) { return index > 0 && IsHermite(index - 1); }
     ENVELOPE_LOCAL void CreateInterpolators();
     ENVELOPE_LOCAL void DeleteInterpolators();
     ENVELOPE_LOCAL void UpdateAllTangents();

@@ -80,9 +80,9 @@ void Kel_EnvelopeChannel::WriteKeyBlock(TovFileSaver& saver) {
 // The triples that the layout's rule stores, in the order of the keys.
 void Kel_EnvelopeChannel::WriteTripleBlock(TovFileSaver& saver) {
     const int n = GetKeyCount();
-    auto storesRight = [&](int i) { return StoresRightTriple(i == n - 1, IsHermite(i + 1)); };
+    auto storesRight = [&](int i) { return StoresRightTriple(i == n - 1, SharesRightTriple(i)); };
     size_t m = 0;
-    for (int i = 0; i < n; ++i) m += TriplesStoredBy(IsHermite(i), i == n - 1, IsHermite(i + 1));
+    for (int i = 0; i < n; ++i) m += TriplesStoredBy(IsHermite(i), i == n - 1, SharesRightTriple(i));
     std::vector<uint8_t> block(kTripleRecordSize * m);
     size_t t = 0;
     auto store = [&](const KeyParams* triple) {
@@ -178,7 +178,7 @@ void Kel_EnvelopeChannel::ReadTriples(TovFileLoader& loader) {
         InterpolationParams& params = KeyAt(i)->params;
         if (t < m) CopyTriple(params.pKeyParamsLeft, block.data(), t, m);
         ++t;
-        if (StoresRightTriple(i == n - 1, IsHermite(i + 1))) {
+        if (StoresRightTriple(i == n - 1, SharesRightTriple(i))) {
             if (t < m) CopyTriple(params.pKeyParamsRight, block.data(), t, m);
             ++t;
         }
