@@ -10,7 +10,8 @@ For each curve file:
 - `export --format bezier` evaluated at many frames agrees with `eval` within BEZIER_TOLERANCE
   of the curve's range, its end points are the keys and its inner frames the segment's thirds;
 - `export --format csv --keys`, `import`, and the export again give the same bytes, and the
-  imported curve's keys are the original's, bit for bit; the same holds through pipes (`-`).
+  imported curve's keys are the original's, bit for bit; the same holds through pipes (`-`);
+- exported from a project file (alone, and as record 1 of two) the keys are the same.
 """
 import json
 import math
@@ -29,18 +30,19 @@ def f32(x):
 
 
 class Checker:
-    def __init__(self, envhost, work):
+    def __init__(self, envhost, work, first_curve):
         self.envhost = envhost
         self.work = work
+        self.first_curve = first_curve  # record 0 of the two-record projects
         self.failures = []
         self.checks = 0
 
-    def run(self, *args, stdin=None):
+    def run(self, *args, stdin=None, exit_code=0):
         result = subprocess.run([self.envhost, *args], input=stdin, capture_output=True)
-        if result.returncode != 0:
+        if result.returncode != exit_code:
             raise RuntimeError("envhost %s: exit %d: %s" % (" ".join(args), result.returncode,
                                                             result.stderr.decode(errors="replace")))
-        return result.stdout
+        return result.stderr if exit_code else result.stdout
 
     def expect(self, condition, message):
         self.checks += 1
@@ -117,16 +119,29 @@ class Checker:
         with open(base + ".imported.json", "rb") as file:
             self.expect(piped == file.read(), "%s: import through pipes differs from import of the file" % name)
 
+    def check_project_source(self, name, curve, keys):
+        base = os.path.join(self.work, name)
+        from_curve = self.run("export", curve, "--format", "csv", "--keys", "-o", "-")
+        self.run("save", curve, "-o", base + ".tov")
+        self.expect(self.run("export", base + ".tov", "--format", "csv", "--keys", "-o", "-") == from_curve,
+                    "%s: the export from a project differs from the export from the curve file" % name)
+        self.run("save", self.first_curve, curve, "-o", base + ".two.tov")
+        self.expect(self.run("export", base + ".two.tov", "--record", "1", "--format", "csv", "--keys", "-o", "-") ==
+                    from_curve, "%s: the export of record 1 differs from the export from the curve file" % name)
+        refused = self.run("export", base + ".two.tov", "--format", "csv", "-o", "-", exit_code=2).decode()
+        self.expect("holds 2 envelopes; choose one with --record N" in refused, "%s: two envelopes: %s" % (name, refused))
+
 
 def main():
     envhost, work, curves = sys.argv[1], sys.argv[2], sys.argv[3:]
     os.makedirs(work, exist_ok=True)
-    checker = Checker(envhost, work)
+    checker = Checker(envhost, work, curves[0])
     for curve in curves:
         name = os.path.splitext(os.path.basename(curve))[0]
         with open(curve) as file:
             keys = json.load(file)["keys"]
-        for check in (checker.check_sampled_csv, checker.check_bezier, checker.check_keys_round_trip):
+        for check in (checker.check_sampled_csv, checker.check_bezier, checker.check_keys_round_trip,
+                      checker.check_project_source):
             try:
                 check(name, curve, keys)
             except RuntimeError as error:

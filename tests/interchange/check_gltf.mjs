@@ -25,7 +25,7 @@ import { GLTFLoader } from 'three/examples/jsm/loaders/GLTFLoader.js';
 // position by a few float steps of the time over the segment's duration, and the 32-bit
 // tangents and results add a few float steps of the values. For the curves here that stays
 // well below this share of the curve's range.
-const TOLERANCE = 1e-5;
+const TOLERANCE = 5e-6;
 
 const [envhost, work, examples, curves] = process.argv.slice(2);
 fs.mkdirSync(work, { recursive: true });
