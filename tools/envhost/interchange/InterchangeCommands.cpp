@@ -40,20 +40,24 @@ InterchangeCommands::InterchangeCommands(CLI::App& app) {
         ->required()
         ->check(CLI::IsMember({"csv", "gltf", "glb", "bezier"}));
     exportCommand->add_flag("--keys", keys, "csv: the keys with their TCB and stored tangents, not samples");
-    exportCommand->add_option("--fps", fps,
-                              "Frames per second: the glTF's seconds (default 24); csv: adds a seconds column");
-    exportCommand->add_option("--step", step, "csv: frames between samples (default 1)");
+    exportCommand
+        ->add_option("--fps", fps, "Frames per second: the glTF's seconds (default 24); csv: adds a seconds column")
+        ->type_name("F");
+    exportCommand->add_option("--step", step, "csv: frames between samples (default 1)")->type_name("S");
     exportCommand->add_option("-o,--output", output, "File to write (- for standard output)")->required();
 
     importCommand =
         app.add_subcommand("import", "Read keys from a key CSV or a glTF scalar animation into a curve file");
     importCommand->add_option("INPUT", input, "Key CSV, .gltf or .glb file (- for standard input)")->required();
     importCommand->add_option("-o,--output", output, "Curve file to write (- for standard output)")->required();
-    importCommand->add_option("--fps", fps, "glTF: frames per second (default: the asset's recorded rate, else 24)");
+    importCommand->add_option("--fps", fps, "glTF: frames per second (default: the asset's recorded rate, else 24)")
+        ->type_name("F");
     importCommand->add_option("--animation", animation, "glTF: the animation to read (default 0)");
     importCommand->add_option("--channel", channel, "glTF: the animation's channel to read (default 0)");
-    importCommand->add_option("--resample", resample,
-                              "glTF: bake a CUBICSPLINE sampler into linear keys every STEP frames and at its keys");
+    importCommand
+        ->add_option("--resample", resample,
+                     "glTF: bake a CUBICSPLINE sampler into linear keys every STEP frames and at its keys")
+        ->type_name("STEP");
 }
 
 bool InterchangeCommands::Chosen() const { return exportCommand->parsed() || importCommand->parsed(); }
