@@ -25,7 +25,8 @@ std::vector<std::string_view> Cells(std::string_view line) {
     std::vector<std::string_view> cells;
     for (size_t start = 0;;) {
         const size_t comma = line.find(',', start);
-        cells.push_back(Trimmed(line.substr(start, comma == std::string_view::npos ? line.npos : comma - start)));
+        cells.push_back(
+            Trimmed(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
         if (comma == std::string_view::npos) return cells;
         start = comma + 1;
     }
