@@ -219,7 +219,13 @@ Curve ImportGltf(const std::string& bytes, const std::string& source, const std:
     }
 
     // Resampled: linear keys at every key and every step between.
-    constexpr size_t kMaxKeys = 10000000;
+    constexpr size_t kMaxKeys = 1000000;
+    if ((static_cast<double>(frames.back()) - frames.front()) / *options.resampleStep >=
+        static_cast<double>(kMaxKeys)) {
+        throw InputError("--resample " + FormatFloat(static_cast<float>(*options.resampleStep)) +
+                         " makes more than a million keys over frames " + FormatFloat(frames.front()) + " to " +
+                         FormatFloat(frames.back()) + "; choose a larger step");
+    }
     std::vector<float> at = SampleTimes(frames.front(), frames.back(), *options.resampleStep, kMaxKeys);
     at.insert(at.end(), frames.begin(), frames.end());
     std::sort(at.begin(), at.end());

@@ -16,7 +16,7 @@ struct GltfImportOptions {
     size_t channel = 0;
     // Frames per second; without it, the asset's recorded rate, else kDefaultFps.
     std::optional<double> fps;
-    // For CUBICSPLINE: sample every this many frames (and at every key).
+    // For CUBICSPLINE: sample every this many frames (and at every key), up to a million keys.
     std::optional<double> resampleStep;
 };
 
