@@ -20,9 +20,12 @@ struct Sample {
     float out = 0.0f;
 };
 
-float Checked(double value, const std::string& what) {
+// The value as a float; what it is, of key or segment `index`, names it when it is too large.
+float Checked(double value, const char* what, size_t index) {
     const auto rounded = static_cast<float>(value);
-    if (!std::isfinite(rounded)) throw InputError(what + " lies beyond the range of a float");
+    if (!std::isfinite(rounded)) {
+        throw InputError(std::string(what) + " " + std::to_string(index) + " lies beyond the range of a float");
+    }
     return rounded;
 }
 
@@ -31,12 +34,12 @@ std::vector<float> KeyTimes(const std::vector<KeyRecord>& keys, double frameAtZe
     std::vector<float> times;
     times.reserve(keys.size());
     for (size_t k = 0; k < keys.size(); ++k) {
-        const std::string key = "key " + std::to_string(k);
-        times.push_back(Checked(SecondsOf(keys[k].frame, frameAtZero, fps), "the time of " + key + " in seconds"));
+        times.push_back(Checked(SecondsOf(keys[k].frame, frameAtZero, fps), "the time in seconds of key", k));
         if (k > 0 && !(times[k - 1] < times[k])) {
-            throw InputError(key + " (frame " + FormatFloat(keys[k].frame) + ") falls on the same 32-bit time in " +
-                             "seconds as key " + std::to_string(k - 1) + " (frame " + FormatFloat(keys[k - 1].frame) +
-                             ") at " + FormatFloat(static_cast<float>(fps)) + " frames per second");
+            throw InputError("key " + std::to_string(k) + " (frame " + FormatFloat(keys[k].frame) +
+                             ") falls on the same 32-bit time in " + "seconds as key " + std::to_string(k - 1) +
+                             " (frame " + FormatFloat(keys[k - 1].frame) + ") at " +
+                             FormatFloat(static_cast<float>(fps)) + " frames per second");
         }
     }
     return times;
@@ -63,18 +66,18 @@ std::vector<Sample> CubicSamples(const std::vector<KeyRecord>& keys, const std::
     for (size_t k = 0; k < keys.size(); ++k) {
         samples.push_back({times[k], in, keys[k].value, 0.0f});
         if (k + 1 == keys.size()) break;
-        const std::string segment = "a tangent of segment " + std::to_string(k) + " in units per second";
+        const char* const tangent = "a tangent, in units per second, of segment";
         if (keys[k].type != kHermite && keys[k].type != kLinear) {
             const float hold = HoldTime(times[k], times[k + 1], k);
             in = Checked(
                 (static_cast<double>(keys[k + 1].value) - keys[k].value) / (static_cast<double>(times[k + 1]) - hold),
-                segment);
+                tangent, k);
             samples.push_back({hold, 0.0f, keys[k].value, in});
         } else {
             const double duration = static_cast<double>(times[k + 1]) - times[k];
             const SegmentTangents tangents = TangentsOf(keys, k);
-            samples.back().out = Checked(tangents.leaving / duration, segment);
-            in = Checked(tangents.arriving / duration, segment);
+            samples.back().out = Checked(tangents.leaving / duration, tangent, k);
+            in = Checked(tangents.arriving / duration, tangent, k);
         }
     }
     return samples;
