@@ -27,11 +27,13 @@
 #define TOV_FLOAT_API TOV_IMPORT
 #endif
 
-// The envelope module: its entry points, the envelope channel and the interpolators. On
-// Windows the module lists its exports in module/exports.def rather than marking them while it
-// is built: a class-wide dllexport would export the private members too, which ENVELOPE_LOCAL
-// keeps inside the module elsewhere. ENVELOPE_STATIC is set where the envelope's code is
-// linked in rather than loaded (the unit tests).
+// The envelope module: its entry points, and the envelope channel and the interpolators
+// whole, so that a host may derive its own channel or interpolator from them (module/
+// exports.map says which use needs what). Everything else in the module stays hidden, and so
+// do the members marked ENVELOPE_LOCAL. On Windows the module lists its exports in
+// module/exports.def rather than marking them while it is built: a class-wide dllexport
+// would export the ENVELOPE_LOCAL members too. ENVELOPE_STATIC is set where the envelope's
+// code is linked in rather than loaded (the unit tests).
 #if defined(_WIN32)
 #if defined(ENVELOPE_BUILDING_MODULE) || defined(ENVELOPE_STATIC)
 #define ENVELOPE_API
