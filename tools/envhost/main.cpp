@@ -234,6 +234,9 @@ int Run(int argc, char** argv) {
     app.add_flag("-v,--verbose", options.verbose, "Also name the host's own libraries skipped in the module folder");
     // --modules and --verbose may also follow the command's name.
     app.fallthrough();
+    // The same syntax on every platform: on Windows the parser would otherwise take an argument
+    // that starts with '/' (a path) for an option.
+    app.allow_windows_style_options(false);
 
     CLI::App* modules =
         app.add_subcommand("modules", "List the shared libraries in the module folder and what became of each");
