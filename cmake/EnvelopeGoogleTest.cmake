@@ -1,7 +1,7 @@
 # GoogleTest and GoogleMock as GTest::gtest, GTest::gtest_main, GTest::gmock and
-# GTest::gmock_main (the sources define these names too). A native build uses the installed package. A cross build has none for its
-# target and builds them from Debian's sources (package googletest), with their own warning
-# flags rather than the project's.
+# GTest::gmock_main. A native build uses the installed package. A cross build has none for its
+# target and builds them from Debian's sources (package googletest), which define the same
+# names, with their own warning flags rather than the project's.
 if(NOT CMAKE_CROSSCOMPILING)
   find_package(GTest REQUIRED)
   include(GoogleTest)
@@ -22,3 +22,7 @@ set_directory_properties(PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
 add_subdirectory(${ENVELOPE_GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 set_directory_properties(PROPERTIES COMPILE_OPTIONS "${envelope_compile_options}")
 include(GoogleTest)
+
+# The test programs of a cross build run under the emulator (Wine): their tests are listed when
+# CTest runs, not after each build.
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

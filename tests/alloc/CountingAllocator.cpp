@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(_WIN32)
+#include <malloc.h>
+#endif
+
 namespace {
 
 bool counting = false;
@@ -20,11 +24,25 @@ void* Allocate(std::size_t size) {
     throw std::bad_alloc();
 }
 
+// Windows' C library has no aligned_alloc; its aligned blocks need a free of their own, as the
+// C++ runtime's aligned delete gives them.
 void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
     if (counting) ++allocations;
     const auto align = static_cast<std::size_t>(alignment);
+#if defined(_WIN32)
+    if (void* memory = _aligned_malloc(size == 0 ? 1 : size, align)) return memory;
+#else
     if (void* memory = std::aligned_alloc(align, (size + align - 1) / align * align)) return memory;
+#endif
     throw std::bad_alloc();
+}
+
+void FreeAligned(void* memory) {
+#if defined(_WIN32)
+    _aligned_free(memory);
+#else
+    std::free(memory);
+#endif
 }
 
 }  // namespace
@@ -65,7 +83,7 @@ void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
+void operator delete(void* memory, std::align_val_t) noexcept { FreeAligned(memory); }
+void operator delete[](void* memory, std::align_val_t) noexcept { FreeAligned(memory); }
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { FreeAligned(memory); }
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { FreeAligned(memory); }

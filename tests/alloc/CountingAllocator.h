@@ -1,5 +1,8 @@
 // The global allocation functions of the allocation tests: they count their calls while a
-// window is open, and can be made to fail one chosen call.
+// window is open, and can be made to fail one chosen call. On ELF platforms they replace the
+// allocation of every library in the process; a Windows DLL keeps its own (the C++ runtime
+// DLL's), so there they see the envelope's allocations, which the test program links in, but
+// not those inside the host core's DLL (the key list's growth, the saver's blocks).
 #pragma once
 
 // Counts the allocations made while it lives.

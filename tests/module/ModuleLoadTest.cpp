@@ -1,44 +1,30 @@
 // Loads the built module file by its name, as a host does, and drives an envelope through its
 // entry points and virtual interface alone. This program links the host's libraries only.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <climits>
-#include <cstring>
+#include <memory>
 #include <string>
 
 #include "host/Kel_FloatChannel.h"
 #include "host/Tov_List.h"
 #include "module/EnvelopeModule.h"
+#include "tests/support/LoadedLibrary.h"
 
 namespace {
-
-std::string OwnFolder() {
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return ".";
-    path[length] = '\0';
-    std::string folder(path);
-    return folder.substr(0, folder.find_last_of('/'));
-}
 
 class LoadedModule : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string file = OwnFolder() + "/3C7A52E9-41D8-4B06-8F1E-92D4C0A7B5E3.so";
-        handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(handle, nullptr) << dlerror();
-        getType = reinterpret_cast<GetTypeFunction>(dlsym(handle, "GetType"));
-        initDll = reinterpret_cast<InitDLLFunction>(dlsym(handle, "InitDLL"));
+        const std::string file = ProgramFolder() + "/3C7A52E9-41D8-4B06-8F1E-92D4C0A7B5E3" + kSharedLibrarySuffix;
+        module = std::make_unique<LoadedLibrary>(file);
+        ASSERT_TRUE(module->IsLoaded()) << file << ": " << module->Error();
+        getType = reinterpret_cast<GetTypeFunction>(module->Symbol("GetType"));
+        initDll = reinterpret_cast<InitDLLFunction>(module->Symbol("InitDLL"));
         ASSERT_NE(getType, nullptr);
         ASSERT_NE(initDll, nullptr);
     }
-    void TearDown() override {
-        if (handle != nullptr) dlclose(handle);
-    }
 
-    void* handle = nullptr;
+    std::unique_ptr<LoadedLibrary> module;
     GetTypeFunction getType = nullptr;
     InitDLLFunction initDll = nullptr;
 };
