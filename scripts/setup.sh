@@ -4,7 +4,8 @@
 #   build  what configuring and building the project and its tool need
 #   test   build, plus what the tests run (Node.js and npm for the glTF checks, unless some
 #          installation of them is on the PATH)
-#   ci     test, plus the Debian package's test, the fuzzers, static analysis and memory checking
+#   ci     test, plus the Debian package's test, the fuzzers, static analysis, memory checking
+#          and the Windows build (mingw-w64, GoogleTest's sources, Wine)
 # As root it installs what is missing with apt-get; otherwise it names the packages and stops.
 set -euo pipefail
 
@@ -13,7 +14,8 @@ packages=(cmake make g++ binutils libgtest-dev libgmock-dev libbenchmark-dev lib
 case "$profile" in
   build) ;;
   test) packages+=(python3) ;;
-  ci) packages+=(python3 dpkg-dev clang libclang-rt-14-dev clang-tidy clang-format cppcheck valgrind) ;;
+  ci) packages+=(python3 dpkg-dev clang libclang-rt-14-dev clang-tidy clang-format cppcheck valgrind
+                 g++-mingw-w64-x86-64-posix googletest wine64) ;;
   *) echo "usage: $0 build|test|ci" >&2; exit 2 ;;
 esac
 if [ "$profile" != build ] && ! { command -v node && command -v npm; } >/dev/null; then
