@@ -53,14 +53,19 @@ public:
     // truncated, or has a block or record that overruns what holds it.
     bool Parse(const uint8_t* data, size_t size, std::string& error);
 
+    // Paths are UTF-8 text (on Windows they reach the system as UTF-16).
+    //
     // Reads and parses the file; opening it never writes to it. False with a message naming
     // the file and the reason.
     bool Read(const std::string& path, std::string& error);
     // Writes the file atomically: a temporary file in the same folder, flushed and synced, then
     // renamed over the old one. False with a message naming the file and the reason; the old
     // file is then as it was, and no temporary file is left. Refuses records whose tags are not
-    // four printable characters. Only if syncing the folder after the rename fails is the
-    // answer false with the new file in place; the message says so.
+    // four printable characters. On POSIX systems the new file keeps the old one's mode, and
+    // only if syncing the folder after the rename fails is the answer false with the new file
+    // in place; the message says so. On Windows the rename (MoveFileExW) is written through
+    // before it answers, and is refused while another program holds the old file open without
+    // sharing it for deletion.
     bool Write(const std::string& path, std::string& error) const;
 
 private:

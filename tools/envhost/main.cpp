@@ -221,6 +221,7 @@ int Run(int argc, char** argv) {
     // The arguments as UTF-8 text on every platform, for the parser as it takes them.
     std::vector<std::string> arguments = platform::Arguments(argc, argv);
     std::vector<char*> argumentPointers;
+    argumentPointers.reserve(arguments.size());
     for (std::string& argument : arguments) argumentPointers.push_back(argument.data());
     Options options;
     CLI::App app{
