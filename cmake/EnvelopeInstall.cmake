@@ -1,24 +1,29 @@
 # What `cmake --install` puts below the prefix:
-#   include/host/, include/envelope/, include/module/   the headers a host compiles against
+#   include/envelope/host/, include/envelope/envelope/,  the headers a host compiles against, below
+#   include/envelope/module/                             a root of their own (include/envelope)
 #   lib/libTovCore.so, lib/<float channel GUID>.so      the host core and the float channel library
 #   lib/envelope/modules/<envelope GUID>.so             the envelope module, alone in its folder
 #   bin/envhost                                          the host tool
-# (lib/ and bin/ stand for CMAKE_INSTALL_LIBDIR and CMAKE_INSTALL_BINDIR.)
+# (include/, lib/ and bin/ stand for CMAKE_INSTALL_INCLUDEDIR, CMAKE_INSTALL_LIBDIR and
+# CMAKE_INSTALL_BINDIR. On Windows the DLLs go to bin/ beside envhost.exe, with the compiler's
+# runtime DLLs.)
 
-# The host's headers, and of the envelope's only the public header and those it includes; the
-# other headers of envelope/ are the module's own.
-install(DIRECTORY host/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/host COMPONENT Development
-  FILES_MATCHING PATTERN "*.h")
+# The host's headers but those inside the host core, and of the envelope's only the public
+# header and those it includes; the other headers of envelope/ are the module's own.
+install(DIRECTORY host/ DESTINATION ${ENVELOPE_INSTALL_INCLUDEDIR}/host COMPONENT Development
+  FILES_MATCHING PATTERN "*.h"
+  PATTERN "ProjectFileFormat.h" EXCLUDE PATTERN "ProjectFileIO.h" EXCLUDE PATTERN "WideText.h" EXCLUDE)
 install(FILES envelope/Envelope.h envelope/EnvelopeKey.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/envelope COMPONENT Development)
+  DESTINATION ${ENVELOPE_INSTALL_INCLUDEDIR}/envelope COMPONENT Development)
 install(FILES envelope/interpolation/Interpolation.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/envelope/interpolation COMPONENT Development)
-install(FILES module/EnvelopeModule.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/module COMPONENT Development)
+  DESTINATION ${ENVELOPE_INSTALL_INCLUDEDIR}/envelope/interpolation COMPONENT Development)
+install(FILES module/EnvelopeModule.h DESTINATION ${ENVELOPE_INSTALL_INCLUDEDIR}/module COMPONENT Development)
 
 # Exported for the CMake package (EnvelopePackage.cmake), with the installed headers' folder.
 install(TARGETS TovCore FloatChannel EXPORT EnvelopeTargets
-  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+  INCLUDES DESTINATION ${ENVELOPE_INSTALL_INCLUDEDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development  # the import libraries of Windows DLLs
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
 
 # The module's folder lies below the libraries' folder; in the build tree both lie beside the

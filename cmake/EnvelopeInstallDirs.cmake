@@ -6,11 +6,15 @@ include(GNUInstallDirs)
 
 set(ENVELOPE_INSTALL_MODULEDIR "${CMAKE_INSTALL_LIBDIR}/envelope/modules"
     CACHE STRING "Folder of the installed envelope module, relative to the install prefix")
+# The headers' own root, so that their folders (host/, envelope/, module/) clash with nothing
+# else in the include folder; a host adds it to its include path and includes "host/...".
+set(ENVELOPE_INSTALL_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}/envelope"
+    CACHE STRING "Root of the installed headers, relative to the install prefix")
 set(ENVELOPE_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/Envelope"
     CACHE STRING "Folder of the installed CMake package files, relative to the install prefix")
 
-foreach(folder CMAKE_INSTALL_BINDIR CMAKE_INSTALL_LIBDIR CMAKE_INSTALL_INCLUDEDIR ENVELOPE_INSTALL_MODULEDIR
-               ENVELOPE_INSTALL_CMAKEDIR)
+foreach(folder CMAKE_INSTALL_BINDIR CMAKE_INSTALL_LIBDIR CMAKE_INSTALL_INCLUDEDIR ENVELOPE_INSTALL_INCLUDEDIR
+               ENVELOPE_INSTALL_MODULEDIR ENVELOPE_INSTALL_CMAKEDIR)
   if(IS_ABSOLUTE "${${folder}}")
     message(FATAL_ERROR "${folder} must be relative to the install prefix, so that the installed tree can move")
   endif()

@@ -29,7 +29,16 @@ if(NOT in_module_folder STREQUAL MODULE_FILE)
   message(FATAL_ERROR "the module folder holds '${in_module_folder}', not the module alone")
 endif()
 
-# Every header that an installed header includes is installed too.
+# The headers stand below a root of their own, with nothing of theirs beside it: a folder
+# named host/ or module/ directly in the include folder could be another package's.
+file(GLOB in_include_folder RELATIVE ${STAGE}/${INCLUDEROOT} ${STAGE}/${INCLUDEROOT}/*)
+file(RELATIVE_PATH own_root ${STAGE}/${INCLUDEROOT} ${STAGE}/${INCLUDEDIR})
+if(NOT in_include_folder STREQUAL own_root)
+  message(FATAL_ERROR "the include folder holds '${in_include_folder}', not the headers' root ${own_root} alone")
+endif()
+
+# Every header that an installed header includes is installed too, and none of the host
+# core's own headers.
 file(GLOB_RECURSE headers RELATIVE ${STAGE}/${INCLUDEDIR} ${STAGE}/${INCLUDEDIR}/*.h)
 foreach(header ${headers})
   file(STRINGS ${STAGE}/${INCLUDEDIR}/${header} includes REGEX "^#include \"")
@@ -39,6 +48,11 @@ foreach(header ${headers})
       message(FATAL_ERROR "${header} includes ${included}, which is not installed")
     endif()
   endforeach()
+endforeach()
+foreach(internal host/ProjectFileFormat.h host/ProjectFileIO.h host/WideText.h)
+  if(EXISTS ${STAGE}/${INCLUDEDIR}/${internal})
+    message(FATAL_ERROR "installed the host core's own header ${internal}")
+  endif()
 endforeach()
 
 # No installed file names the source or build folder. A sanitizer build's programs and
