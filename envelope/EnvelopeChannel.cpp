@@ -56,6 +56,7 @@ Kel_EnvelopeChannel::Kel_EnvelopeChannel()
       timeStamp(0),
       timerID(0),
       bTimerAcquired(false) {
+    RecordChannelType(kEnvelopeTypeGuid);  // a float channel, and an envelope
     CreateInterpolators();
     try {
         SetChannelName("Envelope");

@@ -76,6 +76,7 @@ Kel_EnvelopeChannel::Kel_EnvelopeChannel(const Kel_EnvelopeChannel& source)
       timeStamp(0),
       timerID(0),
       bTimerAcquired(false) {
+    RecordChannelType(kEnvelopeTypeGuid);
     try {
         CreateInterpolators();
         // The source is only read; its accessors are virtual and not const.
