@@ -15,14 +15,22 @@ fail() {
   exit 1
 }
 
-# A fresh Wine prefix in the build folder, made once before the tests run in parallel.
 export WINEDEBUG=-all WINEPREFIX="$PWD/$build/wine-prefix"
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 wine=$(sed -n 's/^ENVELOPE_WINE:FILEPATH=//p' "$build/CMakeCache.txt")
 [ -x "$wine" ] || fail "Wine not found (package wine64)"
+wineserver=$(dirname "$wine")/wineserver
+[ -x "$wineserver" ] || wineserver=$(command -v wineserver) || fail "no wineserver beside $wine"
+
+# A fresh Wine prefix in the build folder, made once before the tests run in parallel, with its
+# server and services kept running until the end. Services that the first program under Wine
+# started would inherit its standard output and hold a test's pipe open until they end.
 rm -rf "$WINEPREFIX"
-"$wine" wineboot --init >/dev/null 2>&1 || fail "wineboot could not make the prefix $WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+"$wineserver" -p
+trap '"$wineserver" -k 2>/dev/null || true' EXIT
+"$wine" wineboot --init </dev/null >/dev/null 2>&1 || fail "wineboot could not make the prefix $WINEPREFIX"
 
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8
@@ -36,7 +44,7 @@ fi
 envhost_linux=$PWD/$linux/bin/envhost
 envhost_windows=$PWD/$build/bin/envhost.exe
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work"; "$wineserver" -k 2>/dev/null || true' EXIT
 
 # Every quarter frame across and beyond each example's keys, then the explained answers.
 mapfile -t times < <(seq -- -10 0.25 110)
