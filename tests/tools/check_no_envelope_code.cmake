@@ -11,7 +11,16 @@ list(FILTER found INCLUDE REGEX "(Kel_EnvelopeChannel|HerInterpolation|LinInterp
 if(found)
   message(FATAL_ERROR "envhost defines envelope code:\n${found}")
 endif()
-execute_process(COMMAND ${NM} -D --undefined-only ${TOOL} OUTPUT_VARIABLE imports)
-if(imports MATCHES "Kel_EnvelopeChannel")
+# What the executable imports: the dynamic symbol table of an ELF file; a Windows
+# executable's import table, which names each DLL and what is taken from it.
+if(OBJDUMP)
+  execute_process(COMMAND ${OBJDUMP} -p ${TOOL} OUTPUT_VARIABLE imports RESULT_VARIABLE result)
+else()
+  execute_process(COMMAND ${NM} -D --undefined-only ${TOOL} OUTPUT_VARIABLE imports RESULT_VARIABLE result)
+endif()
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cannot read the imports of ${TOOL}")
+endif()
+if(imports MATCHES "Kel_EnvelopeChannel|${MODULE_FILE}")
   message(FATAL_ERROR "envhost links against envelope symbols")
 endif()
