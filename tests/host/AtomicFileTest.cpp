@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -66,7 +65,9 @@ TEST_F(AtomicFileTest, TheTemporaryFileIsNamedAfterTheTargetAndTheTargetChangesO
     ASSERT_TRUE(file.Write("new", 3, reason)) << reason;
     const std::vector<std::string> during = Listing();
     ASSERT_EQ(during.size(), 2u);
-    EXPECT_TRUE(std::regex_match(during[0], std::regex("[.]plot[.]svg[.]envhost-tmp-[A-Za-z0-9]{6}"))) << during[0];
+    const std::string prefix = ".plot.svg.envhost-tmp-";
+    EXPECT_EQ(during[0].rfind(prefix, 0), 0u) << during[0];
+    EXPECT_EQ(during[0].size(), prefix.size() + 6) << during[0];
     EXPECT_EQ(ReadText(path), "old");
     EXPECT_FALSE(file.Replaced());
 

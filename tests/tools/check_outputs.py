@@ -9,7 +9,9 @@ SCENARIO is one of the functions named in SCENARIOS below; WORK is a scratch fol
 """
 import json
 import os
+import pty
 import resource
+import select
 import shutil
 import signal
 import subprocess
@@ -202,6 +204,26 @@ def pipes(c):
     c.expect(code == 0 and out == expected, "save - -o -: %d %s" % (code, err))
 
 
+def terminals(c):
+    """A project file is never written to a terminal nor read from one: both are refused at
+    once with exit 2."""
+    leader, follower = pty.openpty()
+    try:
+        code, _, err = c.run(["save", c.ramp, "-o", "-"], stdout=follower)
+        c.expect(code == 2 and err == "envhost: error: a project file is binary and standard output is a terminal: "
+                 "redirect it (> FILE) or give -o FILE\n", "save -o - onto a terminal: %d %r" % (code, err))
+        written = select.select([leader], [], [], 0)[0]
+        c.expect(not written, "save -o - wrote to the terminal")
+        for command in (["show", "-"], ["eval", "-", "1", "--record", "0"]):
+            code, _, err = c.run(command, stdin=follower)
+            c.expect(code == 2 and err == "envhost: error: cannot read project file '<stdin>': standard input is a "
+                     "terminal; give it a project file with '<' or a pipe\n", "%s from a terminal: %d %r" %
+                     (command, code, err))
+    finally:
+        os.close(leader)
+        os.close(follower)
+
+
 def interrupted_write(c):
     """SIGINT or SIGTERM while an output is written removes the temporary file and ends the
     tool by the signal; the old file stays."""
@@ -292,7 +314,7 @@ def plots(c):
 
 
 SCENARIOS = {f.__name__: f for f in (failed_writes, failed_standard_output, failed_demo, symbolic_links, pipes,
-                                      interrupted_write, bare_call, plots)}
+                                      terminals, interrupted_write, bare_call, plots)}
 
 
 def main():

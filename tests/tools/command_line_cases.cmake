@@ -74,7 +74,8 @@ envhost_case(cli_help_shows_the_new_options ARGS sample --help CHECKS
 
 # Writing files and standard output, pipes, interrupts and plots.
 set(CHECK_OUTPUTS ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/check_outputs.py)
-foreach(scenario failed_writes failed_standard_output failed_demo symbolic_links pipes interrupted_write bare_call plots)
+foreach(scenario failed_writes failed_standard_output failed_demo symbolic_links pipes terminals interrupted_write
+    bare_call plots)
   add_test(NAME envhost_outputs_${scenario}
     COMMAND ${CHECK_OUTPUTS} ${scenario} $<TARGET_FILE:envhost> ${EXAMPLES} ${WORK}/outputs-${scenario})
 endforeach()
