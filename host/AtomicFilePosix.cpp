@@ -119,6 +119,8 @@ bool AtomicFile::Open(const std::string& path, std::string& reason) {
     return true;
 }
 
+// Writing changes the file, not the object's members, yet it is no const operation.
+// NOLINTNEXTLINE(readability-make-member-function-const)
 bool AtomicFile::Write(const void* data, size_t size, std::string& reason) {
     if (fd < 0) {
         reason = "the file is not open";

@@ -28,14 +28,15 @@ private:
     Kel_FloatChannel time;
 };
 
-// The times from `from` to `to` in steps of `step`: time i is from + i * step, formed in double
-// and rounded to float. `to` itself is the last time when (to - from) / step is a whole number
-// up to rounding. Each time is made when asked for, so that a long range takes no memory.
+// The times from `first` to `last` in steps of `stepSize`: time i is first + i * stepSize,
+// formed in double and rounded to float. `last` itself is the last time when (last - first) /
+// stepSize is a whole number up to rounding. Each time is made when asked for, so that a long
+// range takes no memory.
 class SampleSteps {
 public:
     // Throws InputError for a step that is not positive, a range that runs backwards or is not
     // finite, or more than `limit` times.
-    SampleSteps(double from, double to, double step, size_t limit = 100000000);
+    SampleSteps(double first, double last, double stepSize, size_t limit = 100000000);
 
     size_t Count() const { return count; }
     float At(size_t index) const;
@@ -43,7 +44,7 @@ public:
 private:
     double from, to, step;
     size_t count = 0;
-    bool endsOnTo = false;  // the last time is `to` itself
+    bool endsOnTo = false;  // the last time is `last` itself
 };
 
 // All the times of SampleSteps(from, to, step, limit).

@@ -260,7 +260,7 @@ std::vector<LegendEntry> LegendEntries(const PlotData& data, const Ranges& range
                 break;
             }
         }
-        if (data.curves.size() > 1) note = LegendName(curve.name) + ": " + note;
+        if (data.curves.size() > 1) note.insert(0, LegendName(curve.name) + ": ");
         add(LegendEntry::Kind::kNote, note, 0, 0);
     }
     if (keys > 0 && ranges.shown.empty()) add(LegendEntry::Kind::kNote, "no keys in view", 0, 0);
@@ -285,7 +285,9 @@ void WrapNotes(std::vector<LegendEntry>& entries, double room) {
             size_t end = entry.text.find(' ', at);
             if (end == std::string::npos) end = entry.text.size();
             const std::string word = entry.text.substr(at, end - at);
-            const std::string longer = line.empty() ? word : line + " " + word;
+            std::string longer = line;
+            if (!longer.empty()) longer += ' ';
+            longer += word;
             if (!line.empty() && widthOf(longer) > room) {
                 wrapped.push_back({LegendEntry::Kind::kNote, line, 0, 0, widthOf(line), 0, 0});
                 line = word;
