@@ -3,6 +3,7 @@
 #include "host/ProjectFile.h"
 #include "tools/envhost/CurveEnvelope.h"
 #include "tools/envhost/CurveFile.h"
+#include "tools/envhost/MessageText.h"
 #include "tools/envhost/ProjectIO.h"
 #include "tools/envhost/ProjectInput.h"
 #include "tools/envhost/ToolError.h"
@@ -27,7 +28,7 @@ SourceEnvelope LoadRecord(const ProjectFile& project, const std::string& path, s
                           const ModuleRegistry& modules) {
     LoadedEnvelope loaded = LoadEnvelopeRecord(project, index, modules);
     if (!loaded.loaded) {
-        throw InputError("record " + std::to_string(index) + " of '" + InputName(path) +
+        throw InputError("record " + std::to_string(index) + " of '" + Printable(InputName(path)) +
                          "': the envelope did not load (LoadChannel answered false); 'envhost check' tells why");
     }
     SourceEnvelope source{std::move(loaded.envelope), {}};
@@ -40,13 +41,14 @@ SourceEnvelope ChosenRecord(const ProjectFile& project, const std::string& path,
                             const ModuleRegistry& modules) {
     const size_t count = project.Records().size();
     if (index >= count) {
-        throw InputError("'" + InputName(path) + "' has " + std::to_string(count) +
+        throw InputError("'" + Printable(InputName(path)) + "' has " + std::to_string(count) +
                          (count == 1 ? " record" : " records") + "; there is no record " + std::to_string(index) +
                          " (records are numbered from 0, as 'envhost blocks' lists them)");
     }
     if (!IsEnvelope(project, index, modules)) {
-        throw InputError("record " + std::to_string(index) + " of '" + InputName(path) + "' is a channel of type " +
-                         FormatGuid(project.Records()[index].typeGuid) + ", not an envelope");
+        throw InputError("record " + std::to_string(index) + " of '" + Printable(InputName(path)) +
+                         "' is a channel of type " + FormatGuid(project.Records()[index].typeGuid) +
+                         ", not an envelope");
     }
     return LoadRecord(project, path, index, modules);
 }
@@ -74,13 +76,13 @@ std::vector<SourceEnvelope> OpenEnvelopes(const std::vector<std::string>& paths,
         const size_t before = sources.size();
         for (size_t i = 0; i < project.Records().size(); ++i) {
             if (!IsEnvelope(project, i, modules)) {
-                notes << "envhost: record " << i << " of '" << path << "' is a channel of type "
+                notes << "envhost: record " << i << " of '" << Printable(path) << "' is a channel of type "
                       << FormatGuid(project.Records()[i].typeGuid) << ", not an envelope: not plotted\n";
                 continue;
             }
             sources.push_back(LoadRecord(project, path, i, modules));
         }
-        if (sources.size() == before) throw InputError("'" + path + "' holds no envelope");
+        if (sources.size() == before) throw InputError("'" + Printable(path) + "' holds no envelope");
     }
     return sources;
 }

@@ -3,6 +3,7 @@
 #include <streambuf>
 
 #include "host/AtomicFile.h"
+#include "tools/envhost/MessageText.h"
 #include "tools/envhost/StandardOutput.h"
 #include "tools/envhost/ToolError.h"
 
@@ -41,7 +42,7 @@ private:
 };
 
 [[noreturn]] void Fail(const std::string& path, const std::string& reason) {
-    throw Failure("cannot write '" + path + "': " + reason);
+    throw Failure("cannot write '" + Printable(path) + "': " + reason);
 }
 
 }  // namespace
@@ -61,7 +62,7 @@ void WriteOutput(const std::string& path, const std::function<void(std::ostream&
     if (!buffer.Reason().empty()) Fail(path, buffer.Reason());
     if (!out) Fail(path, "the output could not be made");
     if (!file.Commit(reason)) {
-        if (file.Replaced()) throw Failure("wrote '" + path + "', but " + reason);
+        if (file.Replaced()) throw Failure("wrote '" + Printable(path) + "', but " + reason);
         Fail(path, reason);
     }
 }
