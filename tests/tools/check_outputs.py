@@ -65,14 +65,20 @@ def big_curve(path, keys=1000):
     write_text(path, json.dumps(curve))
 
 
-# The outputs that write a file: the command before its target, and the message's start.
+# The outputs that write a file: the command before its target, and the message's start. Each
+# writes more than 4096 bytes, the file size limit of the failing cases.
 def file_outputs(c):
     big = c.path("big.json")
     big_curve(big)
+    keys = c.path("keys.csv")
+    code, _, err = c.run(["export", big, "--format", "csv", "--keys", "-o", keys])
+    c.expect(code == 0, "export --keys: exit %d: %s" % (code, err))
     return {
         "plot": (["plot", c.ramp, "-o"], "cannot write"),
         "sample": (["sample", c.ramp, "--step", "0.001", "-o"], "cannot write"),
         "save": (["save", big, "-o"], "cannot save project file"),
+        "export": (["export", big, "--format", "glb", "-o"], "cannot write"),
+        "import": (["import", keys, "-o"], "cannot write"),
     }
 
 
@@ -115,6 +121,7 @@ def failed_standard_output(c):
         ["sample", c.ramp, "--step", "0.001"],
         ["sample", c.ramp, "--step", "0.001", "-o", "-"],
         ["save", c.ramp, "-o", "-"],
+        ["export", c.ramp, "--format", "csv", "--step", "0.001", "-o", "-"],
         ["eval", c.ramp, "1", "2"],
         ["eval", "--explain", c.ramp, "1"],
         ["show", project],

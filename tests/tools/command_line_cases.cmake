@@ -14,7 +14,7 @@ set(RAMP ${EXAMPLES}/ramp.json)
 envhost_bad(cli_unknown_command_near EXIT 2 ARGS evaluate ${RAMP} 1
   ERR "^envhost: error: unknown command 'evaluate'. did you mean 'eval'[?] [(]'envhost --help' lists the commands[)]$")
 envhost_bad(cli_unknown_command_far EXIT 2 ARGS frobnicate
-  ERR "^envhost: error: unknown command 'frobnicate'. the commands are modules, eval, sample, plot, save, show, blocks, check, demo ")
+  ERR "^envhost: error: unknown command 'frobnicate'. the commands are modules, eval, sample, plot, save, show, blocks, check, demo, export, import ")
 string(ASCII 27 ESCAPE)
 envhost_bad(cli_unknown_command_escaped EXIT 2 ARGS "ev${ESCAPE}al"
   ERR "^envhost: error: unknown command 'ev\\\\x1Bal'")
@@ -35,9 +35,11 @@ envhost_bad(cli_missing_argument EXIT 2 ARGS eval
 envhost_bad(cli_missing_output EXIT 2 ARGS plot ${RAMP}
   ERR "^envhost: error: plot: --output is required: SVG file to write")
 envhost_bad(cli_negative_record EXIT 2 ARGS show --record -1 ${WORK}/no-such-file.tov
-  ERR "^envhost: error: --record wants a record number [(]0 for the first record[)], not '-1': records are counted from 0$")
+  ERR "^envhost: error: show: --record wants a record number [(]0 for the first record[)], not '-1': records are counted from 0 ")
+envhost_bad(cli_negative_record_to_export EXIT 2 ARGS export ${RAMP} --record -1 --format csv -o -
+  ERR "^envhost: error: export: --record wants a record number [(]0 for the first record[)], not '-1': records are counted from 0 ")
 envhost_bad(cli_record_not_a_number EXIT 2 ARGS eval ${RAMP} 1 --record 1x
-  ERR "^envhost: error: --record wants a record number [(]0 for the first record[)], not '1x'$")
+  ERR "^envhost: error: eval: --record wants a record number [(]0 for the first record[)], not '1x' [(]'envhost eval --help' tells more[)]$")
 envhost_bad(cli_record_beyond_the_project EXIT 2 REQUIRES saved_two ARGS eval ${WORK}/two.tov 1 --record 2
   ERR "^envhost: error: '.*two[.]tov' has 2 records. there is no record 2 [(]records are numbered from 0, as 'envhost blocks' lists them[)]$")
 envhost_bad(cli_record_of_another_type EXIT 2 REQUIRES projects ARGS sample ${PROJECTS}/known.tov --step 1 --record 1

@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "tools/envhost/MessageText.h"
-#include "tools/envhost/ToolError.h"
 
 namespace envhost {
 namespace {
@@ -205,6 +204,7 @@ std::string ParseErrorMessage(const CLI::App& app, const CLI::ParseError& error)
             if (error.get_name() == "RequiredError") {
                 return prefix + name + " is required: " + DescriptionOf(*option) + " " + help;
             }
+            if (error.get_name() == "ValidationError") return prefix + name + " " + what.substr(end + 2) + " " + help;
             if (error.get_name() == "ArgumentMismatch") {
                 return prefix + name + " wants " + Wants(option->get_type_name()) + ": " + DescriptionOf(*option) +
                        " " + help;
@@ -215,16 +215,18 @@ std::string ParseErrorMessage(const CLI::App& app, const CLI::ParseError& error)
     return prefix + Shown(what) + " " + help;
 }
 
-size_t ParseRecordNumber(const std::string& text) {
-    size_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end) {
-        const bool negative = !text.empty() && text.front() == '-';
-        throw InputError("--record wants a record number (0 for the first record), not '" + Shown(text) + "'" +
-                         (negative ? ": records are counted from 0" : ""));
-    }
-    return value;
+CLI::Validator RecordNumber() {
+    return CLI::Validator(
+        [](std::string& value) {
+            const std::string text = Unmarked(value);
+            size_t number = 0;
+            const char* end = text.data() + text.size();
+            const auto result = std::from_chars(text.data(), end, number);
+            if (!text.empty() && result.ec == std::errc() && result.ptr == end) return std::string();
+            return "wants a record number (0 for the first record), not '" + Shown(text) + "'" +
+                   (!text.empty() && text.front() == '-' ? ": records are counted from 0" : "");
+        },
+        std::string(), "record number");
 }
 
 }  // namespace envhost

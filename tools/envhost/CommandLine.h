@@ -1,6 +1,6 @@
 // What the tool's command line adds to the argument parser (CLI11): negative numbers as values,
 // messages that name the command and say what an option wants, the near command or option for
-// a misspelt one, and the checked reading of record numbers.
+// a misspelt one, and the check of record numbers.
 #pragma once
 
 #include <cstddef>
@@ -33,8 +33,9 @@ std::string ParseErrorMessage(const CLI::App& app, const CLI::ParseError& error)
 // one meant (a few edits, or a prefix of it): at most one, the nearest.
 std::string NearestName(const std::string& word, const std::vector<std::string>& names);
 
-// The record number that `--record` was given: a whole number from 0. Throws InputError naming
-// the option and what it wants for anything else ("-1", "x", a number beyond the range).
-size_t ParseRecordNumber(const std::string& text);
+// The check of a record number (`--record N`): a whole number from 0. Anything else ("-1",
+// "x", a number beyond the range) is refused before it is converted, with what the option
+// wants.
+CLI::Validator RecordNumber();
 
 }  // namespace envhost

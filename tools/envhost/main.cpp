@@ -30,6 +30,7 @@
 #include "tools/envhost/SvgPlot.h"
 #include "tools/envhost/ToolError.h"
 #include "tools/envhost/ToolHost.h"
+#include "tools/envhost/interchange/InterchangeCommands.h"
 
 namespace envhost {
 namespace {
@@ -49,7 +50,7 @@ struct Options {
     std::string title;
     std::string output;
     std::string project;
-    std::optional<std::string> record;  // --record N, read by Record()
+    std::optional<size_t> record;
     std::optional<std::string> demoCurve;
     std::string demoFolder = "envhost-demo";
 };
@@ -89,12 +90,6 @@ private:
     ToolHost host;
     std::unique_ptr<ModuleRegistry> modules;
 };
-
-// The record number of --record, checked.
-std::optional<size_t> Record(const Options& options) {
-    if (!options.record) return std::nullopt;
-    return ParseRecordNumber(*options.record);
-}
 
 std::vector<float> ParseTimes(const std::vector<std::string>& texts) {
     std::vector<float> times;
@@ -150,7 +145,7 @@ int ListModules(Session& session) {
 
 int Eval(Session& session, const Options& options) {
     const std::vector<float> times = ParseTimes(options.times);
-    const SourceEnvelope source = OpenEnvelope(options.curve, Record(options), session.Modules(), session.Host());
+    const SourceEnvelope source = OpenEnvelope(options.curve, options.record, session.Modules(), session.Host());
     if (options.explain) {
         Explain(*source.envelope, times, StandardOutput());
     } else {
@@ -161,7 +156,7 @@ int Eval(Session& session, const Options& options) {
 }
 
 int Sample(Session& session, const Options& options) {
-    const SourceEnvelope source = OpenEnvelope(options.curve, Record(options), session.Modules(), session.Host());
+    const SourceEnvelope source = OpenEnvelope(options.curve, options.record, session.Modules(), session.Host());
     const auto keys = KeyRange(*source.envelope);
     if (!keys && (!options.from || !options.to)) {
         throw InputError("'" + Printable(source.name) +
@@ -191,7 +186,7 @@ int Plot(Session& session, const Options& options) {
         throw InputError("--width and --height must be from 200 by 150 to 20000 by 20000");
     }
     const std::vector<SourceEnvelope> sources =
-        OpenEnvelopes(options.curves, Record(options), session.Modules(), session.Host(), std::cerr);
+        OpenEnvelopes(options.curves, options.record, session.Modules(), session.Host(), std::cerr);
     std::optional<std::pair<float, float>> keys;
     for (const SourceEnvelope& source : sources) {
         if (const auto range = KeyRange(*source.envelope)) {
@@ -250,7 +245,7 @@ int Save(Session& session, const Options& options) {
 int Show(Session& session, const Options& options) {
     const ProjectFile project = ReadProjectInput(options.project);
     const std::vector<Curve> curves =
-        ShowProject(project, Record(options), session.Modules(), session.Host(), std::cerr);
+        ShowProject(project, options.record, session.Modules(), session.Host(), std::cerr);
     if (curves.empty()) throw InputError("'" + options.project + "' holds no envelope");
     if (curves.size() == 1) {
         std::cout << FormatCurve(curves.front());
@@ -291,7 +286,7 @@ int Demo(Session& session, const Options& options) {
 
 // The --record option of a command that reads an envelope, or envelopes, from a project file.
 void AddRecordOption(CLI::App& command, Options& options, const std::string& description) {
-    command.add_option("--record", options.record, description)->type_name("N");
+    command.add_option("--record", options.record, description)->type_name("N")->check(RecordNumber());
 }
 
 int Run(int argc, char** argv) {
@@ -390,6 +385,9 @@ int Run(int argc, char** argv) {
                      "Folder for the plot and the project file (default envhost-demo)")
         ->type_name("DIR");
 
+    // export and import: curves to other tools' formats and back.
+    const InterchangeCommands interchange(app);
+
     app.require_subcommand(0, 1);
     UnmarkValues(app);
     try {
@@ -404,7 +402,6 @@ int Run(int argc, char** argv) {
         std::cerr << "envhost: error: " << ParseErrorMessage(app, error) << "\n";
         return kExitInput;
     }
-    if (options.record) ParseRecordNumber(*options.record);
     // A bare `envhost` prints the help and changes nothing.
     if (app.get_subcommands().empty()) {
         StandardOutput() << app.help();
@@ -421,6 +418,7 @@ int Run(int argc, char** argv) {
     if (*blocks) return Blocks(options);
     if (*check) return Check(session, options);
     if (*demo) return Demo(session, options);
+    if (interchange.Chosen()) return interchange.Run(session.Modules(), session.Host());
     return kExitOk;
 }
 
