@@ -73,12 +73,13 @@ std::vector<std::string> OptionNames(const CLI::App& command) {
     return names;
 }
 
-// What an option of the type wants, in words; the type names are those main gives its options.
+// What an option of the type wants, in words: the type names that the commands give their
+// options, and CLI11's own.
 std::string Wants(const std::string& type) {
-    if (type == "NUMBER") return "a number";
+    if (type == "NUMBER" || type == "FLOAT" || type == "F" || type == "S" || type == "STEP") return "a number";
     if (type == "TIME") return "a time (a number)";
     if (type == "N") return "a record number (0 for the first record)";
-    if (type == "COUNT") return "a whole number";
+    if (type == "COUNT" || type == "INT" || type == "UINT") return "a whole number";
     if (type == "FILE") return "a file name";
     if (type == "DIR") return "a folder";
     return "a value";
