@@ -58,14 +58,12 @@ public:
     // Reads and parses the file; opening it never writes to it. False with a message naming
     // the file and the reason.
     bool Read(const std::string& path, std::string& error);
-    // Writes the file atomically: a temporary file in the same folder, flushed and synced, then
-    // renamed over the old one. False with a message naming the file and the reason; the old
-    // file is then as it was, and no temporary file is left. Refuses records whose tags are not
-    // four printable characters. On POSIX systems the new file keeps the old one's mode, and
-    // only if syncing the folder after the rename fails is the answer false with the new file
-    // in place; the message says so. On Windows the rename (MoveFileExW) is written through
-    // before it answers, and is refused while another program holds the old file open without
-    // sharing it for deletion.
+    // Writes the file atomically through AtomicFile (which tells what happens to a symbolic
+    // link, a folder or a device as the target): a temporary file in the same folder, flushed
+    // and synced, then renamed over the old one. False with a message naming the file and the
+    // reason; the old file is then as it was, and no temporary file is left. Refuses records
+    // whose tags are not four printable characters. Only if syncing the folder after the
+    // rename fails is the answer false with the new file in place; the message says so.
     bool Write(const std::string& path, std::string& error) const;
 
 private:

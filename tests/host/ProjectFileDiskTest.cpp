@@ -148,7 +148,8 @@ TEST_F(ProjectFileOnDisk, AFailedSaveSaysWhyKeepsTheOldFileAndLeavesNoTemporaryF
         const ProjectFile* project;
         std::string reason;
     } cases[] = {
-        {"folder.tov", &big, std::string("cannot replace it: ") + std::strerror(EISDIR)},
+        {"folder.tov", &big, "it is a folder, not a file"},
+        {"folder.tov/", &big, "the name ends with '/', so it names a folder, not a file"},
         {"plain/project.tov", &big,
          std::string("cannot create a temporary file beside it: ") + std::strerror(notAFolder)},
         {"missing/project.tov", &big,

@@ -78,6 +78,15 @@ private:
     void (*previousHandler)(int) = SIG_DFL;
 };
 
+TEST_F(ProjectFileOnDisk, ASaveThroughALinkToNothingIsRefused) {
+    const std::string path = PathOf("dangling.tov");
+    ASSERT_EQ(::symlink("nowhere.tov", path.c_str()), 0);
+    std::string error;
+    EXPECT_FALSE(SampleProject().Write(path, error));
+    EXPECT_EQ(error, "cannot save project file '" + path + "': it is a symbolic link to a file that does not exist");
+    EXPECT_EQ(Listing(), std::vector<std::string>{"dangling.tov"});
+}
+
 TEST_F(ProjectFileOnDisk, ASaveThatRunsOutOfRoomKeepsTheOldFileAndLeavesNoTemporaryFile) {
     const std::vector<uint8_t> oldBytes = Sentinel().Serialize();
     const std::string path = PathOf("old.tov");

@@ -3,6 +3,7 @@
 // included, is UTF-8.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,13 @@ std::optional<std::string> EnvironmentVariable(const char* name);
 // Makes the folder unless it is there. Throws Failure with the system's reason.
 void MakeFolder(const std::string& path);
 
+// Whether standard input is a terminal (a console on Windows).
+bool StandardInputIsTerminal();
+
+// Up to `size` bytes of standard input into `data`, fewer only at its end; answers how many.
+// False with errno set when a read fails.
+bool ReadStandardInput(void* data, size_t size, size_t& got);
+
 // How reading a whole file ended.
 enum class FileRead {
     kRead,        // `text` holds the file
@@ -33,5 +41,9 @@ enum class FileRead {
 // Reads the whole of a regular file into `text`. Never waits: a FIFO or a device is refused
 // before any read.
 FileRead ReadRegularFile(const std::string& path, std::string& text, std::string& reason);
+
+// Whether the path is a regular file that starts with exactly these `size` bytes. Never waits,
+// as ReadRegularFile.
+bool RegularFileStartsWith(const std::string& path, const void* start, size_t size);
 
 }  // namespace envhost::platform

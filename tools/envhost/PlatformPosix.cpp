@@ -22,6 +22,20 @@ std::optional<std::string> EnvironmentVariable(const char* name) {
     return std::string(value);
 }
 
+bool StandardInputIsTerminal() { return ::isatty(STDIN_FILENO) != 0; }
+
+bool ReadStandardInput(void* data, size_t size, size_t& got) {
+    got = 0;
+    while (got < size) {
+        const ssize_t read = ::read(STDIN_FILENO, static_cast<char*>(data) + got, size - got);
+        if (read < 0 && errno == EINTR) continue;
+        if (read < 0) return false;
+        if (read == 0) break;
+        got += static_cast<size_t>(read);
+    }
+    return true;
+}
+
 void MakeFolder(const std::string& path) {
     if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) {
         throw Failure("cannot make the folder '" + path + "': " + std::strerror(errno));
@@ -57,6 +71,18 @@ FileRead ReadRegularFile(const std::string& path, std::string& text, std::string
     }
     ::close(fd);
     return FileRead::kRead;
+}
+
+bool RegularFileStartsWith(const std::string& path, const void* start, size_t size) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat info {};
+    std::string bytes(size, '\0');
+    const bool starts = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                        ::read(fd, bytes.data(), size) == static_cast<ssize_t>(size) &&
+                        std::memcmp(bytes.data(), start, size) == 0;
+    ::close(fd);
+    return starts;
 }
 
 }  // namespace envhost::platform

@@ -6,6 +6,7 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -49,6 +50,20 @@ std::optional<std::string> EnvironmentVariable(const char* name) {
     return Utf8FromWide(value);
 }
 
+bool StandardInputIsTerminal() { return _isatty(_fileno(stdin)) != 0; }
+
+bool ReadStandardInput(void* data, size_t size, size_t& got) {
+    got = 0;
+    while (got < size) {
+        const int read = ::_read(_fileno(stdin), static_cast<char*>(data) + got,
+                                 static_cast<unsigned>(std::min<size_t>(size - got, 1u << 30)));
+        if (read < 0) return false;
+        if (read == 0) break;
+        got += static_cast<size_t>(read);
+    }
+    return true;
+}
+
 void MakeFolder(const std::string& path) {
     const std::optional<std::wstring> wide = WideFromUtf8(path);
     if (!wide) throw Failure("cannot make the folder '" + path + "': the name is not valid UTF-8");
@@ -88,6 +103,21 @@ FileRead ReadRegularFile(const std::string& path, std::string& text, std::string
     }
     CloseHandle(file);
     return FileRead::kRead;
+}
+
+bool RegularFileStartsWith(const std::string& path, const void* start, size_t size) {
+    const std::optional<std::wstring> wide = WideFromUtf8(path);
+    if (!wide) return false;
+    HANDLE file = CreateFileW(wide->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    std::string bytes(size, '\0');
+    DWORD got = 0;
+    const bool starts = GetFileType(file) == FILE_TYPE_DISK && size <= MAXDWORD &&
+                        ReadFile(file, bytes.data(), static_cast<DWORD>(size), &got, nullptr) != 0 && got == size &&
+                        std::memcmp(bytes.data(), start, size) == 0;
+    CloseHandle(file);
+    return starts;
 }
 
 }  // namespace envhost::platform

@@ -1,0 +1,11 @@
+// Text from outside (the command line, file names, names in files) as it goes into a message:
+// control characters written as \xNN, so that they never reach the terminal raw.
+#pragma once
+
+#include <string>
+
+namespace envhost {
+
+std::string Printable(const std::string& text);
+
+}  // namespace envhost
