@@ -1,6 +1,7 @@
 #include "tools/envhost/interchange/ExportSource.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -16,7 +17,7 @@ namespace {
 
 bool IsProjectFile(const std::string& path) {
     if (path == "-") return false;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);  // UTF-8, also on Windows
     char head[ProjectFile::kMagicSize] = {};
     in.read(head, sizeof head);
     return in.gcount() == static_cast<std::streamsize>(sizeof head) &&

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <vector>
@@ -35,7 +36,7 @@ std::string ReadLimited(std::istream& in, const std::string& name, const std::st
 
 std::string ReadInput(const std::string& path, const std::string& what) {
     if (path == "-") return ReadLimited(std::cin, "<stdin>", what);
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);  // UTF-8, also on Windows
     if (!in) throw InputError("cannot open " + what + " '" + path + "': " + std::strerror(errno));
     return ReadLimited(in, "'" + path + "'", what);
 }
