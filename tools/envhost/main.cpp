@@ -88,7 +88,7 @@ std::vector<float> ParseTimes(const std::vector<std::string>& texts) {
     std::vector<float> times;
     for (const std::string& text : texts) {
         const auto time = ParseFloat(text);
-        if (!time) throw InputError("'" + text + "' is not a time (a float)");
+        if (!time) throw InputError("'" + text + "' is not a time: it " + ParseFloatProblem(text));
         times.push_back(*time);
     }
     return times;
