@@ -15,6 +15,7 @@
 #include "tools/envhost/CurveFile.h"
 #include "tools/envhost/CurveSampling.h"
 #include "tools/envhost/Demo.h"
+#include "tools/envhost/ErrorReport.h"
 #include "tools/envhost/Explain.h"
 #include "tools/envhost/FloatText.h"
 #include "tools/envhost/ModuleRegistry.h"
@@ -304,13 +305,21 @@ int Run(int argc, char** argv) {
 }  // namespace envhost
 
 int main(int argc, char** argv) {
+    // Each handler writes what it has without allocating, so that running out of memory ends in
+    // a message too; no destructor on the way allocates.
     try {
         return envhost::Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        envhost::ReportOutOfMemory(std::cerr);
+        return envhost::kExitFailure;
+    } catch (const std::length_error&) {
+        envhost::ReportOutOfMemory(std::cerr);
+        return envhost::kExitFailure;
     } catch (const envhost::InputError& error) {
-        std::cerr << "envhost: error: " << error.what() << "\n";
+        envhost::ReportError(std::cerr, error.what(), error.Hint());
         return envhost::kExitInput;
     } catch (const std::exception& error) {
-        std::cerr << "envhost: error: " << error.what() << "\n";
+        envhost::ReportError(std::cerr, error.what(), "");
         return envhost::kExitFailure;
     }
 }
