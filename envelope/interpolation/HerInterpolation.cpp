@@ -5,6 +5,18 @@
 #include "envelope/interpolation/Interpolation.h"
 #include "envelope/interpolation/SegmentEdge.h"
 
+namespace {
+
+// Whether the key carries what a Hermite key has: its tangent pair and both triples. A key
+// without them, which only a list that the channel did not build can hold, is treated as no
+// Hermite key by both operations.
+bool HasHermiteArrays(const EnvelopeKey& key) {
+    const InterpolationParams& params = key.params;
+    return params.pPrecalc != nullptr && params.pKeyParamsLeft != nullptr && params.pKeyParamsRight != nullptr;
+}
+
+}  // namespace
+
 HerInterpolation::HerInterpolation() : Interpolation() { nParams = 2; }
 HerInterpolation::HerInterpolation(const HerInterpolation& other) = default;
 HerInterpolation& HerInterpolation::operator=(const HerInterpolation& other) = default;
@@ -13,6 +25,7 @@ float HerInterpolation::CalculateValue(int index, Tov_List* keys, float position
     float value;
     if (segment_edge::Answers(index, keys, value)) return value;
     const EnvelopeKey* left = segment_edge::KeyAt(keys, index);
+    if (!HasHermiteArrays(*left)) return left->params.value;  // its value holds, as for a constant key
     const EnvelopeKey* right = segment_edge::KeyAt(keys, index + 1);
 
     const float xf2 = position * position;
@@ -55,10 +68,8 @@ void HerInterpolation::RecalcTangents(int index, Tov_List* keys) {
     const double t0 = before->frame, t1 = key->frame, t2 = next->frame, t3 = after->frame;
     const double v0 = before->params.value, v1 = key->params.value;
     const double v2 = next->params.value, v3 = after->params.value;
+    if (!HasHermiteArrays(*key)) return;  // nothing to compute
     float* tangents = key->params.pPrecalc;
-    if (tangents == nullptr || key->params.pKeyParamsLeft == nullptr || key->params.pKeyParamsRight == nullptr) {
-        return;  // not a Hermite key: nothing to compute
-    }
     const KeyParams& left = *key->params.pKeyParamsLeft;
     const KeyParams& right = *key->params.pKeyParamsRight;
     const double l0 = left.component[0], l1 = left.component[1], l2 = left.component[2];

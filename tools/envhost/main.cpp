@@ -25,6 +25,7 @@
 #include "tools/envhost/TextFile.h"
 #include "tools/envhost/ToolError.h"
 #include "tools/envhost/ToolHost.h"
+#include "tools/envhost/interchange/InterchangeCommands.h"
 
 namespace envhost {
 namespace {
@@ -281,6 +282,9 @@ int Run(int argc, char** argv) {
     demo->add_option("-o,--output", options.demoFolder,
                      "Folder for the plot and the project file (default envhost-demo)");
 
+    // export and import: curves to other tools' formats and back.
+    const InterchangeCommands interchange(app);
+
     app.require_subcommand(0, 1);
     try {
         app.parse(argc, argv);
@@ -298,6 +302,7 @@ int Run(int argc, char** argv) {
     if (*show) return Show(session, options);
     if (*blocks) return Blocks(options);
     if (*check) return Check(session, options);
+    if (interchange.Chosen()) return interchange.Run(session.Modules(), session.Host());
     return Demo(session, options);
 }
 
