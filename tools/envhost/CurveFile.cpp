@@ -1,11 +1,13 @@
 #include "tools/envhost/CurveFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
 #include "tools/envhost/CurveReader.h"
 #include "tools/envhost/CurveText.h"
 #include "tools/envhost/InputFile.h"
+#include "tools/envhost/ReadText.h"
 
 namespace envhost {
 namespace {
@@ -45,6 +47,15 @@ private:
 };
 
 }  // namespace
+
+TextPosition PositionOf(const std::string& text, size_t offset) {
+    TextPosition position;
+    uint64_t lineStart = 0;
+    const size_t end = std::min(offset, text.size());
+    CountLines(text.data(), end, 0, position, lineStart);
+    position.column = end - lineStart + 1;
+    return position;
+}
 
 Curve ParseCurve(const std::string& text, const std::string& source, std::ostream& warnings) {
     TextSource bytes(text);

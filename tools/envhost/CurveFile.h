@@ -15,6 +15,7 @@
 #include <string>
 
 #include "tools/envhost/Curve.h"
+#include "tools/envhost/CurveReader.h"
 
 namespace envhost {
 
@@ -29,6 +30,9 @@ Curve ParseCurve(const std::string& text, const std::string& source, std::ostrea
 // Reads and parses the file ("-" for standard input), reading no more than kMaxCurveFileSize
 // bytes. Throws InputError.
 Curve ReadCurveFile(const std::string& path, std::ostream& warnings = std::cerr);
+
+// The 1-based line and column of the byte at `offset` (0-based) in the text.
+TextPosition PositionOf(const std::string& text, size_t offset);
 
 // The canonical text (CurveText.h). Parsing it gives the same curve, and writing that gives the
 // same text.

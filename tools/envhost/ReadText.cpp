@@ -96,17 +96,20 @@ TextPosition ReadText::PositionOf(uint64_t offset) const {
             if (bytes == nullptr) break;
             count = static_cast<size_t>(std::min<uint64_t>(end - at, count));
         }
-        for (const char* newline = bytes;
-             (newline = static_cast<const char*>(
-                  std::memchr(newline, '\n', count - static_cast<size_t>(newline - bytes)))) != nullptr;
-             ++newline) {
-            ++position.line;
-            lineStart = at + static_cast<uint64_t>(newline - bytes) + 1;
-        }
+        CountLines(bytes, count, at, position, lineStart);
         at += count;
     }
     position.column = end - lineStart + 1;
     return position;
+}
+
+void CountLines(const char* bytes, size_t count, uint64_t base, TextPosition& position, uint64_t& lineStart) {
+    for (const char* at = bytes;
+         (at = static_cast<const char*>(std::memchr(at, '\n', count - static_cast<size_t>(at - bytes)))) != nullptr;
+         ++at) {
+        ++position.line;
+        lineStart = base + static_cast<uint64_t>(at - bytes) + 1;
+    }
 }
 
 void ReadText::Rewind() {

@@ -69,6 +69,10 @@ private:
     mutable size_t peekSize = 0;
 };
 
+// Counts the newlines among `count` bytes that start at offset `base`, into the position's
+// line, and keeps the offset after the last in `lineStart`: the column is counted from there.
+void CountLines(const char* bytes, size_t count, uint64_t base, TextPosition& position, uint64_t& lineStart);
+
 // The iterator through which nlohmann-json's parser reads a ReadText: all copies share its
 // cursor, and the comparison with the end asks the text for more.
 class ReadTextIterator {
