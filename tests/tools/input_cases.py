@@ -9,7 +9,8 @@ Usage: input_cases.py --list                    the names of the cases, one a li
 An input is bytes written into NAME.json, or one of these kinds: "folder", "fifo" (no writer),
 "missing", "device" (/dev/zero), "pipe" (the bytes through a pipe named /dev/fd/N, as a shell's
 process substitution gives it), "stdin" (the bytes on standard input, the file named "-"),
-"sparse" (a file of `size` bytes that are not stored).
+"sparse" (a file of `size` bytes that are not stored), "quoted" (bytes in NAME.json, named in
+quotes as a file that is opened rather than read).
 """
 import os
 import subprocess
@@ -33,9 +34,10 @@ def curve(*keys):
 
 
 class Case:
-    def __init__(self, data, err=(), exit=2, args=("eval", "{input}", "0"), out=None, kind=None, size=0, timeout=20):
+    def __init__(self, data, err=(), exit=2, args=("eval", "{input}", "0"), out=None, kind=None, size=0, timeout=20,
+                 stdout=None):
         self.data, self.err, self.exit, self.args, self.out = data, err, exit, args, out
-        self.kind, self.size, self.timeout = kind, size, timeout
+        self.kind, self.size, self.timeout, self.stdout = kind, size, timeout, stdout
 
 
 def error(where, what, hint=None):
@@ -169,6 +171,25 @@ CASES = {
                                           key(b"1", b"1", b'"type": "hermite", "continuity": 2')), [
         "envhost: warning: {input}:1:66: key 0: \"tension\" -100 lies outside -1 to 1 (and 2 more TCB components): "
         "the module takes it, and the curve may overshoot far beyond its keys"], exit=0),
+
+    # Project files where curve files belong and the other way round, and reports that cannot
+    # be written.
+    "show_of_a_curve_file": Case(RAMP, [
+        "envhost: error: cannot load project file {input}: not a project file: bad magic at offset 0 (it holds JSON "
+        "text: a curve file?)",
+        "envhost: hint: eval, sample, plot and save read curve files; `envhost save CURVE -o PROJECT` makes a project "
+        "file of one"], args=("show", "{input}"), kind="quoted"),
+    "check_of_a_curve_file_on_standard_input": Case(RAMP, [
+        "envhost: error: cannot load project file from standard input: not a project file: bad magic at offset 0 (it "
+        "holds JSON text: a curve file?)"], args=("check", "-"), kind="stdin"),
+    "blocks_of_standard_input": Case(PROJECT, exit=0, out="^project file '<stdin>': version 1, 0 records$",
+                                     args=("blocks", "-"), kind="stdin"),
+    "show_into_a_full_disk": Case(PROJECT, ["envhost: error: cannot write standard output: No space left on device"],
+                                  exit=1, args=("show", "{input}"), stdout="/dev/full"),
+    "blocks_into_a_full_disk": Case(PROJECT, ["envhost: error: cannot write standard output: No space left on device"],
+                                    exit=1, args=("blocks", "--json", "{input}"), stdout="/dev/full"),
+    "check_into_a_full_disk": Case(PROJECT, ["envhost: error: cannot write standard output: No space left on device"],
+                                   exit=1, args=("check", "{input}"), stdout="/dev/full"),
 }
 
 
@@ -200,7 +221,8 @@ def prepare(case, name, workdir):
     else:
         with open(path, "wb") as file:
             file.write(case.data)
-        shown = name + ".json"
+        if case.kind != "quoted":
+            shown = name + ".json"
     return name + ".json", shown
 
 
@@ -222,7 +244,8 @@ def run(name, envhost, workdir):
                 pipe.write(case.data)
         feeder = threading.Thread(target=feed)
     command = [envhost] + [a.replace("{input}", argument) for a in case.args]
-    process = subprocess.Popen(command, cwd=workdir, stdin=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+    stdout = open(case.stdout, "wb") if case.stdout else subprocess.PIPE
+    process = subprocess.Popen(command, cwd=workdir, stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
                                pass_fds=pass_fds)
     if feeder:
         os.close(read_end)
@@ -236,7 +259,7 @@ def run(name, envhost, workdir):
     finally:
         if feeder:
             feeder.join()
-    out, err = out.decode("utf-8", "replace"), err.decode("utf-8", "replace")
+    out, err = (out or b"").decode("utf-8", "replace"), err.decode("utf-8", "replace")
     failures = []
     if process.returncode != case.exit:
         failures.append("exit code %d, expected %d" % (process.returncode, case.exit))

@@ -2,8 +2,12 @@
 
 #include <cmath>
 
+#include "envelope/Envelope.h"
+
 #include "host/TovFileSaver.h"
 #include "tools/envhost/CurveEnvelope.h"
+#include "tools/envhost/CurveText.h"
+#include "tools/envhost/EnvelopeInspection.h"
 #include "tools/envhost/FloatText.h"
 #include "tools/envhost/ProjectIO.h"
 #include "tools/envhost/ToolError.h"
@@ -30,56 +34,119 @@ void SaveProject(const std::vector<Curve>& curves, const std::string& path, cons
 
 namespace {
 
-// What a curve file cannot say about a loaded envelope, or nothing.
-std::string Unrepresentable(const Curve& curve) {
-    for (size_t i = 0; i < curve.keys.size(); ++i) {
-        const CurveKey& key = curve.keys[i];
-        const std::string where = "key " + std::to_string(i) + ": ";
-        if (!std::isfinite(key.frame)) return where + "frame " + FormatFloat(key.frame) + " is not a finite number";
-        if (!std::isfinite(key.value)) return where + "value " + FormatFloat(key.value) + " is not a finite number";
-        if (!std::isfinite(key.tension) || !std::isfinite(key.bias) || !std::isfinite(key.continuity)) {
-            return where + "a TCB component is not a finite number";
+// The finding that keeps an envelope from being shown as it is stored, if any.
+std::optional<Finding> FirstProblem(const ProjectChannelRecord& record) {
+    std::optional<Finding> first;
+    InspectBlocks(record, [&](const Finding& finding) {
+        if (finding.kind == Finding::Kind::kProblem && !first) first = finding;
+    });
+    return first;
+}
+
+// How to learn more about an envelope that is refused.
+std::string CheckHint(const std::string& name) {
+    return "`envhost check " + name + "` lists all that is wrong with it";
+}
+
+// The members of the curve before its keys: the channel's name where it is not the one every
+// new envelope has, the insert type and the timer's name.
+Curve HeadOf(Kel_EnvelopeChannel& envelope, const std::string& defaultName, StandaloneUniqueTimers& timers) {
+    Curve head;
+    if (const char* name = envelope.GetChannelName(); name != defaultName) head.name = name;
+    head.insertType = envelope.GetInsertType();
+    if (const char* timer = timers.GetTimerName(envelope.GetTimerID())) head.timer = timer;
+    return head;
+}
+
+void WriteEnvelope(Kel_EnvelopeChannel& envelope, const Curve& head, CurveTextWriter& writer, bool anotherFollows) {
+    const int count = envelope.GetKeyCount();
+    writer.Begin(head, static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        CurveKey key;
+        key.frame = envelope.GetKeyFrame(i);
+        key.value = envelope.GetKeyValue(i);
+        key.type = envelope.GetKeyType(i);
+        if (key.type == kHermite) {
+            key.tension = envelope.GetKeyParameter(i, 0);
+            key.bias = envelope.GetKeyParameter(i, 1);
+            key.continuity = envelope.GetKeyParameter(i, 2);
         }
-        if (i > 0 && !(curve.keys[i - 1].frame < key.frame)) {
-            return where + "frame " + FormatFloat(key.frame) + " does not follow key " + std::to_string(i - 1) +
-                   "'s frame " + FormatFloat(curve.keys[i - 1].frame);
-        }
+        writer.Key(key);
     }
-    return {};
+    writer.End(anotherFollows);
 }
 
 }  // namespace
 
-std::vector<Curve> ShowProject(const ProjectFile& project, std::optional<size_t> record, const ModuleRegistry& modules,
-                               ToolHost& host, std::ostream& notes) {
+void ForEachEnvelope(const ProjectFile& project, const std::string& name, std::optional<size_t> record,
+                     const ModuleRegistry& modules, std::ostream& notes, const EnvelopeVisitor& visit) {
     const auto& records = project.Records();
     if (record && *record >= records.size()) {
-        throw InputError("the project has " + std::to_string(records.size()) + " records; there is no record " +
-                         std::to_string(*record));
+        throw InputError("there is no record " + std::to_string(*record) + ": the project has " +
+                             std::to_string(records.size()) + (records.size() == 1 ? " record" : " records"),
+                         "records count from 0, as `envhost blocks " + name + "` numbers them");
     }
     const GUID envelopeType = modules.EnvelopeModule().record.typeGuid;
-    std::vector<Curve> curves;
+    // Which records are taken, each inspected before any is loaded, so that a damaged envelope
+    // stops the command before a partial report.
+    std::vector<size_t> taken;
     for (size_t i = 0; i < records.size(); ++i) {
         if (record && i != *record) continue;
         if (records[i].typeGuid != envelopeType) {
             const std::string text = "record " + std::to_string(i) + " is a channel of type " +
                                      FormatGuid(records[i].typeGuid) + ", not an envelope";
-            if (record) throw InputError(text);
+            if (record) throw InputError(text, "`envhost blocks " + name + "` shows its blocks");
             notes << "envhost: " << text << ": not shown\n";
             continue;
         }
+        if (const std::optional<Finding> problem = FirstProblem(records[i])) {
+            throw Failure(
+                "record " + std::to_string(i) + ": the envelope does not load as it is stored: " + problem->text,
+                CheckHint(name));
+        }
+        taken.push_back(i);
+    }
+    for (size_t n = 0; n < taken.size(); ++n) {
+        const size_t i = taken[n];
         LoadedEnvelope loaded = LoadEnvelopeRecord(project, i, modules);
         const std::string where = "record " + std::to_string(i) + ": ";
-        if (!loaded.loaded) {
-            throw InputError(where +
-                             "the envelope did not load (LoadChannel answered false); 'envhost check' tells why");
-        }
-        Curve curve = ReadEnvelope(*loaded.envelope, host.Timers());
-        if (const std::string problem = Unrepresentable(curve); !problem.empty()) {
-            throw InputError(where + problem + "; 'envhost check' tells more");
-        }
-        curves.push_back(std::move(curve));
+        if (!loaded.loaded)
+            throw Failure(where + "the envelope did not load (LoadChannel answered false)", CheckHint(name));
+        std::optional<Finding> otherwise;
+        CompareWithLoad(records[i], *loaded.envelope, [&](const Finding& finding) {
+            if (!otherwise) otherwise = finding;
+        });
+        if (otherwise) throw Failure(where + otherwise->text, CheckHint(name));
+        if (!visit(*loaded.envelope, n, taken.size())) return;
     }
+}
+
+size_t ShowProject(const ProjectFile& project, const std::string& name, std::optional<size_t> record,
+                   const ModuleRegistry& modules, ToolHost& host, std::ostream& out, std::ostream& notes) {
+    const std::string defaultName = modules.CreateEnvelope()->GetChannelName();
+    const bool alone = record.has_value();
+    CurveTextWriter writer(out, alone ? "" : "  ");
+    size_t written = 0;
+    ForEachEnvelope(project, name, record, modules, notes, [&](Kel_EnvelopeChannel& envelope, size_t n, size_t count) {
+        if (n == 0 && !alone) out << "[\n";
+        WriteEnvelope(envelope, HeadOf(envelope, defaultName, host.Timers()), writer, n + 1 < count);
+        ++written;
+        return static_cast<bool>(out);
+    });
+    if (!alone) out << (written == 0 ? "[]\n" : "]\n");
+    return written;
+}
+
+std::vector<Curve> ProjectCurves(const ProjectFile& project, const std::string& name, std::optional<size_t> record,
+                                 const ModuleRegistry& modules, ToolHost& host, std::ostream& notes) {
+    const std::string defaultName = modules.CreateEnvelope()->GetChannelName();
+    std::vector<Curve> curves;
+    ForEachEnvelope(project, name, record, modules, notes, [&](Kel_EnvelopeChannel& envelope, size_t, size_t) {
+        Curve curve = ReadEnvelope(envelope, host.Timers());
+        curve.name = HeadOf(envelope, defaultName, host.Timers()).name;
+        curves.push_back(std::move(curve));
+        return true;
+    });
     return curves;
 }
 

@@ -1,14 +1,67 @@
 #include "tools/envhost/ProjectIO.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "tools/envhost/Curve.h"
+#include "tools/envhost/InputFile.h"
 #include "tools/envhost/ToolError.h"
 
 namespace envhost {
+namespace {
+
+// As many first bytes as tell a curve file by its look.
+constexpr size_t kPeekSize = 256;
+
+// Whether the bytes start like JSON text (after a byte order mark and whitespace): a curve
+// file given where a project file belongs.
+bool LooksLikeJson(const char* bytes, size_t size) {
+    size_t i = size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    while (i < size && std::strchr(" \t\r\n", bytes[i]) != nullptr && bytes[i] != '\0') ++i;
+    return i < size && (bytes[i] == '{' || bytes[i] == '[');
+}
+
+// The first bytes of a regular file, or nothing when it cannot be read.
+std::string FirstBytes(const std::string& path) {
+    try {
+        InputFile file(path, "project file", ProjectFile::kMaxFileSize);
+        std::string bytes(kPeekSize, '\0');
+        bytes.resize(file.CanReadAgain() ? file.ReadAt(0, bytes.data(), bytes.size()) : 0);
+        return bytes;
+    } catch (const InputError&) {
+        return {};
+    }
+}
+
+[[noreturn]] void Refuse(const std::string& error, const std::string& firstBytes) {
+    const bool notProject = error.find("not a project file") != std::string::npos;
+    if (notProject && LooksLikeJson(firstBytes.data(), firstBytes.size())) {
+        throw InputError(error + " (it holds JSON text: a curve file?)",
+                         "eval, sample, plot and save read curve files; `envhost save CURVE -o PROJECT` makes a "
+                         "project file of one");
+    }
+    throw InputError(error);
+}
+
+}  // namespace
 
 ProjectFile ReadProject(const std::string& path) {
     ProjectFile project;
     std::string error;
-    if (!project.Read(path, error)) throw InputError(error);
+    if (path != "-") {
+        if (!project.Read(path, error)) Refuse(error, FirstBytes(path));
+        return project;
+    }
+    // Standard input is read whole, within the project file's size limit, and then parsed.
+    InputFile input(path, "project file", ProjectFile::kMaxFileSize);
+    std::vector<uint8_t> bytes;
+    std::vector<char> chunk(size_t{1} << 16);
+    while (const size_t got = input.Read(chunk.data(), chunk.size()))
+        bytes.insert(bytes.end(), chunk.data(), chunk.data() + got);
+    if (!project.Parse(bytes.data(), bytes.size(), error)) {
+        Refuse("cannot load project file from standard input: " + error,
+               std::string(reinterpret_cast<const char*>(bytes.data()), std::min(bytes.size(), kPeekSize)));
+    }
     return project;
 }
 

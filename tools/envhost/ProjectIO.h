@@ -22,7 +22,9 @@ using envelope_blocks::kTimerTag;
 using envelope_blocks::kTriplesTag;
 inline constexpr const char* kInsertTypeTag = "ITYP";
 
-// Reads the project file; throws InputError with the reader's message.
+// Reads the project file, or standard input for "-" (within the same size limit); throws
+// InputError with the reader's message, and for a curve file given instead a hint of what it
+// is and which commands read it.
 ProjectFile ReadProject(const std::string& path);
 
 // The byte offsets of a record and of its blocks in the file.

@@ -23,10 +23,15 @@ private:
     std::runtime_error hint;  // held as the message is, so that copying the error cannot throw
 };
 
-// The work failed: exit code 1.
+// The work failed: exit code 1. The hint, when there is one, says what to do about it.
 class Failure : public std::runtime_error {
 public:
-    explicit Failure(const std::string& message) : std::runtime_error(message) {}
+    explicit Failure(const std::string& message, const std::string& fix = {})
+        : std::runtime_error(message), hint(fix) {}
+    const char* Hint() const noexcept { return hint.what(); }
+
+private:
+    std::runtime_error hint;
 };
 
 }  // namespace envhost

@@ -19,6 +19,7 @@
 #include "tools/envhost/Explain.h"
 #include "tools/envhost/FloatText.h"
 #include "tools/envhost/ModuleRegistry.h"
+#include "tools/envhost/OutputStream.h"
 #include "tools/envhost/ProjectCommands.h"
 #include "tools/envhost/ProjectIO.h"
 #include "tools/envhost/SvgPlot.h"
@@ -46,6 +47,7 @@ struct Options {
     std::string output;
     std::string project;
     std::optional<size_t> record;
+    bool json = false;
     std::optional<std::string> demoCurve;
     std::string demoFolder = "envhost-demo";
 };
@@ -177,38 +179,33 @@ int Save(Session& session, const Options& options) {
     return kExitOk;
 }
 
+// The project file's name in reports: the path, or <stdin> for standard input.
+std::string ReportName(const std::string& path) { return path == "-" ? "<stdin>" : path; }
+
 int Show(Session& session, const Options& options) {
     const ProjectFile project = ReadProject(options.project);
-    const std::vector<Curve> curves =
-        ShowProject(project, options.record, session.Modules(), session.Host(), std::cerr);
-    if (curves.empty()) throw InputError("'" + options.project + "' holds no envelope");
-    if (curves.size() == 1) {
-        std::cout << FormatCurve(curves.front());
-        return kExitOk;
-    }
-    // Several envelopes: a JSON array of curves.
-    std::string out = "[\n";
-    for (size_t i = 0; i < curves.size(); ++i) {
-        const std::string text = FormatCurve(curves[i]);
-        for (size_t start = 0; start < text.size();) {
-            const size_t end = text.find('\n', start);
-            out += "  " + text.substr(start, end - start);
-            start = end + 1;
-            out += start < text.size() ? "\n" : (i + 1 < curves.size() ? ",\n" : "\n");
-        }
-    }
-    std::cout << out << "]\n";
+    StandardOutput out;
+    ShowProject(project, ReportName(options.project), options.record, session.Modules(), session.Host(), out,
+                std::cerr);
+    out.Finish();
     return kExitOk;
 }
 
 int Blocks(const Options& options) {
-    DumpBlocks(ReadProject(options.project), options.project, std::cout);
+    const ProjectFile project = ReadProject(options.project);
+    StandardOutput out;
+    DumpBlocks(project, ReportName(options.project), options.json ? ReportFormat::kJson : ReportFormat::kText, out);
+    out.Finish();
     return kExitOk;
 }
 
 int Check(Session& session, const Options& options) {
     const ProjectFile project = ReadProject(options.project);
-    return CheckProject(project, options.project, session.Modules(), std::cout) == 0 ? kExitOk : kExitFailure;
+    StandardOutput out;
+    const size_t problems = CheckProject(project, ReportName(options.project), session.Modules(),
+                                         options.json ? ReportFormat::kJson : ReportFormat::kText, out);
+    out.Finish();
+    return problems == 0 ? kExitOk : kExitFailure;
 }
 
 int Demo(Session& session, const Options& options) {
@@ -263,19 +260,23 @@ int Run(int argc, char** argv) {
     save->add_option("CURVE", options.curves, "Curve files (JSON)")->required();
     save->add_option("-o,--output", options.output, "Project file to write")->required();
 
-    CLI::App* show = app.add_subcommand("show", "Print the envelopes of a project file as curve JSON");
-    show->add_option("PROJECT", options.project, "Project file")->required();
-    show->add_option("--record", options.record, "Only this record (0-based)");
+    CLI::App* show =
+        app.add_subcommand("show", "Print the envelopes of a project file as curve JSON: an array of curves");
+    show->add_option("PROJECT", options.project, "Project file (- for standard input)")->required();
+    show->add_option("--record", options.record,
+                     "Only this record, as one curve object (counted from 0, as `blocks` numbers records)");
 
     CLI::App* blocks =
         app.add_subcommand("blocks", "List every record and block of a project file, the envelope's decoded");
-    blocks->add_option("PROJECT", options.project, "Project file")->required();
+    blocks->add_option("PROJECT", options.project, "Project file (- for standard input)")->required();
+    blocks->add_flag("--json", options.json, "Write the report as JSON");
 
     CLI::App* check =
         app.add_subcommand("check",
                            "Report damage in a project's envelopes and what the loader does with it (exit 1 when "
                            "damage is found); changes nothing");
-    check->add_option("PROJECT", options.project, "Project file")->required();
+    check->add_option("PROJECT", options.project, "Project file (- for standard input)")->required();
+    check->add_flag("--json", options.json, "Write the report as JSON");
 
     CLI::App* demo = app.add_subcommand("demo", "Run the demo on the bundled example curve");
     demo->add_option("--curve", options.demoCurve, "Curve file to use instead of examples/demo-curve.json");
@@ -323,6 +324,9 @@ int main(int argc, char** argv) {
     } catch (const envhost::InputError& error) {
         envhost::ReportError(std::cerr, error.what(), error.Hint());
         return envhost::kExitInput;
+    } catch (const envhost::Failure& error) {
+        envhost::ReportError(std::cerr, error.what(), error.Hint());
+        return envhost::kExitFailure;
     } catch (const std::exception& error) {
         envhost::ReportError(std::cerr, error.what(), "");
         return envhost::kExitFailure;
