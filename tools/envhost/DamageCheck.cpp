@@ -115,25 +115,29 @@ private:
 
 }  // namespace
 
-size_t CheckProject(const ProjectFile& project, const std::string& name, const ModuleRegistry& modules,
-                    ReportFormat format, std::ostream& out) {
-    const auto& records = project.Records();
+size_t CheckProject(ProjectFile& project, const std::string& name, const ModuleRegistry& modules, ReportFormat format,
+                    std::ostream& out) {
+    auto& records = project.Records();
     const GUID envelopeType = modules.EnvelopeModule().record.typeGuid;
     CheckWriter writer(out, format == ReportFormat::kJson);
     const FindingSink sink = [&](const Finding& finding) { writer.Add(finding); };
     writer.Begin(name, records.size());
     for (size_t r = 0; r < records.size() && out; ++r) {
-        const ProjectChannelRecord& record = records[r];
+        ProjectChannelRecord& record = records[r];
         if (record.typeGuid != envelopeType) {
             writer.Skipped(r, record.typeGuid);
             continue;
         }
         writer.EnvelopeStart(r, record.typeGuid, record.blocks.size());
-        InspectBlocks(record, sink);
-        // What the module's loader makes of it, in a scratch envelope.
-        LoadedEnvelope loaded = LoadEnvelopeRecord(project, r, modules);
+        InspectBlocks(record.blocks, sink);
+        // What the module's loader makes of it, in a scratch envelope; the record is done with.
+        LoadedEnvelope loaded = LoadEnvelope(std::move(record.blocks), modules);
         writer.Load(loaded.loaded, static_cast<size_t>(loaded.envelope->GetKeyCount()));
-        CompareWithLoad(record, *loaded.envelope, sink);
+        if (!loaded.loaded && !LoadAnswersFalse(loaded.Blocks())) {
+            writer.Add({Finding::Kind::kProblem, "", std::nullopt, std::nullopt, kFalseWithoutReason});
+        } else {
+            CompareWithLoad(loaded.Blocks(), *loaded.envelope, sink);
+        }
         writer.EnvelopeEnd();
     }
     writer.End();

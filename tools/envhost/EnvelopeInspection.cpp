@@ -247,19 +247,19 @@ void TriplesLoadAsDescribed(const std::vector<uint8_t>& data, Kel_EnvelopeChanne
 
 }  // namespace
 
-void InspectBlocks(const ProjectChannelRecord& record, const FindingSink& sink) {
+void InspectBlocks(const std::vector<TovFileBlock>& blocks, const FindingSink& sink) {
     Report report(sink);
     std::map<std::string, size_t> counts;
-    for (const TovFileBlock& block : record.blocks) ++counts[block.tag];
+    for (const TovFileBlock& block : blocks) ++counts[block.tag];
     for (const char* tag : {kKeysTag, kTriplesTag, kFloatTag, kTimerTag, kInsertTypeTag}) {
         if (counts[tag] > 1) {
             report.Problem(std::to_string(counts[tag]) + " blocks " + tag + ": the loader reads the first", tag);
         }
     }
-    const TovFileBlock* keys = FindBlock(record, kKeysTag);
-    const TovFileBlock* triples = FindBlock(record, kTriplesTag);
-    const TovFileBlock* value = FindBlock(record, kFloatTag);
-    const TovFileBlock* timer = FindBlock(record, kTimerTag);
+    const TovFileBlock* keys = FindBlock(blocks, kKeysTag);
+    const TovFileBlock* triples = FindBlock(blocks, kTriplesTag);
+    const TovFileBlock* value = FindBlock(blocks, kFloatTag);
+    const TovFileBlock* timer = FindBlock(blocks, kTimerTag);
     if (keys == nullptr) {
         if (triples != nullptr || value != nullptr || timer != nullptr) {
             report.Problem(
@@ -297,7 +297,7 @@ void InspectBlocks(const ProjectChannelRecord& record, const FindingSink& sink) 
             kFloatTag);
     }
     CheckTimerName(timer, report);
-    if (const TovFileBlock* insert = FindBlock(record, kInsertTypeTag)) {
+    if (const TovFileBlock* insert = FindBlock(blocks, kInsertTypeTag)) {
         if (insert->data.size() != 1 || insert->data[0] > kHermite) {
             report.Problem("ITYP is not one byte of a type code: envhost ignores it and keeps the insert type hermite",
                            kInsertTypeTag);
@@ -305,11 +305,15 @@ void InspectBlocks(const ProjectChannelRecord& record, const FindingSink& sink) 
     }
 }
 
-void CompareWithLoad(const ProjectChannelRecord& record, Kel_EnvelopeChannel& loaded, const FindingSink& sink) {
+bool LoadAnswersFalse(const std::vector<TovFileBlock>& blocks) {
+    return FindBlock(blocks, kKeysTag) != nullptr && FindBlock(blocks, kTriplesTag) == nullptr;
+}
+
+void CompareWithLoad(const std::vector<TovFileBlock>& blocks, Kel_EnvelopeChannel& loaded, const FindingSink& sink) {
     Report report(sink);
-    const TovFileBlock* keys = FindBlock(record, kKeysTag);
+    const TovFileBlock* keys = FindBlock(blocks, kKeysTag);
     if (keys == nullptr || !KeysLoadAsDescribed(keys->data, loaded, report)) return;
-    if (const TovFileBlock* triples = FindBlock(record, kTriplesTag)) {
+    if (const TovFileBlock* triples = FindBlock(blocks, kTriplesTag)) {
         TriplesLoadAsDescribed(triples->data, loaded, report);
     }
 }

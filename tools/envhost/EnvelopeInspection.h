@@ -29,13 +29,21 @@ struct Finding {
 
 using FindingSink = std::function<void(const Finding&)>;
 
-// Every finding of the record's blocks, in the order of the blocks.
-void InspectBlocks(const ProjectChannelRecord& record, const FindingSink& sink);
+// Every finding of an envelope record's blocks, in the order of the blocks.
+void InspectBlocks(const std::vector<TovFileBlock>& blocks, const FindingSink& sink);
+
+// Whether the blocks give LoadChannel a reason to answer false: keys without triples. A load
+// that answers false otherwise ran out of memory, or the module loads otherwise than described.
+bool LoadAnswersFalse(const std::vector<TovFileBlock>& blocks);
+
+// What a load that answered false for no reason in the blocks is told as.
+inline constexpr const char* kFalseWithoutReason =
+    "LoadChannel answers false, which the blocks give it no reason to: the module may have run out of memory";
 
 // Compares what InspectBlocks describes with what the module's loader made of the blocks in
 // `loaded`: the keys bit for bit, their types, and each Hermite key's stored triple. They
 // differ only for a module that loads otherwise than the layout says; the first difference is
 // a problem.
-void CompareWithLoad(const ProjectChannelRecord& record, Kel_EnvelopeChannel& loaded, const FindingSink& sink);
+void CompareWithLoad(const std::vector<TovFileBlock>& blocks, Kel_EnvelopeChannel& loaded, const FindingSink& sink);
 
 }  // namespace envhost

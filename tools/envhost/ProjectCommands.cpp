@@ -37,11 +37,13 @@ namespace {
 // The finding that keeps an envelope from being shown as it is stored, if any.
 std::optional<Finding> FirstProblem(const ProjectChannelRecord& record) {
     std::optional<Finding> first;
-    InspectBlocks(record, [&](const Finding& finding) {
+    InspectBlocks(record.blocks, [&](const Finding& finding) {
         if (finding.kind == Finding::Kind::kProblem && !first) first = finding;
     });
     return first;
 }
+
+const char* const kMemoryHint = "a larger envelope needs more memory than this process may use (see ulimit -v)";
 
 // How to learn more about an envelope that is refused.
 std::string CheckHint(const std::string& name) {
@@ -78,9 +80,9 @@ void WriteEnvelope(Kel_EnvelopeChannel& envelope, const Curve& head, CurveTextWr
 
 }  // namespace
 
-void ForEachEnvelope(const ProjectFile& project, const std::string& name, std::optional<size_t> record,
+void ForEachEnvelope(ProjectFile& project, const std::string& name, std::optional<size_t> record,
                      const ModuleRegistry& modules, std::ostream& notes, const EnvelopeVisitor& visit) {
-    const auto& records = project.Records();
+    auto& records = project.Records();
     if (record && *record >= records.size()) {
         throw InputError("there is no record " + std::to_string(*record) + ": the project has " +
                              std::to_string(records.size()) + (records.size() == 1 ? " record" : " records"),
@@ -108,12 +110,12 @@ void ForEachEnvelope(const ProjectFile& project, const std::string& name, std::o
     }
     for (size_t n = 0; n < taken.size(); ++n) {
         const size_t i = taken[n];
-        LoadedEnvelope loaded = LoadEnvelopeRecord(project, i, modules);
+        // The record is done with once loaded: its blocks move into the loader.
+        LoadedEnvelope loaded = LoadEnvelope(std::move(records[i].blocks), modules);
         const std::string where = "record " + std::to_string(i) + ": ";
-        if (!loaded.loaded)
-            throw Failure(where + "the envelope did not load (LoadChannel answered false)", CheckHint(name));
+        if (!loaded.loaded) throw Failure(where + kFalseWithoutReason, kMemoryHint);
         std::optional<Finding> otherwise;
-        CompareWithLoad(records[i], *loaded.envelope, [&](const Finding& finding) {
+        CompareWithLoad(loaded.Blocks(), *loaded.envelope, [&](const Finding& finding) {
             if (!otherwise) otherwise = finding;
         });
         if (otherwise) throw Failure(where + otherwise->text, CheckHint(name));
@@ -121,7 +123,7 @@ void ForEachEnvelope(const ProjectFile& project, const std::string& name, std::o
     }
 }
 
-size_t ShowProject(const ProjectFile& project, const std::string& name, std::optional<size_t> record,
+size_t ShowProject(ProjectFile& project, const std::string& name, std::optional<size_t> record,
                    const ModuleRegistry& modules, ToolHost& host, std::ostream& out, std::ostream& notes) {
     const std::string defaultName = modules.CreateEnvelope()->GetChannelName();
     const bool alone = record.has_value();
@@ -137,7 +139,7 @@ size_t ShowProject(const ProjectFile& project, const std::string& name, std::opt
     return written;
 }
 
-std::vector<Curve> ProjectCurves(const ProjectFile& project, const std::string& name, std::optional<size_t> record,
+std::vector<Curve> ProjectCurves(ProjectFile& project, const std::string& name, std::optional<size_t> record,
                                  const ModuleRegistry& modules, ToolHost& host, std::ostream& notes) {
     const std::string defaultName = modules.CreateEnvelope()->GetChannelName();
     std::vector<Curve> curves;

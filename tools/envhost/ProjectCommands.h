@@ -30,19 +30,19 @@ enum class ReportFormat { kText, kJson };
 // that does not load as it is stored (a problem `check` reports); every envelope is inspected before the first is
 // loaded.
 using EnvelopeVisitor = std::function<bool(Kel_EnvelopeChannel& envelope, size_t place, size_t count)>;
-void ForEachEnvelope(const ProjectFile& project, const std::string& name, std::optional<size_t> record,
+void ForEachEnvelope(ProjectFile& project, const std::string& name, std::optional<size_t> record,
                      const ModuleRegistry& modules, std::ostream& notes, const EnvelopeVisitor& visit);
 
 // The envelopes that ForEachEnvelope takes, as curves, with the channel's name where it is not
 // that of a new envelope.
-std::vector<Curve> ProjectCurves(const ProjectFile& project, const std::string& name, std::optional<size_t> record,
+std::vector<Curve> ProjectCurves(ProjectFile& project, const std::string& name, std::optional<size_t> record,
                                  const ModuleRegistry& modules, ToolHost& host, std::ostream& notes);
 
 // Writes the envelopes of the project as curve JSON, in record order and as each is loaded
 // through the module: an array of curves, or with `record` the curve of that record alone.
 // Fails as ForEachEnvelope does, before anything is written for an envelope that is damaged.
 // Answers the number of curves written.
-size_t ShowProject(const ProjectFile& project, const std::string& name, std::optional<size_t> record,
+size_t ShowProject(ProjectFile& project, const std::string& name, std::optional<size_t> record,
                    const ModuleRegistry& modules, ToolHost& host, std::ostream& out, std::ostream& notes);
 
 // Every record and block with its tag, offset and size; the envelope blocks decoded field by
@@ -52,8 +52,9 @@ void DumpBlocks(const ProjectFile& project, const std::string& name, ReportForma
 
 // The damage report: for each envelope, what is wrong with its blocks and what the loader does
 // with it, what is unusual, confirmed by loading it into a scratch envelope. Changes nothing.
-// Answers the number of problems found.
-size_t CheckProject(const ProjectFile& project, const std::string& name, const ModuleRegistry& modules,
-                    ReportFormat format, std::ostream& out);
+// The records' blocks are given up as the envelopes are loaded. Answers the number of problems
+// found.
+size_t CheckProject(ProjectFile& project, const std::string& name, const ModuleRegistry& modules, ReportFormat format,
+                    std::ostream& out);
 
 }  // namespace envhost

@@ -83,23 +83,27 @@ std::vector<RecordLayout> LayoutOf(const ProjectFile& project) {
     return layouts;
 }
 
-const TovFileBlock* FindBlock(const ProjectChannelRecord& record, const char* tag) {
-    for (const TovFileBlock& block : record.blocks) {
+const TovFileBlock* FindBlock(const std::vector<TovFileBlock>& blocks, const char* tag) {
+    for (const TovFileBlock& block : blocks) {
         if (block.tag == tag) return &block;
     }
     return nullptr;
 }
 
-LoadedEnvelope LoadEnvelopeRecord(const ProjectFile& project, size_t index, const ModuleRegistry& modules) {
+LoadedEnvelope LoadEnvelope(std::vector<TovFileBlock> blocks, const ModuleRegistry& modules) {
     LoadedEnvelope result;
     result.envelope = modules.CreateEnvelope();
-    TovFileLoader loader = project.LoaderFor(index);
-    result.loaded = result.envelope->LoadChannel(loader, nullptr);
-    const TovFileBlock* insert = FindBlock(project.Records()[index], kInsertTypeTag);
+    result.loader = std::make_unique<TovFileLoader>(std::move(blocks));
+    result.loaded = result.envelope->LoadChannel(*result.loader, nullptr);
+    const TovFileBlock* insert = FindBlock(result.Blocks(), kInsertTypeTag);
     if (insert != nullptr && insert->data.size() == 1 && insert->data[0] <= kHermite) {
         result.envelope->SetInsertType(insert->data[0]);
     }
     return result;
+}
+
+LoadedEnvelope LoadEnvelopeRecord(const ProjectFile& project, size_t index, const ModuleRegistry& modules) {
+    return LoadEnvelope(project.Records().at(index).blocks, modules);
 }
 
 }  // namespace envhost

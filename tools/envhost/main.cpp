@@ -183,7 +183,7 @@ int Save(Session& session, const Options& options) {
 std::string ReportName(const std::string& path) { return path == "-" ? "<stdin>" : path; }
 
 int Show(Session& session, const Options& options) {
-    const ProjectFile project = ReadProject(options.project);
+    ProjectFile project = ReadProject(options.project);
     StandardOutput out;
     ShowProject(project, ReportName(options.project), options.record, session.Modules(), session.Host(), out,
                 std::cerr);
@@ -200,7 +200,7 @@ int Blocks(const Options& options) {
 }
 
 int Check(Session& session, const Options& options) {
-    const ProjectFile project = ReadProject(options.project);
+    ProjectFile project = ReadProject(options.project);
     StandardOutput out;
     const size_t problems = CheckProject(project, ReportName(options.project), session.Modules(),
                                          options.json ? ReportFormat::kJson : ReportFormat::kText, out);
