@@ -1,13 +1,17 @@
 // Benchmarks of envhost's input and output beside their references, in one binary and one run:
-// reading a curve file of n keys (ReadCurveFile: the file read in chunks, parsed event by event
-// straight into the curve, the keys sorted when they are not in order) beside a no-op SAX pass
-// of nlohmann-json over the same bytes already in memory, once with the keys in frame order
-// (as `show` and `save` write them) and once shuffled. After the run a table gives each ratio
-// and its goal.
+//  - reading a curve file of n keys (ReadCurveFile: the file read in chunks, parsed event by
+//    event straight into the curve, the keys sorted when they are not in order) beside a no-op
+//    SAX pass of nlohmann-json over the same bytes already in memory, once with the keys in
+//    frame order (as `show` and `save` write them) and once shuffled;
+//  - `show` of a project of n keys (reading the file, inspecting, loading through the module
+//    and writing the curve text to /dev/null) beside reading and loading it and writing the same
+//    bytes.
+// After the run a table gives each ratio and its goal.
 //
 // --tool_keys=N sets the key count (default 10^6), for a quick check that everything runs.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,7 +27,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/envhost/CurveEnvelope.h"
 #include "tools/envhost/CurveFile.h"
+#include "tools/envhost/ModuleRegistry.h"
+#include "tools/envhost/OutputStream.h"
+#include "tools/envhost/ProjectCommands.h"
+#include "tools/envhost/ProjectIO.h"
+#include "tools/envhost/ToolHost.h"
 
 namespace {
 
@@ -125,6 +135,85 @@ void ReadCurveFile(benchmark::State& state, bool shuffled) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.text.size()));
 }
 
+// The module, loaded from the folder of this program as envhost loads it from its own.
+struct Host {
+    Host() { modules.Scan(envhost::ModuleRegistry::ExecutableFolder()); }
+    envhost::ToolHost tool;
+    envhost::ModuleRegistry modules;
+};
+
+Host& TheHost() {
+    static Host host;
+    return host;
+}
+
+struct ProjectInput {
+    std::string path;
+    std::string shown;  // what `show` writes for it
+};
+
+// The project of the in-order curve, saved once through the module, and its `show` text.
+const ProjectInput& Project(size_t n) {
+    static std::map<size_t, ProjectInput> projects;
+    ProjectInput& project = projects[n];
+    if (project.path.empty()) {
+        project.path = Input(n, false).path + ".tov";
+        std::ostringstream warnings;
+        envhost::SaveProject({envhost::ReadCurveFile(Input(n, false).path, warnings)}, project.path, TheHost().modules,
+                             TheHost().tool);
+        ProjectFile file = envhost::ReadProject(project.path);
+        std::ostringstream shown;
+        envhost::ShowProject(file, project.path, std::nullopt, TheHost().modules, TheHost().tool, shown, warnings);
+        project.shown = shown.str();
+    }
+    return project;
+}
+
+// A report stream into /dev/null, as `show` writes into its standard output.
+class NullOutput {
+public:
+    NullOutput() : fd(::open("/dev/null", O_WRONLY | O_CLOEXEC)), buffer(fd), stream(&buffer) {}
+    ~NullOutput() { ::close(fd); }
+    std::ostream& Stream() { return stream; }
+
+private:
+    int fd;
+    envhost::FdBuffer buffer;
+    std::ostream stream;
+};
+
+void ShowProject(benchmark::State& state) {
+    const ProjectInput& input = Project(static_cast<size_t>(state.range(0)));
+    std::ostringstream notes;
+    for (auto _ : state) {
+        NullOutput out;
+        ProjectFile project = envhost::ReadProject(input.path);
+        envhost::ShowProject(project, input.path, std::nullopt, TheHost().modules, TheHost().tool, out.Stream(), notes);
+        out.Stream().flush();
+    }
+}
+
+// The reference: the same file read and loaded, and the same bytes written.
+void LoadAndWrite(benchmark::State& state) {
+    const ProjectInput& input = Project(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        NullOutput out;
+        const ProjectFile project = envhost::ReadProject(input.path);
+        envhost::LoadedEnvelope loaded = envhost::LoadEnvelopeRecord(project, 0, TheHost().modules);
+        benchmark::DoNotOptimize(loaded.envelope.get());
+        out.Stream().write(input.shown.data(), static_cast<std::streamsize>(input.shown.size()));
+        out.Stream().flush();
+    }
+}
+
+// Each benchmark held against its reference, by name: the goal is the highest ratio allowed.
+struct Goal {
+    const char* measured;
+    const char* reference;
+    double goal;
+};
+const Goal kGoals[] = {{"ReadCurveFile", "NoOpSaxPass", 1.5}, {"ShowProject", "LoadAndWrite", 2.0}};
+
 // Collects the times and prints each ratio to its reference after the run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -136,15 +225,22 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\nRatios (goal: reading at most 1.5 times the no-op SAX pass)\n");
+        std::printf("\nRatios\n");
         for (const auto& [name, time] : times) {
-            if (name.rfind("ReadCurveFile", 0) != 0) continue;
-            const std::string reference = "NoOpSaxPass" + name.substr(std::strlen("ReadCurveFile"));
-            const auto found = times.find(reference);
-            if (found == times.end()) continue;
-            const double ratio = time / found->second;
-            std::printf("%-36s %-34s %6.2f  <= 1.5 %s\n", name.c_str(), reference.c_str(), ratio,
-                        ratio <= 1.5 ? "met" : "MISSED");
+            // The spread of repetitions is no time.
+            if (name.size() >= 7 &&
+                (name.compare(name.size() - 7, 7, "_stddev") == 0 || name.compare(name.size() - 3, 3, "_cv") == 0)) {
+                continue;
+            }
+            for (const auto& [measured, referenceName, goal] : kGoals) {
+                if (name.rfind(measured, 0) != 0) continue;
+                const std::string reference = referenceName + name.substr(std::strlen(measured));
+                const auto found = times.find(reference);
+                if (found == times.end()) continue;
+                const double ratio = time / found->second;
+                std::printf("%-36s %-34s %6.2f  <= %.1f %s\n", name.c_str(), reference.c_str(), ratio, goal,
+                            ratio <= goal ? "met" : "MISSED");
+            }
         }
     }
 
@@ -176,11 +272,14 @@ int main(int argc, char** argv) {
             ->Arg(keys)
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("LoadAndWrite", LoadAndWrite)->Arg(keys)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ShowProject", ShowProject)->Arg(keys)->Unit(benchmark::kMillisecond);
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     for (const bool shuffled : {false, true}) std::remove(Input(static_cast<size_t>(keys), shuffled).path.c_str());
+    std::remove(Project(static_cast<size_t>(keys)).path.c_str());
     return 0;
 }

@@ -16,14 +16,19 @@ std::string Quoted(const std::string& text) {
 // A key's line is made in one buffer and written at once.
 class Line {
 public:
-    void Put(const char* text) { Put(text, std::strlen(text)); }
+    // A literal's length is known where it is written.
+    template <size_t N>
+    void Put(const char (&text)[N]) {
+        Put(text, N - 1);
+    }
     void Put(const char* text, size_t length) {
         std::memcpy(buffer + used, text, length);
         used += length;
     }
     void Put(const std::string& text) { Put(text.data(), text.size()); }
-    void Float(float value) { used += FormatFloatTo(buffer + used, value); }
-    void WriteTo(std::ostream& out) const { out.write(buffer, static_cast<std::streamsize>(used)); }
+    void Float(float value, FloatTextCache& floats) { used += floats.Format(buffer + used, value); }
+    const char* Data() const { return buffer; }
+    size_t Size() const { return used; }
 
 private:
     // Six floats, the names around them and an indentation of a few spaces.
@@ -47,9 +52,9 @@ void CurveTextWriter::Key(const CurveKey& key) {
     Line line;
     line.Put(margin);
     line.Put("    {\"frame\": ");
-    line.Float(key.frame);
+    line.Float(key.frame, *floats);
     line.Put(", \"value\": ");
-    line.Float(key.value);
+    line.Float(key.value, *floats);
     switch (key.type) {
         case kConstant: line.Put(", \"type\": \"constant\""); break;
         case kLinear: line.Put(", \"type\": \"linear\""); break;
@@ -58,17 +63,29 @@ void CurveTextWriter::Key(const CurveKey& key) {
     }
     if (key.type == kHermite) {
         line.Put(", \"tension\": ");
-        line.Float(key.tension);
+        line.Float(key.tension, *floats);
         line.Put(", \"bias\": ");
-        line.Float(key.bias);
+        line.Float(key.bias, *floats);
         line.Put(", \"continuity\": ");
-        line.Float(key.continuity);
+        line.Float(key.continuity, *floats);
     }
-    line.Put(++written < count ? "},\n" : "}\n");
-    line.WriteTo(out);
+    if (++written < count) {
+        line.Put("},\n");
+    } else {
+        line.Put("}\n");
+    }
+    if (pendingSize + line.Size() > kPending) WritePending();
+    std::memcpy(pending.get() + pendingSize, line.Data(), line.Size());
+    pendingSize += line.Size();
+}
+
+void CurveTextWriter::WritePending() {
+    out.write(pending.get(), static_cast<std::streamsize>(pendingSize));
+    pendingSize = 0;
 }
 
 void CurveTextWriter::End(bool anotherFollows) {
+    WritePending();
     if (count > 0) out << margin << "  ]\n";
     out << margin << (anotherFollows ? "},\n" : "}\n");
 }

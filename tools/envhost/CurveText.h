@@ -5,10 +5,12 @@
 // take two more spaces.
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <string>
 
 #include "tools/envhost/Curve.h"
+#include "tools/envhost/FloatText.h"
 
 namespace envhost {
 
@@ -25,10 +27,17 @@ public:
     void End(bool anotherFollows);
 
 private:
+    // Key lines are gathered and written in large pieces: a curve may have millions.
+    static constexpr size_t kPending = size_t{1} << 14;
+    void WritePending();
+
     std::ostream& out;
     std::string margin;
     size_t count = 0;
     size_t written = 0;
+    std::unique_ptr<char[]> pending = std::make_unique<char[]>(kPending);
+    size_t pendingSize = 0;
+    std::unique_ptr<FloatTextCache> floats = std::make_unique<FloatTextCache>();
 };
 
 }  // namespace envhost

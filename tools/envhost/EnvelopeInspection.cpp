@@ -75,38 +75,39 @@ size_t CheckKeys(const std::vector<uint8_t>& data, Report& report) {
     }
     size_t triples = 0;
     for (size_t i = 0; i < n; ++i) {
-        const std::string key = "key " + std::to_string(i) + ": ";
+        // Made only for a problem: this runs for every key.
+        const auto key = [i] { return "key " + std::to_string(i) + ": "; };
         const float frame = FloatAt(data, FrameOffset(n, i));
         const float value = FloatAt(data, ValueOffset(n, i));
         const uint8_t type = data[TypeOffset(n, i)];
         if (std::isnan(frame)) {
-            report.Problem(key + "frame is not a number [" + FloatBits(frame) +
+            report.Problem(key() + "frame is not a number [" + FloatBits(frame) +
                                "]: the loader keeps it; lookups and evaluation around it go wrong",
                            kKeysTag, i);
         } else if (std::isinf(frame)) {
-            report.Problem(key + "frame is " + FormatFloat(frame) +
+            report.Problem(key() + "frame is " + FormatFloat(frame) +
                                ": the loader keeps it; the segments next to it have no finite length",
                            kKeysTag, i);
         } else if (i > 0 && !std::isnan(FloatAt(data, FrameOffset(n, i - 1)))) {
             const float before = FloatAt(data, FrameOffset(n, i - 1));
             if (frame < before) {
-                report.Problem(key + "frame " + FormatFloat(frame) + " is below key " + std::to_string(i - 1) +
+                report.Problem(key() + "frame " + FormatFloat(frame) + " is below key " + std::to_string(i - 1) +
                                    "'s frame " + FormatFloat(before) +
                                    ": the loader does not sort; lookups and evaluation assume ascending frames",
                                kKeysTag, i);
             } else if (frame == before) {
-                report.Problem(key + "frame " + FormatFloat(frame) + " repeats key " + std::to_string(i - 1) +
+                report.Problem(key() + "frame " + FormatFloat(frame) + " repeats key " + std::to_string(i - 1) +
                                    "'s: the loader keeps both; the segment between them has zero length",
                                kKeysTag, i);
             }
         }
         if (!std::isfinite(value)) {
-            report.Problem(key + "value is " + FormatFloat(value) + " [" + FloatBits(value) +
+            report.Problem(key() + "value is " + FormatFloat(value) + " [" + FloatBits(value) +
                                "]: the loader keeps it; the curve near the key is not a number",
                            kKeysTag, i);
         }
         if (type > kHermite) {
-            report.Problem(key + "type code " + std::to_string(type) +
+            report.Problem(key() + "type code " + std::to_string(type) +
                                " names no interpolator: the loader leaves the key constant",
                            kKeysTag, i);
         }
@@ -200,54 +201,9 @@ bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 const char* const kLoadsOtherwise = ": the module loads otherwise than this check describes";
 
-// The key count, the frames and values bit for bit and the types; false after reporting the
-// first difference.
-bool KeysLoadAsDescribed(const std::vector<uint8_t>& data, Kel_EnvelopeChannel& loaded, Report& report) {
-    const size_t n = KeysIn(data);
-    const auto count = static_cast<size_t>(loaded.GetKeyCount());
-    if (count != n) {
-        report.Problem(
-            "the loader made " + Plural(count, "key", "keys") + " of ENV1's " + std::to_string(n) + kLoadsOtherwise,
-            kKeysTag);
-        return false;
-    }
-    for (size_t i = 0; i < n; ++i) {
-        const int index = static_cast<int>(i);
-        const float frame = loaded.GetKeyFrame(index);
-        const float value = loaded.GetKeyValue(index);
-        if (!SameBits(frame, FloatAt(data, FrameOffset(n, i))) || !SameBits(value, FloatAt(data, ValueOffset(n, i))) ||
-            loaded.GetKeyType(index) != LoadedType(data[TypeOffset(n, i)])) {
-            report.Problem("key " + std::to_string(i) + ": the loader made frame " + FormatFloat(frame) + ", value " +
-                               FormatFloat(value) + ", type " + TypeName(loaded.GetKeyType(index)) + kLoadsOtherwise,
-                           kKeysTag, i);
-            return false;
-        }
-    }
-    return true;
-}
-
-// The stored triple that each Hermite key's own parameters come from, by the layout's rule.
-void TriplesLoadAsDescribed(const std::vector<uint8_t>& data, Kel_EnvelopeChannel& loaded, Report& report) {
-    const size_t m = TriplesIn(data);
-    const int n = loaded.GetKeyCount();
-    size_t t = 0;
-    for (int i = 0; i < n; ++i) {
-        if (loaded.GetKeyType(i) != kHermite) continue;
-        for (uint8_t c = 0; c < 3 && t < m; ++c) {
-            if (!SameBits(loaded.GetKeyParameter(i, c), FloatAt(data, ComponentOffset(m, t, c)))) {
-                report.Problem("key " + std::to_string(i) + ": the loader did not give it stored triple " +
-                                   std::to_string(t) + kLoadsOtherwise,
-                               kTriplesTag, static_cast<size_t>(i), t);
-                return;
-            }
-        }
-        t += envelope_blocks::TriplesStoredBy(true, i + 1 == n, loaded.GetKeyType(i + 1) == kHermite);
-    }
-}
-
 }  // namespace
 
-void InspectBlocks(const std::vector<TovFileBlock>& blocks, const FindingSink& sink) {
+void InspectBlocks(const std::vector<TovFileBlock>& blocks, const FindingSink& sink, Findings which) {
     Report report(sink);
     std::map<std::string, size_t> counts;
     for (const TovFileBlock& block : blocks) ++counts[block.tag];
@@ -284,7 +240,7 @@ void InspectBlocks(const std::vector<TovFileBlock>& blocks, const FindingSink& s
                     std::to_string(wanted),
                 kTriplesTag);
     CheckTriples(triples->data, wanted, report);
-    CheckTcbRange(keys->data, triples->data, report);
+    if (which == Findings::kAll) CheckTcbRange(keys->data, triples->data, report);
     if (value == nullptr) {
         report.Problem("no TCCF block: the loader leaves the envelope's float as it was", kFloatTag);
     } else if (value->data.size() != kFloatBlockSize) {
@@ -309,12 +265,66 @@ bool LoadAnswersFalse(const std::vector<TovFileBlock>& blocks) {
     return FindBlock(blocks, kKeysTag) != nullptr && FindBlock(blocks, kTriplesTag) == nullptr;
 }
 
+LoadComparison::LoadComparison(const std::vector<TovFileBlock>& blocks, const FindingSink& findings) : sink(findings) {
+    if (const TovFileBlock* block = FindBlock(blocks, kKeysTag)) keys = &block->data;
+    if (const TovFileBlock* block = FindBlock(blocks, kTriplesTag)) triples = &block->data;
+    n = keys != nullptr ? KeysIn(*keys) : 0;
+    m = triples != nullptr ? TriplesIn(*triples) : 0;
+}
+
+bool LoadComparison::Count(size_t count) {
+    if (keys == nullptr || count == n) return true;
+    Report(sink).Problem(
+        "the loader made " + Plural(count, "key", "keys") + " of ENV1's " + std::to_string(n) + kLoadsOtherwise,
+        kKeysTag);
+    return false;
+}
+
+bool LoadComparison::Key(size_t i, const CurveKey& key) {
+    if (keys == nullptr) return true;
+    const std::vector<uint8_t>& data = *keys;
+    if (!SameBits(key.frame, FloatAt(data, FrameOffset(n, i))) ||
+        !SameBits(key.value, FloatAt(data, ValueOffset(n, i))) || key.type != LoadedType(data[TypeOffset(n, i)])) {
+        Report(sink).Problem("key " + std::to_string(i) + ": the loader made frame " + FormatFloat(key.frame) +
+                                 ", value " + FormatFloat(key.value) + ", type " + TypeName(key.type) + kLoadsOtherwise,
+                             kKeysTag, i);
+        return false;
+    }
+    if (key.type != kHermite || triples == nullptr) return true;
+    const float components[3] = {key.tension, key.bias, key.continuity};
+    for (size_t c = 0; c < 3 && triple < m; ++c) {
+        if (!SameBits(components[c], FloatAt(*triples, ComponentOffset(m, triple, c)))) {
+            Report(sink).Problem("key " + std::to_string(i) + ": the loader did not give it stored triple " +
+                                     std::to_string(triple) + kLoadsOtherwise,
+                                 kTriplesTag, i, triple);
+            return false;
+        }
+    }
+    // The keys so far are as stored, so the next key's type is its stored one.
+    const bool last = i + 1 == n;
+    triple += envelope_blocks::TriplesStoredBy(true, last, !last && LoadedType(data[TypeOffset(n, i + 1)]) == kHermite);
+    return true;
+}
+
+CurveKey KeyOf(Kel_EnvelopeChannel& envelope, int index) {
+    CurveKey key;
+    key.frame = envelope.GetKeyFrame(index);
+    key.value = envelope.GetKeyValue(index);
+    key.type = envelope.GetKeyType(index);
+    if (key.type == kHermite) {
+        key.tension = envelope.GetKeyParameter(index, 0);
+        key.bias = envelope.GetKeyParameter(index, 1);
+        key.continuity = envelope.GetKeyParameter(index, 2);
+    }
+    return key;
+}
+
 void CompareWithLoad(const std::vector<TovFileBlock>& blocks, Kel_EnvelopeChannel& loaded, const FindingSink& sink) {
-    Report report(sink);
-    const TovFileBlock* keys = FindBlock(blocks, kKeysTag);
-    if (keys == nullptr || !KeysLoadAsDescribed(keys->data, loaded, report)) return;
-    if (const TovFileBlock* triples = FindBlock(blocks, kTriplesTag)) {
-        TriplesLoadAsDescribed(triples->data, loaded, report);
+    LoadComparison comparison(blocks, sink);
+    const int count = loaded.GetKeyCount();
+    if (!comparison.Count(static_cast<size_t>(count))) return;
+    for (int i = 0; i < count; ++i) {
+        if (!comparison.Key(static_cast<size_t>(i), KeyOf(loaded, i))) return;
     }
 }
 

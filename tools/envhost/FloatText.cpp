@@ -8,8 +8,6 @@
 #include <cstring>
 #include <limits>
 
-#include "envelope/BlockBytes.h"
-
 namespace envhost {
 namespace {
 
@@ -58,6 +56,25 @@ size_t FormatFloatTo(char* buffer, float value) {
     if (value == 0.0f && std::signbit(value)) return put("-0.0");
     const auto result = std::to_chars(buffer, buffer + kFloatTextCapacity, value);
     return static_cast<size_t>(result.ptr - buffer);
+}
+
+size_t FloatTextCache::Format(char* buffer, float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    Entry& entry = entries[(bits * 0x9E3779B1u) >> 22];
+    if (entry.size == 0 || entry.bits != bits) {
+        char text[kFloatTextCapacity];
+        const size_t size = FormatFloatTo(text, value);
+        if (size > kLongest) {
+            std::memcpy(buffer, text, size);
+            return size;
+        }
+        entry.bits = bits;
+        entry.size = static_cast<uint8_t>(size);
+        std::memcpy(entry.text, text, size);
+    }
+    std::memcpy(buffer, entry.text, entry.size);
+    return entry.size;
 }
 
 std::string FormatFloat(float value) {
@@ -128,8 +145,5 @@ std::string FloatBits(float value) {
     std::snprintf(buffer, sizeof buffer, "%08X", bits);
     return buffer;
 }
-
-// The module's own decoding, so that the tool reads stored floats as the loader does.
-float FloatAt(const std::vector<uint8_t>& data, size_t offset) { return block_bytes::GetFloat(&data[offset]); }
 
 }  // namespace envhost

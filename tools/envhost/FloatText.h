@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "envelope/BlockBytes.h"
+
 namespace envhost {
 
 // The shortest decimal form that reads back to exactly this float ("0.1", "10", "1e+20");
@@ -18,6 +20,24 @@ std::string FormatFloat(float value);
 // The same text written into a buffer of at least kFloatTextCapacity bytes; answers its length.
 inline constexpr size_t kFloatTextCapacity = 32;
 size_t FormatFloatTo(char* buffer, float value);
+
+// FormatFloatTo with a memory of the floats it wrote last: a curve's TCB components, and many of
+// its values, repeat, and formatting a float costs more than finding its text again. The text
+// is FormatFloatTo's, bit for bit.
+class FloatTextCache {
+public:
+    size_t Format(char* buffer, float value);
+
+private:
+    static constexpr size_t kEntries = 1024;
+    static constexpr size_t kLongest = 16;  // the longest text of a float, "-1.17549435e-38", fits
+    struct Entry {
+        uint32_t bits = 0;
+        uint8_t size = 0;  // 0: empty
+        char text[kLongest];
+    };
+    Entry entries[kEntries];
+};
 
 // How a number fares as a float. A number is rounded once to the nearest float, the sign of a
 // zero kept however it is written ("-0", "-0.0", "-0e5"). It is refused when it rounds beyond
@@ -50,7 +70,8 @@ std::string ParseFloatProblem(std::string_view text);
 // The float's bits as eight hex digits, for inspection of stored data.
 std::string FloatBits(float value);
 
-// The little-endian float that stored data holds at the offset; the caller checks the bounds.
-float FloatAt(const std::vector<uint8_t>& data, size_t offset);
+// The little-endian float that stored data holds at the offset, decoded as the module decodes
+// it; the caller checks the bounds.
+inline float FloatAt(const std::vector<uint8_t>& data, size_t offset) { return block_bytes::GetFloat(&data[offset]); }
 
 }  // namespace envhost

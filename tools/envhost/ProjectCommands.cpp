@@ -37,9 +37,12 @@ namespace {
 // The finding that keeps an envelope from being shown as it is stored, if any.
 std::optional<Finding> FirstProblem(const ProjectChannelRecord& record) {
     std::optional<Finding> first;
-    InspectBlocks(record.blocks, [&](const Finding& finding) {
-        if (finding.kind == Finding::Kind::kProblem && !first) first = finding;
-    });
+    InspectBlocks(
+        record.blocks,
+        [&](const Finding& finding) {
+            if (finding.kind == Finding::Kind::kProblem && !first) first = finding;
+        },
+        Findings::kProblemsAndNotes);
     return first;
 }
 
@@ -60,19 +63,21 @@ Curve HeadOf(Kel_EnvelopeChannel& envelope, const std::string& defaultName, Stan
     return head;
 }
 
-void WriteEnvelope(Kel_EnvelopeChannel& envelope, const Curve& head, CurveTextWriter& writer, bool anotherFollows) {
+// Writes the envelope's curve, each key held against what the blocks store as it is read; a
+// module that loads otherwise is told where it is found, which ends the output there.
+void WriteEnvelope(Kel_EnvelopeChannel& envelope, const std::vector<TovFileBlock>& blocks, const Curve& head,
+                   CurveTextWriter& writer, bool anotherFollows, const std::string& where, const std::string& name) {
+    std::optional<Finding> otherwise;
+    const FindingSink sink = [&](const Finding& finding) {
+        if (!otherwise) otherwise = finding;
+    };
+    LoadComparison comparison(blocks, sink);
     const int count = envelope.GetKeyCount();
+    if (!comparison.Count(static_cast<size_t>(count))) throw Failure(where + otherwise->text, CheckHint(name));
     writer.Begin(head, static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-        CurveKey key;
-        key.frame = envelope.GetKeyFrame(i);
-        key.value = envelope.GetKeyValue(i);
-        key.type = envelope.GetKeyType(i);
-        if (key.type == kHermite) {
-            key.tension = envelope.GetKeyParameter(i, 0);
-            key.bias = envelope.GetKeyParameter(i, 1);
-            key.continuity = envelope.GetKeyParameter(i, 2);
-        }
+        const CurveKey key = KeyOf(envelope, i);
+        if (!comparison.Key(static_cast<size_t>(i), key)) throw Failure(where + otherwise->text, CheckHint(name));
         writer.Key(key);
     }
     writer.End(anotherFollows);
@@ -114,12 +119,7 @@ void ForEachEnvelope(ProjectFile& project, const std::string& name, std::optiona
         LoadedEnvelope loaded = LoadEnvelope(std::move(records[i].blocks), modules);
         const std::string where = "record " + std::to_string(i) + ": ";
         if (!loaded.loaded) throw Failure(where + kFalseWithoutReason, kMemoryHint);
-        std::optional<Finding> otherwise;
-        CompareWithLoad(loaded.Blocks(), *loaded.envelope, [&](const Finding& finding) {
-            if (!otherwise) otherwise = finding;
-        });
-        if (otherwise) throw Failure(where + otherwise->text, CheckHint(name));
-        if (!visit(*loaded.envelope, n, taken.size())) return;
+        if (!visit(loaded, where, n, taken.size())) return;
     }
 }
 
@@ -129,12 +129,15 @@ size_t ShowProject(ProjectFile& project, const std::string& name, std::optional<
     const bool alone = record.has_value();
     CurveTextWriter writer(out, alone ? "" : "  ");
     size_t written = 0;
-    ForEachEnvelope(project, name, record, modules, notes, [&](Kel_EnvelopeChannel& envelope, size_t n, size_t count) {
-        if (n == 0 && !alone) out << "[\n";
-        WriteEnvelope(envelope, HeadOf(envelope, defaultName, host.Timers()), writer, n + 1 < count);
-        ++written;
-        return static_cast<bool>(out);
-    });
+    ForEachEnvelope(project, name, record, modules, notes,
+                    [&](LoadedEnvelope& loaded, const std::string& where, size_t n, size_t count) {
+                        Kel_EnvelopeChannel& envelope = *loaded.envelope;
+                        if (n == 0 && !alone) out << "[\n";
+                        WriteEnvelope(envelope, loaded.Blocks(), HeadOf(envelope, defaultName, host.Timers()), writer,
+                                      n + 1 < count, where, name);
+                        ++written;
+                        return static_cast<bool>(out);
+                    });
     if (!alone) out << (written == 0 ? "[]\n" : "]\n");
     return written;
 }
@@ -143,12 +146,19 @@ std::vector<Curve> ProjectCurves(ProjectFile& project, const std::string& name, 
                                  const ModuleRegistry& modules, ToolHost& host, std::ostream& notes) {
     const std::string defaultName = modules.CreateEnvelope()->GetChannelName();
     std::vector<Curve> curves;
-    ForEachEnvelope(project, name, record, modules, notes, [&](Kel_EnvelopeChannel& envelope, size_t, size_t) {
-        Curve curve = ReadEnvelope(envelope, host.Timers());
-        curve.name = HeadOf(envelope, defaultName, host.Timers()).name;
-        curves.push_back(std::move(curve));
-        return true;
-    });
+    ForEachEnvelope(project, name, record, modules, notes,
+                    [&](LoadedEnvelope& loaded, const std::string& where, size_t, size_t) {
+                        Kel_EnvelopeChannel& envelope = *loaded.envelope;
+                        std::optional<Finding> otherwise;
+                        CompareWithLoad(loaded.Blocks(), envelope, [&](const Finding& finding) {
+                            if (!otherwise) otherwise = finding;
+                        });
+                        if (otherwise) throw Failure(where + otherwise->text, CheckHint(name));
+                        Curve curve = ReadEnvelope(envelope, host.Timers());
+                        curve.name = HeadOf(envelope, defaultName, host.Timers()).name;
+                        curves.push_back(std::move(curve));
+                        return true;
+                    });
     return curves;
 }
 

@@ -11,6 +11,7 @@
 #include "host/ProjectFile.h"
 #include "tools/envhost/Curve.h"
 #include "tools/envhost/ModuleRegistry.h"
+#include "tools/envhost/ProjectIO.h"
 #include "tools/envhost/ToolHost.h"
 
 namespace envhost {
@@ -24,12 +25,14 @@ void SaveProject(const std::vector<Curve>& curves, const std::string& path, cons
 enum class ReportFormat { kText, kJson };
 
 // Takes the envelopes of the project in record order (all of them, or that of `record`), each
-// loaded through the module: the visitor gets the envelope, its place among those taken and
-// their count, and answers whether to go on. `name` names the file in hints. Records of other types are named in
-// `notes` and left out. Throws InputError for a record that is not there or is no envelope, and Failure for an envelope
-// that does not load as it is stored (a problem `check` reports); every envelope is inspected before the first is
-// loaded.
-using EnvelopeVisitor = std::function<bool(Kel_EnvelopeChannel& envelope, size_t place, size_t count)>;
+// loaded through the module: the visitor gets the loaded envelope with its blocks (to hold them
+// against it, LoadComparison), the record's name for messages ("record 2: "), its place among
+// those taken and their count, and answers whether to go on. `name` names the file in hints. Records of other types are
+// named in `notes` and left out. Throws InputError for a record that is not there or is no envelope, and Failure for an
+// envelope that does not load as it is stored (a problem `check` reports); every envelope is inspected before the first
+// is loaded.
+using EnvelopeVisitor =
+    std::function<bool(LoadedEnvelope& loaded, const std::string& where, size_t place, size_t count)>;
 void ForEachEnvelope(ProjectFile& project, const std::string& name, std::optional<size_t> record,
                      const ModuleRegistry& modules, std::ostream& notes, const EnvelopeVisitor& visit);
 
@@ -40,7 +43,9 @@ std::vector<Curve> ProjectCurves(ProjectFile& project, const std::string& name, 
 
 // Writes the envelopes of the project as curve JSON, in record order and as each is loaded
 // through the module: an array of curves, or with `record` the curve of that record alone.
-// Fails as ForEachEnvelope does, before anything is written for an envelope that is damaged.
+// Fails as ForEachEnvelope does, before anything is written for an envelope that is damaged;
+// each key is held against what is stored as it is written (LoadComparison), and a module that
+// loads otherwise ends the output where it is found.
 // Answers the number of curves written.
 size_t ShowProject(ProjectFile& project, const std::string& name, std::optional<size_t> record,
                    const ModuleRegistry& modules, ToolHost& host, std::ostream& out, std::ostream& notes);
