@@ -7,6 +7,9 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace envhost {
 namespace {
@@ -85,6 +88,32 @@ TEST(FloatTextTest, FormatFloatToWritesWhatFormatFloatAnswers) {
     }
     EXPECT_EQ(FormatFloat(-0.0f), "-0.0");
     EXPECT_EQ(FormatFloat(-3.4028235e38f), "-3.4028235e+38");
+}
+
+TEST(FloatTextTest, CacheWritesWhatFormatFloatToWrites) {
+    // Floats that repeat and floats that share a slot of the cache, in an order that makes
+    // each slot change hands.
+    std::mt19937 random(11);
+    std::vector<float> values;
+    for (int i = 0; i < 20000; ++i) {
+        uint32_t bits = static_cast<uint32_t>(random());
+        if (i % 3 == 0) bits = static_cast<uint32_t>(i % 50) << 23;  // a few values, many times
+        float value = 0.0f;
+        std::memcpy(&value, &bits, sizeof value);
+        values.push_back(value);
+    }
+    values.push_back(-0.0f);
+    values.push_back(std::numeric_limits<float>::quiet_NaN());
+    FloatTextCache cache;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (float value : values) {
+            char expected[kFloatTextCapacity];
+            char cached[kFloatTextCapacity];
+            const size_t size = FormatFloatTo(expected, value);
+            ASSERT_EQ(cache.Format(cached, value), size);
+            ASSERT_EQ(std::string(cached, size), std::string(expected, size));
+        }
+    }
 }
 
 }  // namespace
