@@ -22,6 +22,7 @@
 #include <map>
 #include <random>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,6 @@
 #include "tools/envhost/CurveEnvelope.h"
 #include "tools/envhost/CurveFile.h"
 #include "tools/envhost/ModuleRegistry.h"
-#include "tools/envhost/OutputStream.h"
 #include "tools/envhost/ProjectCommands.h"
 #include "tools/envhost/ProjectIO.h"
 #include "tools/envhost/ToolHost.h"
@@ -169,16 +169,29 @@ const ProjectInput& Project(size_t n) {
     return project;
 }
 
-// A report stream into /dev/null, as `show` writes into its standard output.
-class NullOutput {
+// A stream into /dev/null, buffered as standard output is: what a write costs is the copy into
+// the buffer and the system call.
+class NullOutput : public std::streambuf {
 public:
-    NullOutput() : fd(::open("/dev/null", O_WRONLY | O_CLOEXEC)), buffer(fd), stream(&buffer) {}
-    ~NullOutput() { ::close(fd); }
+    NullOutput() : fd(::open("/dev/null", O_WRONLY | O_CLOEXEC)), stream(this) { setp(buffer, buffer + sizeof buffer); }
+    ~NullOutput() override { ::close(fd); }
     std::ostream& Stream() { return stream; }
+
+protected:
+    int_type overflow(int_type c) override {
+        sync();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) sputc(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+    int sync() override {
+        if (::write(fd, pbase(), static_cast<size_t>(pptr() - pbase())) < 0) return -1;
+        setp(buffer, buffer + sizeof buffer);
+        return 0;
+    }
 
 private:
     int fd;
-    envhost::FdBuffer buffer;
+    char buffer[1 << 16];
     std::ostream stream;
 };
 

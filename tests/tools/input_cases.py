@@ -180,15 +180,17 @@ CASES = {
         "envhost: hint: eval, sample, plot and save read curve files; `envhost save CURVE -o PROJECT` makes a project "
         "file of one"], args=("show", "{input}"), kind="quoted"),
     "check_of_a_curve_file_on_standard_input": Case(RAMP, [
-        "envhost: error: cannot load project file from standard input: not a project file: bad magic at offset 0 (it "
-        "holds JSON text: a curve file?)"], args=("check", "-"), kind="stdin"),
+        "envhost: error: cannot load project file '<stdin>': not a project file: bad magic at offset 0 (it holds JSON "
+        "text: a curve file?)",
+        "envhost: hint: eval, sample, plot and save read curve files; `envhost save CURVE -o PROJECT` makes a project "
+        "file of one"], args=("check", "-"), kind="stdin"),
     "blocks_of_standard_input": Case(PROJECT, exit=0, out="^project file '<stdin>': version 1, 0 records$",
                                      args=("blocks", "-"), kind="stdin"),
-    "show_into_a_full_disk": Case(PROJECT, ["envhost: error: cannot write standard output: No space left on device"],
+    "show_into_a_full_disk": Case(PROJECT, ["envhost: error: cannot write to standard output: No space left on device"],
                                   exit=1, args=("show", "{input}"), stdout="/dev/full"),
-    "blocks_into_a_full_disk": Case(PROJECT, ["envhost: error: cannot write standard output: No space left on device"],
+    "blocks_into_a_full_disk": Case(PROJECT, ["envhost: error: cannot write to standard output: No space left on device"],
                                     exit=1, args=("blocks", "--json", "{input}"), stdout="/dev/full"),
-    "check_into_a_full_disk": Case(PROJECT, ["envhost: error: cannot write standard output: No space left on device"],
+    "check_into_a_full_disk": Case(PROJECT, ["envhost: error: cannot write to standard output: No space left on device"],
                                    exit=1, args=("check", "{input}"), stdout="/dev/full"),
 }
 

@@ -6,6 +6,7 @@
 namespace envhost {
 
 void BuildEnvelope(const Curve& curve, Kel_EnvelopeChannel& envelope, StandaloneUniqueTimers& timers) {
+    if (curve.name) envelope.SetChannelName(curve.name->c_str());
     envelope.SetInsertType(curve.insertType);
     for (const CurveKey& key : curve.keys) {
         const int index = envelope.AddKey(key.frame);

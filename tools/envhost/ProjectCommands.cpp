@@ -14,8 +14,7 @@
 
 namespace envhost {
 
-void SaveProject(const std::vector<Curve>& curves, const std::string& path, const ModuleRegistry& modules,
-                 ToolHost& host) {
+ProjectFile BuildProject(const std::vector<Curve>& curves, const ModuleRegistry& modules, ToolHost& host) {
     ProjectFile project;
     for (const Curve& curve : curves) {
         EnvelopePtr envelope = modules.CreateEnvelope();
@@ -28,8 +27,13 @@ void SaveProject(const std::vector<Curve>& curves, const std::string& path, cons
         saver.SaveDataToFile(&insertType, 1);
         project.AddChannel(modules.EnvelopeModule().record.typeGuid, saver);
     }
+    return project;
+}
+
+void SaveProject(const std::vector<Curve>& curves, const std::string& path, const ModuleRegistry& modules,
+                 ToolHost& host) {
     std::string error;
-    if (!project.Write(path, error)) throw Failure(error);
+    if (!BuildProject(curves, modules, host).Write(path, error)) throw Failure(error);
 }
 
 namespace {

@@ -16,8 +16,12 @@
 
 namespace envhost {
 
-// Builds one envelope per curve, lets each save itself, adds the envhost insert type block and
-// writes the project file atomically. Throws Failure when a save or the write fails.
+// Builds one envelope per curve, lets each save itself and adds the envhost insert type block:
+// the project file's records. Throws Failure when a save fails.
+ProjectFile BuildProject(const std::vector<Curve>& curves, const ModuleRegistry& modules, ToolHost& host);
+
+// BuildProject, then writes the project file atomically. Throws Failure when a save or the
+// write fails.
 void SaveProject(const std::vector<Curve>& curves, const std::string& path, const ModuleRegistry& modules,
                  ToolHost& host);
 

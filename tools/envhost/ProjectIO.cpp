@@ -33,9 +33,11 @@ std::string FirstBytes(const std::string& path) {
     }
 }
 
-[[noreturn]] void Refuse(const std::string& error, const std::string& firstBytes) {
+}  // namespace
+
+void RefuseProjectFile(const std::string& error, const void* firstBytes, size_t size) {
     const bool notProject = error.find("not a project file") != std::string::npos;
-    if (notProject && LooksLikeJson(firstBytes.data(), firstBytes.size())) {
+    if (notProject && LooksLikeJson(static_cast<const char*>(firstBytes), std::min(size, kPeekSize))) {
         throw InputError(error + " (it holds JSON text: a curve file?)",
                          "eval, sample, plot and save read curve files; `envhost save CURVE -o PROJECT` makes a "
                          "project file of one");
@@ -43,24 +45,12 @@ std::string FirstBytes(const std::string& path) {
     throw InputError(error);
 }
 
-}  // namespace
-
 ProjectFile ReadProject(const std::string& path) {
     ProjectFile project;
     std::string error;
-    if (path != "-") {
-        if (!project.Read(path, error)) Refuse(error, FirstBytes(path));
-        return project;
-    }
-    // Standard input is read whole, within the project file's size limit, and then parsed.
-    InputFile input(path, "project file", ProjectFile::kMaxFileSize);
-    std::vector<uint8_t> bytes;
-    std::vector<char> chunk(size_t{1} << 16);
-    while (const size_t got = input.Read(chunk.data(), chunk.size()))
-        bytes.insert(bytes.end(), chunk.data(), chunk.data() + got);
-    if (!project.Parse(bytes.data(), bytes.size(), error)) {
-        Refuse("cannot load project file from standard input: " + error,
-               std::string(reinterpret_cast<const char*>(bytes.data()), std::min(bytes.size(), kPeekSize)));
+    if (!project.Read(path, error)) {
+        const std::string bytes = FirstBytes(path);
+        RefuseProjectFile(error, bytes.data(), bytes.size());
     }
     return project;
 }

@@ -23,10 +23,13 @@ using envelope_blocks::kTimerTag;
 using envelope_blocks::kTriplesTag;
 inline constexpr const char* kInsertTypeTag = "ITYP";
 
-// Reads the project file, or standard input for "-" (within the same size limit); throws
-// InputError with the reader's message, and for a curve file given instead a hint of what it
-// is and which commands read it.
+// Reads the project file; throws InputError with the reader's message, as RefuseProjectFile.
 ProjectFile ReadProject(const std::string& path);
+
+// Throws InputError with the reader's message for a file that is no readable project file,
+// and for one that holds JSON text, a curve file given instead, a hint of what it is and which
+// commands read it. `firstBytes` are the first bytes of the file, as many as there are.
+[[noreturn]] void RefuseProjectFile(const std::string& error, const void* firstBytes, size_t size);
 
 // The byte offsets of a record and of its blocks in the file.
 struct RecordLayout {

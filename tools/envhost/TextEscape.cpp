@@ -63,6 +63,12 @@ std::string QuotedText(std::string_view text) {
     return quoted + "\"";
 }
 
+std::string EscapedText(std::string_view text) {
+    std::string escaped;
+    Escape(text, false, [&](std::string_view piece) { escaped.append(piece.data(), piece.size()); });
+    return escaped;
+}
+
 void WriteEscaped(std::ostream& out, std::string_view text) {
     Escape(text, false,
            [&](std::string_view piece) { out.write(piece.data(), static_cast<std::streamsize>(piece.size())); });

@@ -14,6 +14,10 @@ namespace envhost {
 // \xFF: a member name or a type name in a message.
 std::string QuotedText(std::string_view text);
 
+// The text with its control characters and the bytes that are not valid UTF-8 escaped as
+// above (no quotes added, '"' and '\' as they are).
+std::string EscapedText(std::string_view text);
+
 // Writes the text with its control characters and the bytes that are not valid UTF-8 escaped
 // as above, the rest as it is. It allocates nothing, so that it can report running out of
 // memory.

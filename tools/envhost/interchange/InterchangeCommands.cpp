@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "tools/envhost/CommandLine.h"
 #include "tools/envhost/CurveEnvelope.h"
 #include "tools/envhost/CurveFile.h"
 #include "tools/envhost/ToolError.h"
@@ -35,7 +36,9 @@ InterchangeCommands::InterchangeCommands(CLI::App& app) {
     exportCommand = app.add_subcommand(
         "export", "Write a curve for other tools: sampled or key CSV, a glTF animation, or Bezier control points");
     exportCommand->add_option("CURVE", input, "Curve file (JSON; - for standard input) or project file")->required();
-    exportCommand->add_option("--record", record, "The project's record to export (0-based)");
+    exportCommand->add_option("--record", record, "The project's record to export (0-based)")
+        ->type_name("N")
+        ->check(RecordNumber());
     exportCommand->add_option("--format", format, "csv, gltf, glb or bezier")
         ->required()
         ->check(CLI::IsMember({"csv", "gltf", "glb", "bezier"}));

@@ -40,18 +40,4 @@ std::string ReadInput(const std::string& path, const std::string& what) {
     return ReadLimited(in, "'" + path + "'", what);
 }
 
-void WriteOutput(const std::string& path, const std::function<void(std::ostream&)>& write) {
-    if (path == "-") {
-        write(std::cout);
-        std::cout.flush();
-        if (!std::cout) throw Failure("cannot write to standard output");
-        return;
-    }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw Failure("cannot write '" + path + "': " + std::strerror(errno));
-    write(out);
-    out.close();
-    if (!out) throw Failure("cannot write '" + path + "'");
-}
-
 }  // namespace envhost

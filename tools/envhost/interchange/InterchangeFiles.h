@@ -1,11 +1,12 @@
-// Reading an input to import and writing what export and import make: "-" stands for standard
-// input or output.
+// Reading an input to import, where "-" stands for standard input. What export and import make
+// is written with WriteOutput (OutputFile.h, included here for them): a file replaced
+// atomically, or standard output for "-".
 #pragma once
 
 #include <cstddef>
-#include <functional>
-#include <ostream>
 #include <string>
+
+#include "tools/envhost/OutputFile.h"
 
 namespace envhost {
 
@@ -15,9 +16,5 @@ inline constexpr size_t kMaxImportSize = size_t{256} << 20;
 // The bytes of the file, or of standard input for "-". Throws InputError naming the file when
 // it cannot be opened or read, or holds more than kMaxImportSize bytes.
 std::string ReadInput(const std::string& path, const std::string& what);
-
-// Lets `write` write the output to the file (created or truncated) or to standard output for
-// "-". Throws Failure naming the file when it cannot be written.
-void WriteOutput(const std::string& path, const std::function<void(std::ostream&)>& write);
 
 }  // namespace envhost
