@@ -17,7 +17,7 @@ envhost_bad(cli_unknown_command_far EXIT 2 ARGS frobnicate
   ERR "^envhost: error: unknown command 'frobnicate'. the commands are modules, eval, sample, plot, save, show, blocks, check, demo, export, import ")
 string(ASCII 27 ESCAPE)
 envhost_bad(cli_unknown_command_escaped EXIT 2 ARGS "ev${ESCAPE}al"
-  ERR "^envhost: error: unknown command 'ev\\\\x1Bal'")
+  ERR "^envhost: error: unknown command 'ev\\\\u001Bal'")
 envhost_bad(cli_unknown_option_near EXIT 2 ARGS sample ${RAMP} --setp 1
   ERR "^envhost: error: sample: unknown option '--setp'. did you mean '--step'[?]")
 envhost_bad(cli_unknown_option_before_missing_argument EXIT 2 ARGS eval --no-heder

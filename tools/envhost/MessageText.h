@@ -1,5 +1,6 @@
 // Text from outside (the command line, file names, names in files) as it goes into a message:
-// control characters written as \xNN, so that they never reach the terminal raw.
+// control characters and bytes that are not UTF-8 written as escapes (TextEscape.h: \u001B,
+// \xFF), so that they never reach the terminal raw.
 #pragma once
 
 #include <string>

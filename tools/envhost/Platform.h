@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,26 +25,31 @@ std::optional<std::string> EnvironmentVariable(const char* name);
 // Makes the folder unless it is there. Throws Failure with the system's reason.
 void MakeFolder(const std::string& path);
 
+// ---- Files read by descriptor (the C runtime's on Windows); failures set errno --------------
+
+// What an open file is.
+enum class FileKind { kRegular, kFifo, kFolder, kCharacterDevice, kBlockDevice, kSocket, kOther };
+
+// Standard input's descriptor.
+int StandardInput();
 // Whether standard input is a terminal (a console on Windows).
 bool StandardInputIsTerminal();
+// Opens the file for reading without waiting: a FIFO without a writer opens at once, and a
+// terminal never becomes the controlling one. -1 when it cannot be opened.
+int OpenForReading(const std::string& path);
+// What the open file is, and its size in bytes when it is a regular file. False when the
+// system does not say.
+bool Describe(int fd, FileKind& kind, uint64_t& size);
+// Makes the reads from a file opened by OpenForReading wait for data again. False on failure.
+bool UseBlockingReads(int fd);
+// Reads up to `size` bytes: how many (0 at the end), or -1.
+int64_t ReadSome(int fd, void* data, size_t size);
+// Reads up to `size` bytes from the offset of a regular file without moving where ReadSome
+// reads next: how many (0 at the end), or -1.
+int64_t ReadSomeAt(int fd, void* data, size_t size, uint64_t offset);
+void Close(int fd);
 
-// Up to `size` bytes of standard input into `data`, fewer only at its end; answers how many.
-// False with errno set when a read fails.
-bool ReadStandardInput(void* data, size_t size, size_t& got);
-
-// How reading a whole file ended.
-enum class FileRead {
-    kRead,        // `text` holds the file
-    kCannotOpen,  // no such file, or no permission
-    kCannotRead,  // no regular file, or a read failed; `reason` says why when the system does
-};
-
-// Reads the whole of a regular file into `text`. Never waits: a FIFO or a device is refused
-// before any read.
-FileRead ReadRegularFile(const std::string& path, std::string& text, std::string& reason);
-
-// Whether the path is a regular file that starts with exactly these `size` bytes. Never waits,
-// as ReadRegularFile.
+// Whether the path is a regular file that starts with exactly these `size` bytes. Never waits.
 bool RegularFileStartsWith(const std::string& path, const void* start, size_t size);
 
 }  // namespace envhost::platform

@@ -19,13 +19,13 @@ std::vector<uint8_t> ReadStandardInput(uint64_t limit) {
     std::vector<uint8_t> bytes;
     uint8_t buffer[1 << 16];
     while (bytes.size() <= limit) {
-        size_t got = 0;
-        if (!platform::ReadStandardInput(buffer, sizeof buffer, got)) {
+        const int64_t got = platform::ReadSome(platform::StandardInput(), buffer, sizeof buffer);
+        if (got < 0) {
             throw InputError(std::string("cannot read project file '") + kStandardInputName +
                              "': " + std::strerror(errno));
         }
+        if (got == 0) break;
         bytes.insert(bytes.end(), buffer, buffer + got);
-        if (got < sizeof buffer) break;
     }
     return bytes;
 }
@@ -49,7 +49,7 @@ ProjectFile ReadProjectInput(const std::string& path) {
     ProjectFile project;
     std::string reason;
     if (!project.Parse(bytes.data(), bytes.size(), reason)) {
-        throw InputError("cannot load project file " + name + ": " + reason);
+        RefuseProjectFile("cannot load project file " + name + ": " + reason, bytes.data(), bytes.size());
     }
     return project;
 }

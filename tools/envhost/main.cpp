@@ -17,6 +17,7 @@
 #include "tools/envhost/CurveSampling.h"
 #include "tools/envhost/Demo.h"
 #include "tools/envhost/EnvelopeSource.h"
+#include "tools/envhost/ErrorReport.h"
 #include "tools/envhost/Explain.h"
 #include "tools/envhost/FloatText.h"
 #include "tools/envhost/MessageText.h"
@@ -51,6 +52,7 @@ struct Options {
     std::string output;
     std::string project;
     std::optional<size_t> record;
+    bool json = false;
     std::optional<std::string> demoCurve;
     std::string demoFolder = "envhost-demo";
 };
@@ -95,7 +97,7 @@ std::vector<float> ParseTimes(const std::vector<std::string>& texts) {
     std::vector<float> times;
     for (const std::string& text : texts) {
         const auto time = ParseFloat(text);
-        if (!time) throw InputError("'" + Printable(text) + "' is not a time (a float)");
+        if (!time) throw InputError("'" + Printable(text) + "' is not a time: it " + ParseFloatProblem(text));
         times.push_back(*time);
     }
     return times;
@@ -243,38 +245,23 @@ int Save(Session& session, const Options& options) {
 }
 
 int Show(Session& session, const Options& options) {
-    const ProjectFile project = ReadProjectInput(options.project);
-    const std::vector<Curve> curves =
-        ShowProject(project, options.record, session.Modules(), session.Host(), std::cerr);
-    if (curves.empty()) throw InputError("'" + options.project + "' holds no envelope");
-    if (curves.size() == 1) {
-        std::cout << FormatCurve(curves.front());
-        return kExitOk;
-    }
-    // Several envelopes: a JSON array of curves.
-    std::string out = "[\n";
-    for (size_t i = 0; i < curves.size(); ++i) {
-        const std::string text = FormatCurve(curves[i]);
-        for (size_t start = 0; start < text.size();) {
-            const size_t end = text.find('\n', start);
-            out += "  " + text.substr(start, end - start);
-            start = end + 1;
-            out += start < text.size() ? "\n" : (i + 1 < curves.size() ? ",\n" : "\n");
-        }
-    }
-    std::cout << out << "]\n";
+    ProjectFile project = ReadProjectInput(options.project);
+    ShowProject(project, InputName(options.project), options.record, session.Modules(), session.Host(),
+                StandardOutput(), std::cerr);
     return kExitOk;
 }
 
 int Blocks(const Options& options) {
-    DumpBlocks(ReadProjectInput(options.project), InputName(options.project), std::cout);
+    DumpBlocks(ReadProjectInput(options.project), InputName(options.project),
+               options.json ? ReportFormat::kJson : ReportFormat::kText, StandardOutput());
     return kExitOk;
 }
 
 int Check(Session& session, const Options& options) {
-    const ProjectFile project = ReadProjectInput(options.project);
-    return CheckProject(project, InputName(options.project), session.Modules(), std::cout) == 0 ? kExitOk
-                                                                                                : kExitFailure;
+    ProjectFile project = ReadProjectInput(options.project);
+    const size_t problems = CheckProject(project, InputName(options.project), session.Modules(),
+                                         options.json ? ReportFormat::kJson : ReportFormat::kText, StandardOutput());
+    return problems == 0 ? kExitOk : kExitFailure;
 }
 
 int Demo(Session& session, const Options& options) {
@@ -370,21 +357,24 @@ int Run(int argc, char** argv) {
         ->required()
         ->type_name("FILE");
 
-    CLI::App* show = app.add_subcommand("show", "Print the envelopes of a project file as curve JSON");
+    CLI::App* show =
+        app.add_subcommand("show", "Print the envelopes of a project file as curve JSON: an array of curves");
     show->add_option("PROJECT", options.project, "Project file (- for standard input)")->required()->type_name("FILE");
-    AddRecordOption(*show, options, "Only this record (0-based, as 'blocks' numbers them)");
+    AddRecordOption(*show, options, "Only this record, as one curve object (0-based, as 'blocks' numbers records)");
 
     CLI::App* blocks =
         app.add_subcommand("blocks", "List every record and block of a project file, the envelope's decoded");
     blocks->add_option("PROJECT", options.project, "Project file (- for standard input)")
         ->required()
         ->type_name("FILE");
+    blocks->add_flag("--json", options.json, "Write the report as JSON");
 
     CLI::App* check =
         app.add_subcommand("check",
                            "Report damage in a project's envelopes and what the loader does with it (exit 1 when "
                            "damage is found); changes nothing");
     check->add_option("PROJECT", options.project, "Project file (- for standard input)")->required()->type_name("FILE");
+    check->add_flag("--json", options.json, "Write the report as JSON");
 
     CLI::App* demo = app.add_subcommand("demo", "Run the demo on the bundled example curve");
     demo->add_option("--curve", options.demoCurve, "Curve file to use instead of examples/demo-curve.json")
@@ -436,16 +426,29 @@ int Run(int argc, char** argv) {
 namespace {
 
 // What is left of standard output goes out before the message, and its own failure is
-// reported too; answers the exit code.
-int Finish(int code, std::string message) {
+// reported when there is nothing else to report; answers the exit code. It allocates nothing
+// of its own, so that running out of memory is reported too.
+int Finish(int code, const char* message, const char* hint) noexcept {
+    bool reported = false;
     try {
         envhost::FinishStandardOutput();
     } catch (const envhost::Failure& error) {
-        if (message.empty()) message = error.what();
+        if (*message == '\0') {
+            envhost::ReportError(std::cerr, error.what(), error.Hint());
+            reported = true;
+        }
+        if (code == envhost::kExitOk) code = envhost::kExitFailure;
+    } catch (...) {
         if (code == envhost::kExitOk) code = envhost::kExitFailure;
     }
-    if (!message.empty()) std::cerr << "envhost: error: " << message << "\n";
+    if (!reported && *message != '\0') envhost::ReportError(std::cerr, message, hint);
     return code;
+}
+
+int FinishOutOfMemory() noexcept {
+    Finish(envhost::kExitFailure, "", "");
+    envhost::ReportOutOfMemory(std::cerr);
+    return envhost::kExitFailure;
 }
 
 }  // namespace
@@ -454,11 +457,18 @@ int main(int argc, char** argv) {
     envhost::platform::UseBinaryStandardStreams();
     envhost::StandardOutput();
     RemoveTemporaryFilesOnSignals();
+    // No destructor on the way from a command to these handlers allocates.
     try {
-        return Finish(envhost::Run(argc, argv), {});
+        return Finish(envhost::Run(argc, argv), "", "");
+    } catch (const std::bad_alloc&) {
+        return FinishOutOfMemory();
+    } catch (const std::length_error&) {
+        return FinishOutOfMemory();
     } catch (const envhost::InputError& error) {
-        return Finish(envhost::kExitInput, error.what());
+        return Finish(envhost::kExitInput, error.what(), error.Hint());
+    } catch (const envhost::Failure& error) {
+        return Finish(envhost::kExitFailure, error.what(), error.Hint());
     } catch (const std::exception& error) {
-        return Finish(envhost::kExitFailure, error.what());
+        return Finish(envhost::kExitFailure, error.what(), "");
     }
 }

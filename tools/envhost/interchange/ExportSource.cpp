@@ -30,8 +30,8 @@ EnvelopePtr LoadExportSource(const std::string& path, std::optional<size_t> reco
                              ToolHost& host) {
     Curve curve;
     if (IsProjectFile(path)) {
-        const ProjectFile project = ReadProject(path);
-        std::vector<Curve> curves = ShowProject(project, record, modules, host, std::cerr);
+        ProjectFile project = ReadProject(path);
+        std::vector<Curve> curves = ProjectCurves(project, path, record, modules, host, std::cerr);
         if (curves.empty()) throw InputError("'" + path + "' holds no envelope");
         if (curves.size() > 1) {
             throw InputError("'" + path + "' holds " + std::to_string(curves.size()) +
