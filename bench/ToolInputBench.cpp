@@ -8,7 +8,8 @@
 //    bytes.
 // After the run a table gives each ratio and its goal.
 //
-// --tool_keys=N sets the key count (default 10^6), for a quick check that everything runs.
+// --tool_keys=N sets the key count (default 10^6), for a quick check that everything runs. Every
+// input is made once, before its first benchmark, and removed at the end.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -39,6 +40,12 @@ namespace {
 
 // The same JSON type as the curve reader's: numbers with a fraction parsed as floats.
 using Json = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
+
+// The number of keys of the inputs: 10^6, or --tool_keys=N.
+size_t& KeyCount() {
+    static size_t count = 1000000;
+    return count;
+}
 
 // A SAX handler that does nothing: what the parser costs by itself.
 struct NoOpHandler {
@@ -100,8 +107,8 @@ const CurveInput& Input(size_t n, bool shuffled) {
 }
 
 void NoOpSaxPass(benchmark::State& state, bool shuffled) {
-    const CurveInput& input = Input(static_cast<size_t>(state.range(0)), shuffled);
-    for (auto _ : state) {
+    const CurveInput& input = Input(KeyCount(), shuffled);
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
         NoOpHandler handler;
         const bool parsed = Json::sax_parse(input.text.data(), input.text.data() + input.text.size(), &handler);
         benchmark::DoNotOptimize(parsed);
@@ -112,10 +119,12 @@ void NoOpSaxPass(benchmark::State& state, bool shuffled) {
 
 // The same no-op pass after reading the file into memory, as a reader that keeps the bytes does.
 void NoOpSaxPassOfFile(benchmark::State& state, bool shuffled) {
-    const CurveInput& input = Input(static_cast<size_t>(state.range(0)), shuffled);
-    for (auto _ : state) {
-        std::ifstream file(input.path, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const CurveInput& input = Input(KeyCount(), shuffled);
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
+        std::ifstream file(input.path, std::ios::binary | std::ios::ate);
+        std::string text(static_cast<size_t>(file.tellg()), '\0');
+        file.seekg(0);
+        file.read(text.data(), static_cast<std::streamsize>(text.size()));
         NoOpHandler handler;
         const bool parsed = Json::sax_parse(text.data(), text.data() + text.size(), &handler);
         benchmark::DoNotOptimize(parsed);
@@ -125,12 +134,12 @@ void NoOpSaxPassOfFile(benchmark::State& state, bool shuffled) {
 }
 
 void ReadCurveFile(benchmark::State& state, bool shuffled) {
-    const CurveInput& input = Input(static_cast<size_t>(state.range(0)), shuffled);
+    const CurveInput& input = Input(KeyCount(), shuffled);
     std::ostringstream warnings;
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
         const envhost::Curve curve = envhost::ReadCurveFile(input.path, warnings);
         benchmark::DoNotOptimize(curve.keys.data());
-        if (curve.keys.size() != static_cast<size_t>(state.range(0))) state.SkipWithError("keys lost");
+        if (curve.keys.size() != KeyCount()) state.SkipWithError("keys lost");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.text.size()));
 }
@@ -196,9 +205,9 @@ private:
 };
 
 void ShowProject(benchmark::State& state) {
-    const ProjectInput& input = Project(static_cast<size_t>(state.range(0)));
+    const ProjectInput& input = Project(KeyCount());
     std::ostringstream notes;
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
         NullOutput out;
         ProjectFile project = envhost::ReadProject(input.path);
         envhost::ShowProject(project, input.path, std::nullopt, TheHost().modules, TheHost().tool, out.Stream(), notes);
@@ -208,8 +217,8 @@ void ShowProject(benchmark::State& state) {
 
 // The reference: the same file read and loaded, and the same bytes written.
 void LoadAndWrite(benchmark::State& state) {
-    const ProjectInput& input = Project(static_cast<size_t>(state.range(0)));
-    for (auto _ : state) {
+    const ProjectInput& input = Project(KeyCount());
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
         NullOutput out;
         const ProjectFile project = envhost::ReadProject(input.path);
         envhost::LoadedEnvelope loaded = envhost::LoadEnvelopeRecord(project, 0, TheHost().modules);
@@ -263,36 +272,30 @@ private:
 
 }  // namespace
 
+BENCHMARK_CAPTURE(NoOpSaxPass, InOrder, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(NoOpSaxPassOfFile, InOrder, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadCurveFile, InOrder, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(NoOpSaxPass, Shuffled, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(NoOpSaxPassOfFile, Shuffled, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadCurveFile, Shuffled, true)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadAndWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShowProject)->Unit(benchmark::kMillisecond);
+
 int main(int argc, char** argv) {
-    long keys = 1000000;
     std::vector<char*> arguments;
     for (int a = 0; a < argc; ++a) {
         if (std::strncmp(argv[a], "--tool_keys=", 12) == 0) {
-            keys = std::atol(argv[a] + 12);
+            KeyCount() = static_cast<size_t>(std::atol(argv[a] + 12));
         } else {
             arguments.push_back(argv[a]);
         }
     }
-    for (const bool shuffled : {false, true}) {
-        const char* order = shuffled ? "/Shuffled" : "/InOrder";
-        benchmark::RegisterBenchmark((std::string("NoOpSaxPass") + order).c_str(), NoOpSaxPass, shuffled)
-            ->Arg(keys)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("NoOpSaxPassOfFile") + order).c_str(), NoOpSaxPassOfFile, shuffled)
-            ->Arg(keys)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("ReadCurveFile") + order).c_str(), ReadCurveFile, shuffled)
-            ->Arg(keys)
-            ->Unit(benchmark::kMillisecond);
-    }
-    benchmark::RegisterBenchmark("LoadAndWrite", LoadAndWrite)->Arg(keys)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ShowProject", ShowProject)->Arg(keys)->Unit(benchmark::kMillisecond);
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    for (const bool shuffled : {false, true}) std::remove(Input(static_cast<size_t>(keys), shuffled).path.c_str());
-    std::remove(Project(static_cast<size_t>(keys)).path.c_str());
+    for (const bool shuffled : {false, true}) std::remove(Input(KeyCount(), shuffled).path.c_str());
+    std::remove(Project(KeyCount()).path.c_str());
     return 0;
 }

@@ -50,7 +50,7 @@ inline constexpr const char* kFalseWithoutReason =
 // a problem.
 class LoadComparison {
 public:
-    LoadComparison(const std::vector<TovFileBlock>& blocks, const FindingSink& sink);
+    LoadComparison(const std::vector<TovFileBlock>& blocks, const FindingSink& findingSink);
     // Whether the envelope holds as many keys as stored; reports it when not.
     bool Count(size_t loadedCount);
     // Key `index` as read from the envelope, the keys before it having been given in order;

@@ -1,5 +1,6 @@
 #include "tools/envhost/FloatText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -48,7 +49,7 @@ float RoundedOutOfRange(std::string_view text) {
 size_t FormatFloatTo(char* buffer, float value) {
     const auto put = [&](const char* text) {
         const size_t length = std::strlen(text);
-        std::memcpy(buffer, text, length);
+        std::copy(text, text + length, buffer);
         return length;
     };
     if (std::isnan(value)) return put("nan");

@@ -13,10 +13,10 @@ namespace envhost {
 
 class InputFile {
 public:
-    // Opens the path, or standard input for "-"; `what` names the kind of file in messages
+    // Opens the path, or standard input for "-"; `kind` names the kind of file in messages
     // ("curve file"). Throws InputError with the system's reason, or naming the kind of a
     // file that cannot be read as one (a folder, a device).
-    InputFile(const std::string& path, const char* what, uint64_t sizeLimit);
+    InputFile(const std::string& path, const char* kind, uint64_t sizeLimit);
     ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
