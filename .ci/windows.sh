@@ -34,7 +34,9 @@ trap '"$wineserver" -k 2>/dev/null || true' EXIT
 
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8
-ctest --preset windows -j "$jobs"
+# Under Wine a program has been seen, once in many runs, to end with exit 1 and no message while
+# many ran at once; a test that fails gets one more run, and a real fault fails both.
+ctest --preset windows -j "$jobs" --repeat until-pass:2
 
 # The Linux build to compare with: the release build's tool and module, made when missing.
 if [ ! -x "$linux/bin/envhost" ]; then
