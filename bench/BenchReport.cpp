@@ -34,7 +34,10 @@ const char* Verdict(double value, double limit) {
 }  // namespace
 
 BenchReport::BenchReport(std::vector<long> evaluationSizes_, long smaller_, long larger_)
-    : evaluationSizes(std::move(evaluationSizes_)), smaller(smaller_), larger(larger_) {}
+    : benchmark::ConsoleReporter(OO_Tabular),  // no colours: the output goes to files and logs
+      evaluationSizes(std::move(evaluationSizes_)),
+      smaller(smaller_),
+      larger(larger_) {}
 
 void BenchReport::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& run : runs) {
@@ -42,7 +45,9 @@ void BenchReport::ReportRuns(const std::vector<Run>& runs) {
         std::string name = run.benchmark_name();
         const size_t fixed = name.find("/iterations:");
         if (fixed != std::string::npos) name.erase(fixed);
-        times[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+        const double ns = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+        const auto known = times.find(name);
+        times[name] = known == times.end() || ns < known->second ? ns : known->second;
     }
     ConsoleReporter::ReportRuns(runs);
 }

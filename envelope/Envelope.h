@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <typeinfo>
 
 #include "envelope/EnvelopeExport.h"
 #include "envelope/EnvelopeKey.h"
@@ -126,6 +127,16 @@ protected:
 private:
     ENVELOPE_LOCAL EnvelopeKey* KeyAt(int index) const { return static_cast<EnvelopeKey*>(keyList.GetItem(index)); }
     ENVELOPE_LOCAL bool IsHermite(int index) { return GetKeyType(index) == kTypeHermite; }
+    // Whether this object is an envelope and nothing derived from it: its virtual operations are
+    // then the envelope's own, and the lookups and evaluations call them directly.
+    ENVELOPE_LOCAL bool IsExactlyEnvelope() const { return typeid(*this) == typeid(Kel_EnvelopeChannel); }
+    // GetLeftKey's search for a time after the first frame and before the last, of n keys.
+    ENVELOPE_LOCAL int SearchLeftKey(float time, int n) const;
+    // What GetLeftKey answers, by a direct call when the envelope is exactly an envelope.
+    ENVELOPE_LOCAL int LeftKeyOf(float time);
+    // The value of the segment starting at key `left` at the position: computed here when the
+    // key's interpolator is one of the channel's own, else through its CalculateValue.
+    ENVELOPE_LOCAL float SegmentValue(int left, const EnvelopeKey& from, const EnvelopeKey& to, float position);
     ENVELOPE_LOCAL void CreateInterpolators();
     ENVELOPE_LOCAL void DeleteInterpolators();
     ENVELOPE_LOCAL void UpdateAllTangents();

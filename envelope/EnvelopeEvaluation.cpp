@@ -1,34 +1,60 @@
 // The curve's value at a given time and at the current time, and whether a key stands there.
-// The evaluations read the key list directly; the search and the segment's interpolator are
-// reached through their virtual operations.
+// The evaluations read the key list directly. The search is called directly when the envelope
+// is exactly an envelope, else through the virtual GetLeftKey; a segment whose key points at
+// one of the channel's own interpolators is computed here, with the arithmetic those
+// interpolators use, any other through its interpolator's CalculateValue.
 #include "envelope/Envelope.h"
+#include "envelope/interpolation/SegmentArithmetic.h"
 
+float Kel_EnvelopeChannel::SegmentValue(int left, const EnvelopeKey& from, const EnvelopeKey& to, float position) {
+    Interpolation* const interpolation = from.pInterpolation;
+    if (interpolation == pInterpolations[kTypeHermite]) {
+        const float* pair = from.params.pPrecalc;
+        const Interpolation* const end = to.pInterpolation;
+        // The arriving tangent counts only when the segment ends at a Hermite key.
+        const bool endsHermite = end == pInterpolations[kTypeHermite];
+        const bool endsOther = end == pInterpolations[kTypeLinear] || end == pInterpolations[kTypeConstant];
+        if (pair != nullptr && (endsHermite || endsOther)) {
+            return segment_arithmetic::Hermite(from.params.value, to.params.value, pair[0],
+                                               endsHermite ? pair[1] : 0.0f, position);
+        }
+    } else if (interpolation == pInterpolations[kTypeLinear]) {
+        return segment_arithmetic::Linear(from.params.value, to.params.value, position);
+    } else if (interpolation == pInterpolations[kTypeConstant]) {
+        return from.params.value;
+    }
+    return interpolation->CalculateValue(left, &keyList, position);
+}
+
+// The first and last keys are tested here, so the search needs only its own steps.
 float Kel_EnvelopeChannel::CalculateFloat(float time) noexcept {
     const EnvelopeKey* first = KeyAt(0);
     if (first == nullptr) return 0.0f;
     if (first->frame >= time) return first->params.value;
-    const EnvelopeKey* last = KeyAt(keyList.GetItemCount() - 1);
+    const int n = keyList.GetItemCount();
+    const EnvelopeKey* last = KeyAt(n - 1);
     if (time >= last->frame) return last->params.value;
-    const int left = GetLeftKey(time);
+    const int left = IsExactlyEnvelope() ? SearchLeftKey(time, n) : GetLeftKey(time);
     if (left == -2) return 0.0f;  // a time that is not a number, among few keys
     const EnvelopeKey* from = KeyAt(left);
     const EnvelopeKey* to = KeyAt(left + 1);
     const float position = (time - from->frame) / (to->frame - from->frame);
-    return from->pInterpolation->CalculateValue(left, &keyList, position);
+    return SegmentValue(left, *from, *to, position);
 }
 
 float Kel_EnvelopeChannel::GetFloat() noexcept {
     const EnvelopeKey* first = KeyAt(0);
     if (first == nullptr) return floatValue;  // the current time is not read
     const float time = CurrentTime();
-    const EnvelopeKey* last = KeyAt(keyList.GetItemCount() - 1);
+    const int n = keyList.GetItemCount();
+    const EnvelopeKey* last = KeyAt(n - 1);
     float result;
     if (first->frame >= time) {
         result = first->params.value;
     } else if (time >= last->frame) {
         result = last->params.value;
     } else {
-        const int left = GetLeftKey(time);
+        const int left = IsExactlyEnvelope() ? SearchLeftKey(time, n) : GetLeftKey(time);
         if (left == -2) return 0.0f;  // answered, not stored
         const EnvelopeKey* from = KeyAt(left);
         const EnvelopeKey* to = KeyAt(left + 1);
@@ -37,7 +63,7 @@ float Kel_EnvelopeChannel::GetFloat() noexcept {
             result = from->params.value;
         } else {
             const float position = (time - from->frame) / span;
-            result = from->pInterpolation->CalculateValue(left, &keyList, position);
+            result = SegmentValue(left, *from, *to, position);
         }
     }
     floatValue = result;
@@ -47,5 +73,8 @@ float Kel_EnvelopeChannel::GetFloat() noexcept {
 // Without keys the nearest "key" is -2, whose frame reads 0.0.
 bool Kel_EnvelopeChannel::AtKey() noexcept {
     const float time = CurrentTime();
+    if (IsExactlyEnvelope()) {
+        return Kel_EnvelopeChannel::GetKeyFrame(Kel_EnvelopeChannel::GetClosestKey(time)) == time;
+    }
     return GetKeyFrame(GetClosestKey(time)) == time;
 }
