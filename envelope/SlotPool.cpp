@@ -1,0 +1,97 @@
+#include "envelope/SlotPool.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr std::size_t kFirstSlabSlots = 8;
+constexpr std::size_t kLargestSlabSlots = std::size_t{1} << 16;
+
+std::size_t RoundUp(std::size_t size, std::size_t alignment) { return (size + alignment - 1) / alignment * alignment; }
+
+void* NextOf(void* slot) {
+    void* next;
+    std::memcpy(&next, slot, sizeof next);
+    return next;
+}
+
+}  // namespace
+
+// A slot holds at least the link of the list of free slots.
+SlotPool::SlotPool(std::size_t size, std::size_t alignment_, bool ownBlocks_)
+    : stride(RoundUp(std::max(size, sizeof(void*)), alignment_)), alignment(alignment_), ownBlocks(ownBlocks_) {}
+
+SlotPool::~SlotPool() {
+    while (first != nullptr) {
+        Slab* next = first->next;
+        ::operator delete(first);
+        first = next;
+    }
+}
+
+unsigned char* SlotPool::SlotsOf(Slab* slab) const {
+    return reinterpret_cast<unsigned char*>(slab) + RoundUp(sizeof(Slab), alignment);
+}
+
+void* SlotPool::Take() {
+    if (ownBlocks) {
+        void* slot = ::operator new(stride);
+        ++inUse;
+        return slot;
+    }
+    if (freeSlots != nullptr) {
+        void* slot = freeSlots;
+        freeSlots = NextOf(slot);
+        ++inUse;
+        return slot;
+    }
+    if (current == nullptr || used == current->slots) {
+        if (current != nullptr && current->next != nullptr) {
+            current = current->next;  // a slab kept by Rewind
+        } else {
+            const std::size_t slots =
+                current == nullptr ? kFirstSlabSlots : std::min(current->slots * 2, kLargestSlabSlots);
+            auto* slab = static_cast<Slab*>(::operator new(RoundUp(sizeof(Slab), alignment) + slots * stride));
+            slab->next = nullptr;
+            slab->slots = slots;
+            if (current == nullptr) {
+                first = slab;
+            } else {
+                current->next = slab;
+            }
+            current = slab;
+        }
+        used = 0;
+    }
+    ++inUse;
+    return SlotsOf(current) + stride * used++;
+}
+
+void SlotPool::Give(void* slot) {
+    if (slot == nullptr) return;
+    --inUse;
+    if (ownBlocks) {
+        ::operator delete(slot);
+        return;
+    }
+    std::memcpy(slot, &freeSlots, sizeof freeSlots);
+    freeSlots = slot;
+}
+
+void SlotPool::Forget(void* slot) {
+    if (slot == nullptr) return;
+    if (ownBlocks) {
+        Give(slot);
+        return;
+    }
+    --inUse;
+}
+
+void SlotPool::Rewind() {
+    if (inUse != 0 || ownBlocks) return;
+    freeSlots = nullptr;
+    current = first;
+    used = 0;
+}

@@ -1,0 +1,59 @@
+// Slots of one size for an envelope's key records, tangent pairs or triples, carved from slabs
+// that grow with the envelope: one heap allocation for many keys instead of one per array,
+// the arrays of keys made in order lying side by side. A slot given back is reused first.
+//
+// In a build with AddressSanitizer every slot is a heap block of its own instead, so that the
+// sanitizer still sees an array freed twice, used after its release or left behind.
+#pragma once
+
+#include <cstddef>
+
+class SlotPool {
+public:
+    // Slots of `size` bytes at `alignment`; `ownBlocks` makes every slot a heap block of its own.
+    SlotPool(std::size_t size, std::size_t alignment, bool ownBlocks = kOwnBlocks);
+    // Frees the slabs, and with them every slot.
+    ~SlotPool();
+    SlotPool(const SlotPool&) = delete;
+    SlotPool& operator=(const SlotPool&) = delete;
+
+    // An uninitialised slot. Throws std::bad_alloc, changing nothing.
+    void* Take();
+    // Takes the slot back for reuse.
+    void Give(void* slot);
+    // Takes the slot back, to be reused only after Rewind.
+    void Forget(void* slot);
+    // Once every slot is back, makes the slabs' slots free again from the first on, so that a
+    // curve built anew lies in order in the memory it had; otherwise changes nothing.
+    void Rewind();
+    // The slots taken and not given back or forgotten.
+    std::size_t InUse() const { return inUse; }
+
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool kOwnBlocks = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    static constexpr bool kOwnBlocks = true;
+#else
+    static constexpr bool kOwnBlocks = false;
+#endif
+#else
+    static constexpr bool kOwnBlocks = false;
+#endif
+
+private:
+    struct Slab {
+        Slab* next;
+        std::size_t slots;
+    };
+    unsigned char* SlotsOf(Slab* slab) const;
+
+    const std::size_t stride;
+    const std::size_t alignment;
+    const bool ownBlocks;
+    Slab* first = nullptr;
+    Slab* current = nullptr;    // the slab that hands out fresh slots
+    std::size_t used = 0;       // the slots of `current` handed out
+    void* freeSlots = nullptr;  // a list of slots given back, linked through their first bytes
+    std::size_t inUse = 0;
+};
