@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
 # Checks that the benchmarks run: every benchmark once with a tiny minimum time and the small
 # editing sizes, and the bytes-per-key measurement at 10^5 keys. The figures mean nothing here.
-# Usage: .ci/bench-smoke.sh [build-dir]   (default: build/release, built with the benchmarks)
+# Usage: .ci/bench-smoke.sh [preset]   (default: release, whose preset builds the benchmarks)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build/release}
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DENVELOPE_WERROR=ON -DENVELOPE_BUILD_BENCH=ON >/dev/null ||
-    { echo "FAIL bench-smoke: configuring $build"; exit 1; }
-fi
-cmake --build "$build" -j "$(nproc)" --target envelope_bench bench_memory >/dev/null ||
-  { echo "FAIL bench-smoke: building the benchmarks in $build (ENVELOPE_BUILD_BENCH, libbenchmark-dev, libopenscenegraph-dev)"; exit 1; }
+cd "$root"
+preset=${1:-release}
+build=$root/build/$preset
+cmake --preset "$preset" >/dev/null || { echo "FAIL bench-smoke: configuring the $preset preset"; exit 1; }
+cmake --build --preset "$preset" -j "$(nproc)" --target envelope_bench bench_memory >/dev/null ||
+  { echo "FAIL bench-smoke: building the benchmarks of the $preset preset (ENVELOPE_BUILD_BENCH, libbenchmark-dev, libopenscenegraph-dev)"; exit 1; }
 
 started=$(date +%s)
 log=$(mktemp)

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer
-# and runs each for FUZZ_SECONDS (default 60) from its seed corpus, the three at once.
-# Fails on any finding, naming the target and the crash file.
-# Usage: .ci/fuzz-smoke.sh [build-dir]   (default: build/fuzz)
+# Builds the fuzz targets through the `fuzz` preset (clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs each for FUZZ_SECONDS (default 60) from its seed corpus,
+# the three at once. Fails on any finding, naming the target and the crash file.
+# Usage: .ci/fuzz-smoke.sh   (builds in build/fuzz)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build/fuzz}
+cd "$root"
+build=$root/build/fuzz
 seconds=${FUZZ_SECONDS:-60}
 targets=(project blocks operations)
 
@@ -16,15 +17,13 @@ for tool in clang++ cmake; do
   fi
 done
 
-sanitizers="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer"
-if ! cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DENVELOPE_FUZZ=ON -DENVELOPE_BUILD_TESTS=OFF -DENVELOPE_BUILD_TOOLS=OFF -DENVELOPE_BUILD_BENCH=OFF \
-      -DCMAKE_CXX_FLAGS="$sanitizers" >"$build.configure.log" 2>&1; then
+mkdir -p "$root/build"
+if ! cmake --preset fuzz >"$build.configure.log" 2>&1; then
   cat "$build.configure.log"
-  echo "FAIL fuzz-smoke: configuring $build"
+  echo "FAIL fuzz-smoke: configuring the fuzz preset"
   exit 1
 fi
-if ! cmake --build "$build" -j "$(nproc)" --target fuzz_make_seeds "${targets[@]/#/fuzz_}"; then
+if ! cmake --build --preset fuzz -j "$(nproc)" --target fuzz_make_seeds "${targets[@]/#/fuzz_}"; then
   echo "FAIL fuzz-smoke: building the fuzz targets"
   exit 1
 fi

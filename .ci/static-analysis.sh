@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # clang-tidy (with the checked-in .clang-tidy) over the project's own sources, using the
-# compile_commands.json of a build directory, then cppcheck (suppressions with their reasons in
+# compile_commands.json of a preset's build, then cppcheck (suppressions with their reasons in
 # .cppcheck-suppressions). The test folders that use GoogleTest's macros are left to the
-# compiler's warnings; the fuzz targets, benchmarks and the allocation test are checked.
-# Usage: .ci/static-analysis.sh [build-dir]   (default: build/release, configured if needed)
+# compiler's warnings; the fuzz targets, the plain checks they share with the tests, the
+# benchmarks and the allocation test are checked.
+# Usage: .ci/static-analysis.sh [preset]   (default: release; configured through the preset)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build/release}
 cd "$root"
+preset=${1:-release}
+build=$root/build/$preset
 
 for tool in run-clang-tidy clang-tidy cppcheck cmake; do
   if ! command -v "$tool" >/dev/null; then
@@ -15,10 +17,7 @@ for tool in run-clang-tidy clang-tidy cppcheck cmake; do
     exit 1
   fi
 done
-if [ ! -f "$build/compile_commands.json" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DENVELOPE_WERROR=ON -DENVELOPE_BUILD_BENCH=ON >/dev/null ||
-    { echo "FAIL static-analysis: configuring $build"; exit 1; }
-fi
+cmake --preset "$preset" >/dev/null || { echo "FAIL static-analysis: configuring the $preset preset"; exit 1; }
 
 failed=0
 sources='^'"$root"'/(envelope|host|module|tools|fuzz|bench|tests/alloc|tests/support)/.*\.cpp$'
@@ -38,7 +37,7 @@ fi
 rm -f "$log"
 
 started=$(date +%s)
-mapfile -t files < <(git ls-files 'envelope/*.cpp' 'host/*.cpp' 'module/*.cpp' 'tools/*.cpp' 'fuzz/*.cpp' 'bench/*.cpp')
+mapfile -t files < <(git ls-files 'envelope/*.cpp' 'host/*.cpp' 'module/*.cpp' 'tools/*.cpp' 'fuzz/*.cpp' 'bench/*.cpp' 'tests/support/*.cpp')
 if ! cppcheck --std=c++17 --language=c++ --enable=warning,performance,portability --inline-suppr \
       --error-exitcode=1 --quiet -j "$jobs" -I "$root" --suppress=missingIncludeSystem --suppress=missingInclude \
       --suppressions-list="$root/.cppcheck-suppressions" --template='{file}:{line}: {severity}: {message} [{id}]' \

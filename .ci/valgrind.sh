@@ -2,17 +2,16 @@
 # Runs every unit test program, and the fuzz targets' replay of their seeds, under valgrind
 # memcheck: --leak-check=full, and any error or leak fails. No suppressions beyond the
 # toolchain's own. The programs run side by side.
-# Usage: .ci/valgrind.sh [build-dir]   (default: build/release, built if needed)
+# Usage: .ci/valgrind.sh [preset]   (default: release; configured and built through the preset)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build/release}
+cd "$root"
+preset=${1:-release}
+build=$root/build/$preset
 
 command -v valgrind >/dev/null || { echo "FAIL valgrind: valgrind not found (Debian: apt-get install valgrind)"; exit 1; }
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DENVELOPE_WERROR=ON >/dev/null ||
-    { echo "FAIL valgrind: configuring $build"; exit 1; }
-fi
-cmake --build "$build" -j "$(nproc)" >/dev/null || { echo "FAIL valgrind: building $build"; exit 1; }
+cmake --preset "$preset" >/dev/null || { echo "FAIL valgrind: configuring the $preset preset"; exit 1; }
+cmake --build --preset "$preset" -j "$(nproc)" >/dev/null || { echo "FAIL valgrind: building the $preset preset"; exit 1; }
 
 logs=$(mktemp -d)
 seeds=$logs/seeds

@@ -5,7 +5,6 @@
 // Input: one flag byte (bits 0-4: the five blocks in that order; bit 5: the envelope already
 // has keys; bit 6: load twice; bit 7: a float channel on "Value"), then for each present block
 // a 16-bit little-endian size and that many bytes (fewer when the input ends).
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "envelope/Envelope.h"
 #include "fuzz/FuzzHost.h"
 #include "host/Kel_FloatChannel.h"
+#include "tests/support/FloatBits.h"
 
 namespace {
 
@@ -63,9 +63,9 @@ void CheckAgainstBlocks(Kel_EnvelopeChannel& envelope, const Blocks& blocks) {
     for (size_t i = 0; i < n; ++i) {
         const int index = static_cast<int>(i);
         const uint8_t code = keys[8 * n + i];
-        fuzz::Check(fuzz::Bits(envelope.GetKeyFrame(index)) == fuzz::Bits(block_bytes::GetFloat(&keys[4 * i])),
+        fuzz::Check(BitsOf(envelope.GetKeyFrame(index)) == BitsOf(block_bytes::GetFloat(&keys[4 * i])),
                     "a loaded frame differs from ENV1");
-        fuzz::Check(fuzz::Bits(envelope.GetKeyValue(index)) == fuzz::Bits(block_bytes::GetFloat(&keys[4 * (n + i)])),
+        fuzz::Check(BitsOf(envelope.GetKeyValue(index)) == BitsOf(block_bytes::GetFloat(&keys[4 * (n + i)])),
                     "a loaded value differs from ENV1");
         fuzz::Check(envelope.GetKeyType(index) == (code < kTypeCount ? code : kTypeConstant),
                     "a loaded type differs from ENV1");
@@ -80,7 +80,7 @@ void CheckAgainstBlocks(Kel_EnvelopeChannel& envelope, const Blocks& blocks) {
         if (t < m) {
             for (uint8_t c = 0; c < 3; ++c) {
                 const float stored = block_bytes::GetFloat(&triples[4 * (c * m + t)]);
-                fuzz::Check(fuzz::Bits(envelope.GetKeyParameter(index, c)) == fuzz::Bits(stored),
+                fuzz::Check(BitsOf(envelope.GetKeyParameter(index, c)) == BitsOf(stored),
                             "a loaded left triple differs from TCBS");
             }
         }
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         envelope.UpdateTangents(1);
     }
     const int countBefore = envelope.GetKeyCount();
-    const uint32_t floatBefore = fuzz::Bits(envelope.floatValue);
+    const uint32_t floatBefore = BitsOf(envelope.floatValue);
 
     const bool expected = !blocks.present[kKeys] || blocks.present[kTriples];
     const int loads = (flags & 0x40u) != 0 ? 2 : 1;
@@ -122,9 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const bool floatRead =
         blocks.present[kKeys] && blocks.present[kTriples] && blocks.present[kFloat] && blocks.data[kFloat].size() == 4;
-    const uint32_t floatAfter = fuzz::Bits(envelope.floatValue);
+    const uint32_t floatAfter = BitsOf(envelope.floatValue);
     if (floatRead) {
-        fuzz::Check(floatAfter == fuzz::Bits(block_bytes::GetFloat(blocks.data[kFloat].data())),
+        fuzz::Check(floatAfter == BitsOf(block_bytes::GetFloat(blocks.data[kFloat].data())),
                     "floatValue is not the TCCF block");
     } else {
         fuzz::Check(floatAfter == floatBefore, "floatValue changed without a TCCF block read");

@@ -17,7 +17,9 @@
 #include "host/TovFileLoader.h"
 #include "host/TovFileSaver.h"
 #include "host/Tov_Engine.h"
+#include "tests/support/FloatBits.h"
 #include "tests/support/KeyListInvariants.h"
+#include "tests/support/SameKeys.h"
 
 namespace fuzz {
 
@@ -60,14 +62,11 @@ private:
 inline void CheckRules(const Kel_EnvelopeChannel& envelope, bool ordered) {
     KeyListCheckOptions options;
     options.checkFrameOrder = ordered;
-    const ::testing::AssertionResult result = KeyListHoldsRules(envelope, options);
-    if (!result) Fail("key list rule broken", result.message());
-}
-
-inline uint32_t Bits(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
+    const std::vector<std::string> broken = KeyListViolations(envelope, options);
+    if (broken.empty()) return;
+    std::string rules;
+    for (const std::string& rule : broken) rules += (rules.empty() ? "" : "; ") + rule;
+    Fail("key list rule broken", rules);
 }
 
 // Asks every lookup and both evaluations at times around the keys and at the odd times. With
@@ -92,7 +91,7 @@ inline void Evaluate(Kel_EnvelopeChannel& envelope, bool ordered) {
         const float value = envelope.CalculateFloat(time);
         if (n == 0) {
             Check(left == -2 && right == -2 && closest == -2, "a lookup without keys did not answer -2");
-            Check(Bits(value) == Bits(0.0f), "CalculateFloat without keys did not answer 0.0");
+            Check(BitsOf(value) == BitsOf(0.0f), "CalculateFloat without keys did not answer 0.0");
             continue;
         }
         Check(left >= -2 && left < n, "GetLeftKey out of range");
@@ -110,9 +109,9 @@ inline void Evaluate(Kel_EnvelopeChannel& envelope, bool ordered) {
               "GetRightKey answered a key before the time");
         Check(closest >= 0, "GetClosestKey answered no key");
         if (time <= envelope.GetKeyFrame(0)) {
-            Check(Bits(value) == Bits(envelope.GetKeyValue(0)), "CalculateFloat before the first key");
+            Check(BitsOf(value) == BitsOf(envelope.GetKeyValue(0)), "CalculateFloat before the first key");
         } else if (time >= envelope.GetKeyFrame(n - 1)) {
-            Check(Bits(value) == Bits(envelope.GetKeyValue(n - 1)), "CalculateFloat after the last key");
+            Check(BitsOf(value) == BitsOf(envelope.GetKeyValue(n - 1)), "CalculateFloat after the last key");
         }
     }
     static_cast<void>(envelope.GetFloat());
@@ -132,30 +131,11 @@ inline bool SameBlocks(const std::vector<TovFileBlock>& a, const std::vector<Tov
 // tangent pairs (but for the arriving tangent of the last key, which no segment reads).
 inline void CheckSameKeys(Kel_EnvelopeChannel& a, Kel_EnvelopeChannel& b, bool lastRight, bool tangents,
                           const char* what) {
-    const int n = a.GetKeyCount();
-    if (b.GetKeyCount() != n) Fail(what, "key count");
-    for (int i = 0; i < n; ++i) {
-        const auto* x = static_cast<const EnvelopeKey*>(a.GetItem(i));
-        const auto* y = static_cast<const EnvelopeKey*>(b.GetItem(i));
-        if (Bits(x->frame) != Bits(y->frame)) Fail(what, "frame of key " + std::to_string(i));
-        if (Bits(x->params.value) != Bits(y->params.value)) Fail(what, "value of key " + std::to_string(i));
-        if (a.GetKeyType(i) != b.GetKeyType(i)) Fail(what, "type of key " + std::to_string(i));
-        if (a.GetKeyType(i) != kTypeHermite) continue;
-        for (int c = 0; c < 3; ++c) {
-            if (Bits(x->params.pKeyParamsLeft->component[c]) != Bits(y->params.pKeyParamsLeft->component[c])) {
-                Fail(what, "left triple of key " + std::to_string(i));
-            }
-            if ((lastRight || i != n - 1) &&
-                Bits(x->params.pKeyParamsRight->component[c]) != Bits(y->params.pKeyParamsRight->component[c])) {
-                Fail(what, "right triple of key " + std::to_string(i));
-            }
-        }
-        if (!tangents) continue;
-        if (Bits(x->params.pPrecalc[0]) != Bits(y->params.pPrecalc[0]) ||
-            (i != n - 1 && Bits(x->params.pPrecalc[1]) != Bits(y->params.pPrecalc[1]))) {
-            Fail(what, "tangent pair of key " + std::to_string(i));
-        }
-    }
+    KeyComparison how;
+    how.lastRight = lastRight ? KeyComparison::LastRight::Same : KeyComparison::LastRight::Any;
+    how.tangents = tangents ? KeyComparison::Tangents::SameButLastArriving : KeyComparison::Tangents::Any;
+    const std::string difference = KeyDifference(b, a, how);
+    if (!difference.empty()) Fail(what, difference);
 }
 
 // Frames that are numbers, in strictly ascending order, as edits keep them.

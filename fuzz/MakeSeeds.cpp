@@ -13,6 +13,7 @@
 #include "host/StandaloneUniqueTimers.h"
 #include "host/TovFileSaver.h"
 #include "host/Tov_Engine.h"
+#include "tests/support/KeyBuilders.h"
 
 namespace {
 
@@ -23,13 +24,6 @@ bool Write(const fs::path& path, const std::vector<uint8_t>& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }
-
-struct KeySpec {
-    float frame;
-    float value;
-    uint8_t type;
-    float tension;
-};
 
 // Envelopes as a host's user makes them: keys of each type, shared and own triples, the
 // 25/26-key boundary, and a named timer.
@@ -52,16 +46,6 @@ std::vector<std::vector<KeySpec>> Curves() {
         curves.push_back(many);
     }
     return curves;
-}
-
-void Build(Kel_EnvelopeChannel& envelope, const std::vector<KeySpec>& keys) {
-    for (const KeySpec& wanted : keys) {
-        const int index = envelope.AddKey(wanted.frame);
-        envelope.SetKeyValue(index, wanted.value);
-        envelope.SetKeyType(index, wanted.type);
-        envelope.SetKeyParameter(index, 0, wanted.tension);
-        envelope.UpdateTangents(index);
-    }
 }
 
 // The blocks target's encoding: a flag byte, then per present block a 16-bit size and the data.
@@ -105,7 +89,8 @@ int main(int argc, char** argv) {
     const std::vector<std::vector<KeySpec>> curves = Curves();
     for (size_t c = 0; c < curves.size(); ++c) {
         Kel_EnvelopeChannel envelope;
-        Build(envelope, curves[c]);
+        BuildKeys(envelope, curves[c]);
+        UpdateAllTangents(envelope);
         if (c % 2 == 1) envelope.SetTimerID(named);
         TovFileSaver saver;
         envelope.SaveChannel(saver);

@@ -3,7 +3,7 @@
 # Usage: scripts/setup.sh build|test|ci
 #   build  what configuring and building the project and its tool need
 #   test   build, plus what the tests run
-#   ci     test, plus the fuzzers, static analysis and memory checking
+#   ci     test, plus the Debian package's test, the fuzzers, static analysis and memory checking
 # As root it installs what is missing with apt-get; otherwise it names the packages and stops.
 set -euo pipefail
 
@@ -12,7 +12,7 @@ packages=(cmake make g++ binutils libgtest-dev libgmock-dev libbenchmark-dev lib
 case "$profile" in
   build) ;;
   test) packages+=(python3) ;;
-  ci) packages+=(python3 clang libclang-rt-14-dev clang-tidy clang-format cppcheck valgrind) ;;
+  ci) packages+=(python3 dpkg-dev clang libclang-rt-14-dev clang-tidy clang-format cppcheck valgrind) ;;
   *) echo "usage: $0 build|test|ci" >&2; exit 2 ;;
 esac
 

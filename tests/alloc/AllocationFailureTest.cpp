@@ -10,41 +10,20 @@
 #include "host/TovFileLoader.h"
 #include "host/TovFileSaver.h"
 #include "tests/alloc/CountingAllocator.h"
-#include "tests/support/KeyListInvariants.h"
+#include "tests/support/EnvelopeAssertions.h"
+#include "tests/support/KeyBuilders.h"
 
 namespace {
 
-struct Key {
-    float frame;
-    float value;
-    uint8_t type;
-    float tension;
-};
+// Hermite keys next to Hermite, linear and constant keys, with tensions of their own.
+const std::vector<KeySpec> kCurve = {{0, 0, 2, 0.5f},   {10, 4, 2, -0.25f}, {20, 2, 1, 0},
+                                     {30, 6, 2, 0.75f}, {40, 1, 0, 0},      {50, 3, 2, 0.125f}};
+const std::vector<KeySpec> kOther = {{1, 9, 2, 0.3f}, {2, 8, 2, 0.2f}};
 
-// Hermite keys next to Hermite, linear and constant keys, with parameters of their own.
-void Build(Kel_EnvelopeChannel& envelope, const std::vector<Key>& keys) {
-    for (const Key& key : keys) {
-        const int index = envelope.AddKey(key.frame);
-        envelope.SetKeyValue(index, key.value);
-        envelope.SetKeyType(index, key.type);
-        envelope.SetKeyParameter(index, 0, key.tension);
-    }
-}
-
-const std::vector<Key> kCurve = {{0, 0, 2, 0.5f},   {10, 4, 2, -0.25f}, {20, 2, 1, 0},
-                                 {30, 6, 2, 0.75f}, {40, 1, 0, 0},      {50, 3, 2, 0.125f}};
-const std::vector<Key> kOther = {{1, 9, 2, 0.3f}, {2, 8, 2, 0.2f}};
-
-bool SameKeys(Kel_EnvelopeChannel& a, Kel_EnvelopeChannel& b) {
-    if (a.GetKeyCount() != b.GetKeyCount()) return false;
-    for (int i = 0; i < a.GetKeyCount(); ++i) {
-        if (a.GetKeyFrame(i) != b.GetKeyFrame(i) || a.GetKeyValue(i) != b.GetKeyValue(i) ||
-            a.GetKeyType(i) != b.GetKeyType(i) || a.GetKeyParameter(i, 0) != b.GetKeyParameter(i, 0)) {
-            return false;
-        }
-    }
-    return true;
-}
+// Frames, values, types and triples: the tangents of a curve built here are stale.
+constexpr KeyComparison kKeys{KeyComparison::LastRight::Same, KeyComparison::Tangents::Any};
+// The same after a load, which gives a Hermite last key a zero right triple.
+constexpr KeyComparison kLoadedKeys{KeyComparison::LastRight::Zero, KeyComparison::Tangents::Any};
 
 // Runs the attempt with its first, second, ... allocation failing, until a run in which the
 // chosen allocation never came, that is, one that ran to its end.
@@ -70,8 +49,8 @@ std::vector<TovFileBlock> SavedBlocks(Kel_EnvelopeChannel& envelope) {
 TEST(AllocationFailure, AddKeyBetweenHermiteKeysAddsAKeyOrNothing) {
     FailEachAllocationOf([](long nth, bool& came) {
         Kel_EnvelopeChannel envelope, before;
-        Build(envelope, kCurve);
-        Build(before, kCurve);
+        BuildKeys(envelope, kCurve);
+        BuildKeys(before, kCurve);
         int index;
         {
             const FailingAllocation failure(nth);
@@ -81,7 +60,7 @@ TEST(AllocationFailure, AddKeyBetweenHermiteKeysAddsAKeyOrNothing) {
         ASSERT_TRUE(KeyListHoldsRules(envelope));
         if (index == -1) {
             EXPECT_TRUE(came);
-            EXPECT_TRUE(SameKeys(envelope, before));
+            EXPECT_TRUE(SameKeys(envelope, before, kKeys));
         } else {
             EXPECT_EQ(index, 1);
             EXPECT_EQ(envelope.GetKeyCount(), before.GetKeyCount() + 1);
@@ -92,7 +71,7 @@ TEST(AllocationFailure, AddKeyBetweenHermiteKeysAddsAKeyOrNothing) {
 TEST(AllocationFailure, RetypingToHermiteTakesTheTypeOrLeavesTheKey) {
     FailEachAllocationOf([](long nth, bool& came) {
         Kel_EnvelopeChannel envelope;
-        Build(envelope, kCurve);
+        BuildKeys(envelope, kCurve);
         {
             const FailingAllocation failure(nth);
             envelope.SetKeyType(4, kTypeHermite);
@@ -105,12 +84,12 @@ TEST(AllocationFailure, RetypingToHermiteTakesTheTypeOrLeavesTheKey) {
 
 TEST(AllocationFailure, LoadAnswersFalseAndLeavesNoHalfBuiltCurve) {
     Kel_EnvelopeChannel source;
-    Build(source, kCurve);
+    BuildKeys(source, kCurve);
     const std::vector<TovFileBlock> blocks = SavedBlocks(source);
     FailEachAllocationOf([&](long nth, bool& came) {
         Kel_EnvelopeChannel target, before;
-        Build(target, kOther);
-        Build(before, kOther);
+        BuildKeys(target, kOther);
+        BuildKeys(before, kOther);
         TovFileLoader loader(blocks);
         bool loaded;
         {
@@ -120,17 +99,17 @@ TEST(AllocationFailure, LoadAnswersFalseAndLeavesNoHalfBuiltCurve) {
         }
         ASSERT_TRUE(KeyListHoldsRules(target));
         if (loaded) {
-            EXPECT_TRUE(SameKeys(target, source));
+            EXPECT_TRUE(SameKeys(target, source, kLoadedKeys));
         } else {
             EXPECT_TRUE(came);
-            EXPECT_TRUE(target.GetKeyCount() == 0 || SameKeys(target, before));
+            EXPECT_TRUE(target.GetKeyCount() == 0 || SameKeys(target, before, kKeys));
         }
     });
 }
 
 TEST(AllocationFailure, SaveAnswersFalseOrWritesEveryBlock) {
     Kel_EnvelopeChannel envelope;
-    Build(envelope, kCurve);
+    BuildKeys(envelope, kCurve);
     const std::vector<TovFileBlock> expected = SavedBlocks(envelope);
     FailEachAllocationOf([&](long nth, bool& came) {
         TovFileSaver saver;
@@ -148,23 +127,27 @@ TEST(AllocationFailure, SaveAnswersFalseOrWritesEveryBlock) {
 
 TEST(AllocationFailure, DeepCopyCopiesAllOrLeavesNoKeys) {
     Kel_EnvelopeChannel source;
-    Build(source, kCurve);
+    BuildKeys(source, kCurve);
     FailEachAllocationOf([&](long nth, bool& came) {
         Kel_EnvelopeChannel target;
-        Build(target, kOther);
+        BuildKeys(target, kOther);
         {
             const FailingAllocation failure(nth);
             target.DeepCopy(&source);
             came = failure.Failed();
         }
         ASSERT_TRUE(KeyListHoldsRules(target));
-        EXPECT_TRUE(came ? target.GetKeyCount() == 0 : SameKeys(target, source));
+        if (came) {
+            EXPECT_EQ(target.GetKeyCount(), 0);
+        } else {
+            EXPECT_TRUE(SameKeys(target, source, kKeys));
+        }
     });
 }
 
 TEST(AllocationFailure, CopyConstructionAndAssignmentThrowWithoutLeaking) {
     Kel_EnvelopeChannel source;
-    Build(source, kCurve);
+    BuildKeys(source, kCurve);
     FailEachAllocationOf([&](long nth, bool& came) {
         bool threw = false;
         bool same = false;
@@ -172,7 +155,7 @@ TEST(AllocationFailure, CopyConstructionAndAssignmentThrowWithoutLeaking) {
             const FailingAllocation failure(nth);
             try {
                 Kel_EnvelopeChannel copy(source);
-                same = SameKeys(copy, source);
+                same = KeyDifference(copy, source, kKeys).empty();
             } catch (const std::bad_alloc&) {
                 threw = true;
             }
@@ -183,7 +166,7 @@ TEST(AllocationFailure, CopyConstructionAndAssignmentThrowWithoutLeaking) {
     });
     FailEachAllocationOf([&](long nth, bool& came) {
         Kel_EnvelopeChannel target;
-        Build(target, kOther);
+        BuildKeys(target, kOther);
         bool threw = false;
         {
             const FailingAllocation failure(nth);
@@ -195,6 +178,10 @@ TEST(AllocationFailure, CopyConstructionAndAssignmentThrowWithoutLeaking) {
             came = failure.Failed();
         }
         ASSERT_TRUE(KeyListHoldsRules(target));
-        EXPECT_TRUE(threw ? target.GetKeyCount() == 0 || SameKeys(target, source) : SameKeys(target, source));
+        if (threw) {
+            EXPECT_TRUE(target.GetKeyCount() == 0 || SameKeys(target, source, kKeys));
+        } else {
+            EXPECT_TRUE(SameKeys(target, source, kKeys));
+        }
     });
 }

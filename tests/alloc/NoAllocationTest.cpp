@@ -13,6 +13,7 @@
 #include "host/StandaloneUniqueTimers.h"
 #include "host/Tov_Engine.h"
 #include "tests/alloc/CountingAllocator.h"
+#include "tests/support/KeyBuilders.h"
 
 namespace {
 
@@ -27,12 +28,12 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 class NoAllocation : public ::testing::TestWithParam<Case> {};
 
 // Keys of all three types, at the 25/26 boundary between scan and bisection among others.
-void Build(Kel_EnvelopeChannel& envelope, int keys) {
-    for (int i = 0; i < keys; ++i) {
-        const int index = envelope.AddKey(static_cast<float>(i) * 1.5f);
-        envelope.SetKeyValue(index, static_cast<float>(i % 5));
-        envelope.SetKeyType(index, static_cast<uint8_t>(i % 3));
-    }
+void Build(Kel_EnvelopeChannel& envelope, int count) {
+    std::vector<KeySpec> keys;
+    keys.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        keys.push_back({static_cast<float>(i) * 1.5f, static_cast<float>(i % 5), static_cast<uint8_t>(i % 3)});
+    BuildKeys(envelope, keys);
 }
 
 TEST_P(NoAllocation, EvaluationAndLookupsAllocateNothing) {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,8 +15,10 @@
 #include "host/StandaloneUniqueTimers.h"
 #include "host/TovFileLoader.h"
 #include "host/TovFileSaver.h"
-#include "tests/envelope/EnvelopeTestKeys.h"
+#include "tests/support/EnvelopeAssertions.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FloatBits.h"
+#include "tests/support/KeyBuilders.h"
 #include "tests/support/KeyListInvariants.h"
 #include "tests/support/MockUniqueTimers.h"
 #include "tests/support/TestEngine.h"
@@ -32,16 +33,6 @@ using ::testing::StrEq;
 
 constexpr KeyListCheckOptions kAnyFrameOrder{false};
 
-EnvelopeKey* Key(Kel_EnvelopeChannel& envelope, int index) {
-    return static_cast<EnvelopeKey*>(envelope.GetItem(index));
-}
-
-void SetTriple(KeyParams* triple, float c0, float c1, float c2) {
-    triple->component[0] = c0;
-    triple->component[1] = c1;
-    triple->component[2] = c2;
-}
-
 void ExpectTriple(const KeyParams* triple, float c0, float c1, float c2) {
     ASSERT_NE(triple, nullptr);
     EXPECT_EQ(triple->component[0], c0);
@@ -49,15 +40,9 @@ void ExpectTriple(const KeyParams* triple, float c0, float c1, float c2) {
     EXPECT_EQ(triple->component[2], c2);
 }
 
-uint32_t Bits(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 void PutFloats(Bytes& out, std::initializer_list<float> values) {
     for (const float value : values) {
-        const uint32_t bits = Bits(value);
+        const uint32_t bits = BitsOf(value);
         for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(bits >> shift));
     }
 }
@@ -106,30 +91,6 @@ bool Load(Kel_EnvelopeChannel& envelope, std::vector<TovFileBlock> blocks) {
     return envelope.LoadChannel(loader, nullptr);
 }
 
-// Frames, values, types, both triples of every Hermite key and the tangents, bit for bit;
-// `lastRightZero`: the loaded last key's right triple is zeros instead.
-void ExpectSameKeys(Kel_EnvelopeChannel& loaded, Kel_EnvelopeChannel& original, bool lastRightZero) {
-    ASSERT_EQ(loaded.GetKeyCount(), original.GetKeyCount());
-    const int n = loaded.GetKeyCount();
-    for (int i = 0; i < n; ++i) {
-        SCOPED_TRACE("key " + std::to_string(i));
-        ASSERT_EQ(Bits(loaded.GetKeyFrame(i)), Bits(original.GetKeyFrame(i)));
-        ASSERT_EQ(Bits(loaded.GetKeyValue(i)), Bits(original.GetKeyValue(i)));
-        ASSERT_EQ(loaded.GetKeyType(i), original.GetKeyType(i));
-        ASSERT_EQ(Bits(loaded.GetKeyPrecalc(i, 0)), Bits(original.GetKeyPrecalc(i, 0)));
-        ASSERT_EQ(Bits(loaded.GetKeyPrecalc(i, 1)), Bits(original.GetKeyPrecalc(i, 1)));
-        if (loaded.GetKeyType(i) != kTypeHermite) continue;
-        const InterpolationParams& got = Key(loaded, i)->params;
-        const InterpolationParams& want = Key(original, i)->params;
-        ASSERT_EQ(std::memcmp(got.pKeyParamsLeft, want.pKeyParamsLeft, sizeof(KeyParams)), 0);
-        if (i == n - 1 && lastRightZero) {
-            ExpectTriple(got.pKeyParamsRight, 0.0f, 0.0f, 0.0f);
-        } else {
-            ASSERT_EQ(std::memcmp(got.pKeyParamsRight, want.pKeyParamsRight, sizeof(KeyParams)), 0);
-        }
-    }
-}
-
 class EnvelopeBlocks : public ::testing::Test {
 protected:
     FakeClock clock{1000};
@@ -139,8 +100,8 @@ protected:
 
 TEST_F(EnvelopeBlocks, OneHermiteKeyGivesNineAndTwelveBytes) {
     InsertKeys(envelope, {{1.0f, 2.0f, 2}});
-    SetTriple(Key(envelope, 0)->params.pKeyParamsLeft, 0.5f, 0.0f, 0.0f);
-    SetTriple(Key(envelope, 0)->params.pKeyParamsRight, 9.0f, 9.0f, 9.0f);  // not stored
+    SetTriple(KeyRecord(envelope, 0).params.pKeyParamsLeft, 0.5f, 0.0f, 0.0f);
+    SetTriple(KeyRecord(envelope, 0).params.pKeyParamsRight, 9.0f, 9.0f, 9.0f);  // not stored
 
     const std::vector<TovFileBlock> blocks = Save(envelope);
 
@@ -153,7 +114,7 @@ TEST_F(EnvelopeBlocks, OneHermiteKeyGivesNineAndTwelveBytes) {
 
 TEST_F(EnvelopeBlocks, ALinearAndAHermiteKeyGiveEighteenBytes) {
     InsertKeys(envelope, {{0.0f, 1.0f, 1}, {10.0f, -1.0f, 2}});
-    SetTriple(Key(envelope, 1)->params.pKeyParamsLeft, 0.25f, 0.5f, 0.75f);
+    SetTriple(KeyRecord(envelope, 1).params.pKeyParamsLeft, 0.25f, 0.5f, 0.75f);
 
     const std::vector<TovFileBlock> blocks = Save(envelope);
 
@@ -186,7 +147,8 @@ TEST_F(EnvelopeBlocks, TriplesAreStoredOncePerOwnerInKeyOrder) {
         std::vector<const KeyParams*> seen;
         for (int i = 0; i < saved.GetKeyCount(); ++i) {
             if (saved.GetKeyType(i) != kTypeHermite) continue;
-            for (KeyParams* triple : {Key(saved, i)->params.pKeyParamsLeft, Key(saved, i)->params.pKeyParamsRight}) {
+            for (KeyParams* triple :
+                 {KeyRecord(saved, i).params.pKeyParamsLeft, KeyRecord(saved, i).params.pKeyParamsRight}) {
                 if (std::find(seen.begin(), seen.end(), triple) != seen.end()) continue;
                 seen.push_back(triple);
                 SetTriple(triple, next, next + 1.0f, next + 2.0f);
@@ -202,8 +164,8 @@ TEST_F(EnvelopeBlocks, TriplesAreStoredOncePerOwnerInKeyOrder) {
 
 TEST_F(EnvelopeBlocks, AHermiteKeyBeforeALinearKeyGetsBothTriplesBack) {
     InsertKeys(envelope, {{0, 3, 2}, {10, 1, 1}});
-    SetTriple(Key(envelope, 0)->params.pKeyParamsLeft, 1, 2, 3);
-    SetTriple(Key(envelope, 0)->params.pKeyParamsRight, 4, 5, 6);
+    SetTriple(KeyRecord(envelope, 0).params.pKeyParamsLeft, 1, 2, 3);
+    SetTriple(KeyRecord(envelope, 0).params.pKeyParamsRight, 4, 5, 6);
     for (int i = 0; i < 2; ++i) envelope.UpdateTangents(i);
     const std::vector<TovFileBlock> blocks = Save(envelope);
     ASSERT_EQ(Data(blocks, "TCBS"), Floats({1, 4, 2, 5, 3, 6}));
@@ -211,9 +173,9 @@ TEST_F(EnvelopeBlocks, AHermiteKeyBeforeALinearKeyGetsBothTriplesBack) {
     Kel_EnvelopeChannel loaded;
     EXPECT_TRUE(Load(loaded, blocks));
     EXPECT_TRUE(KeyListHoldsRules(loaded));
-    ExpectTriple(Key(loaded, 0)->params.pKeyParamsLeft, 1, 2, 3);
-    ExpectTriple(Key(loaded, 0)->params.pKeyParamsRight, 4, 5, 6);
-    ExpectSameKeys(loaded, envelope, false);
+    ExpectTriple(KeyRecord(loaded, 0).params.pKeyParamsLeft, 1, 2, 3);
+    ExpectTriple(KeyRecord(loaded, 0).params.pKeyParamsRight, 4, 5, 6);
+    EXPECT_TRUE(SameKeys(loaded, envelope));
 }
 
 TEST_F(EnvelopeBlocks, AnEnvelopeWithoutKeysWritesOnlyTheBaseChannelsBlock) {
@@ -273,11 +235,12 @@ void FillRandomCurve(Kel_EnvelopeChannel& curve, int count, uint32_t seed) {
     }
     for (int i = 0; i < count; ++i) {
         if (curve.GetKeyType(i) != kTypeHermite) continue;
-        for (KeyParams* triple : {Key(curve, i)->params.pKeyParamsLeft, Key(curve, i)->params.pKeyParamsRight}) {
+        for (KeyParams* triple :
+             {KeyRecord(curve, i).params.pKeyParamsLeft, KeyRecord(curve, i).params.pKeyParamsRight}) {
             SetTriple(triple, component(random), component(random), component(random));
         }
     }
-    for (int i = 0; i < count; ++i) curve.UpdateTangents(i);
+    UpdateAllTangents(curve);
 }
 
 TEST_F(EnvelopeBlocks, CurvesLoadBackAsTheyWereSaved) {
@@ -294,36 +257,36 @@ TEST_F(EnvelopeBlocks, CurvesLoadBackAsTheyWereSaved) {
         EXPECT_TRUE(Load(loaded, blocks));
         EXPECT_TRUE(KeyListHoldsRules(loaded));
         EXPECT_EQ(CountArrays(loaded).triples, CountArrays(original).triples);
-        ExpectSameKeys(loaded, original, true);
-        EXPECT_EQ(Bits(loaded.floatValue), Bits(original.floatValue));
+        EXPECT_TRUE(SameKeys(loaded, original, {KeyComparison::LastRight::Zero}));
+        EXPECT_EQ(BitsOf(loaded.floatValue), BitsOf(original.floatValue));
     }
 }
 
 TEST_F(EnvelopeBlocks, TheRightTripleOfAHermiteLastKeyComesBackAsZeros) {
     InsertKeys(envelope, {{0, 0, 2}, {10, 5, 2}});
-    SetTriple(Key(envelope, 0)->params.pKeyParamsLeft, 0.5f, 0.25f, 0.125f);
-    SetTriple(Key(envelope, 1)->params.pKeyParamsLeft, 0.75f, 0.5f, 0.25f);
-    SetTriple(Key(envelope, 1)->params.pKeyParamsRight, 1.0f, 1.0f, 1.0f);
+    SetTriple(KeyRecord(envelope, 0).params.pKeyParamsLeft, 0.5f, 0.25f, 0.125f);
+    SetTriple(KeyRecord(envelope, 1).params.pKeyParamsLeft, 0.75f, 0.5f, 0.25f);
+    SetTriple(KeyRecord(envelope, 1).params.pKeyParamsRight, 1.0f, 1.0f, 1.0f);
     Kel_EnvelopeChannel loaded;
     ASSERT_TRUE(Load(loaded, Save(envelope)));
     EXPECT_TRUE(KeyListHoldsRules(loaded));
-    ExpectTriple(Key(loaded, 0)->params.pKeyParamsLeft, 0.5f, 0.25f, 0.125f);
-    ExpectTriple(Key(loaded, 0)->params.pKeyParamsRight, 0.75f, 0.5f, 0.25f);
-    ExpectTriple(Key(loaded, 1)->params.pKeyParamsRight, 0.0f, 0.0f, 0.0f);
+    ExpectTriple(KeyRecord(loaded, 0).params.pKeyParamsLeft, 0.5f, 0.25f, 0.125f);
+    ExpectTriple(KeyRecord(loaded, 0).params.pKeyParamsRight, 0.75f, 0.5f, 0.25f);
+    ExpectTriple(KeyRecord(loaded, 1).params.pKeyParamsRight, 0.0f, 0.0f, 0.0f);
 }
 
 // Retyping the second of two Hermite keys leaves their shared triple with the first as its own
 // right triple; it is stored, and a later retype to Hermite takes it back.
 TEST_F(EnvelopeBlocks, AFormerSharedTripleSurvivesTheRoundTrip) {
     InsertKeys(envelope, {{0, 0, 2}, {10, 5, 2}});
-    SetTriple(Key(envelope, 0)->params.pKeyParamsLeft, 0.5f, 0.25f, 0.125f);
-    SetTriple(Key(envelope, 1)->params.pKeyParamsLeft, 0.75f, 0.5f, 0.25f);
+    SetTriple(KeyRecord(envelope, 0).params.pKeyParamsLeft, 0.5f, 0.25f, 0.125f);
+    SetTriple(KeyRecord(envelope, 1).params.pKeyParamsLeft, 0.75f, 0.5f, 0.25f);
     envelope.SetKeyType(1, kTypeLinear);
     Kel_EnvelopeChannel loaded;
     ASSERT_TRUE(Load(loaded, Save(envelope)));
     EXPECT_TRUE(KeyListHoldsRules(loaded));
-    ExpectTriple(Key(loaded, 0)->params.pKeyParamsLeft, 0.5f, 0.25f, 0.125f);
-    ExpectTriple(Key(loaded, 0)->params.pKeyParamsRight, 0.75f, 0.5f, 0.25f);
+    ExpectTriple(KeyRecord(loaded, 0).params.pKeyParamsLeft, 0.5f, 0.25f, 0.125f);
+    ExpectTriple(KeyRecord(loaded, 0).params.pKeyParamsRight, 0.75f, 0.5f, 0.25f);
     loaded.SetKeyType(1, kTypeHermite);
     EXPECT_EQ(loaded.GetKeyParameter(1, 0), 0.75f);
     EXPECT_EQ(loaded.GetKeyParameter(1, 2), 0.25f);
@@ -368,8 +331,8 @@ TEST_F(EnvelopeBlocks, MalformedKeyBlocksLoadWhatTheyHold) {
     EXPECT_EQ(envelope.GetKeyFrame(1), 4.0f);
     EXPECT_EQ(envelope.GetKeyFrame(2), 1.0f);
     EXPECT_EQ(CountArrays(envelope).triples, 4);
-    EXPECT_EQ(Key(envelope, 0)->params.pKeyParamsRight, Key(envelope, 1)->params.pKeyParamsLeft);
-    EXPECT_EQ(Key(envelope, 1)->params.pKeyParamsRight, Key(envelope, 2)->params.pKeyParamsLeft);
+    EXPECT_EQ(KeyRecord(envelope, 0).params.pKeyParamsRight, KeyRecord(envelope, 1).params.pKeyParamsLeft);
+    EXPECT_EQ(KeyRecord(envelope, 1).params.pKeyParamsRight, KeyRecord(envelope, 2).params.pKeyParamsLeft);
     EXPECT_EQ(envelope.GetKeyParameter(2, 0), 3.0f);
     EXPECT_EQ(envelope.GetKeyParameter(2, 2), 9.0f);
 
@@ -396,8 +359,8 @@ TEST_F(EnvelopeBlocks, WithoutTripleBlockTheLoadFailsWithZeroTriplesAndReadsNoFu
     ASSERT_EQ(loaded.GetKeyCount(), 2);
     EXPECT_TRUE(KeyListHoldsRules(loaded, kAnyFrameOrder));
     for (int i = 0; i < 2; ++i) {
-        ExpectTriple(Key(loaded, i)->params.pKeyParamsLeft, 0, 0, 0);
-        ExpectTriple(Key(loaded, i)->params.pKeyParamsRight, 0, 0, 0);
+        ExpectTriple(KeyRecord(loaded, i).params.pKeyParamsLeft, 0, 0, 0);
+        ExpectTriple(KeyRecord(loaded, i).params.pKeyParamsRight, 0, 0, 0);
     }
     EXPECT_EQ(loaded.GetKeyPrecalc(0, 0), 1.0f);  // tangents from the zero triples
     EXPECT_EQ(loaded.floatValue, 7.0f);
@@ -427,17 +390,17 @@ TEST_F(EnvelopeBlocks, AShortTripleBlockIsNeverReadPast) {
     // sanitizer build.
     EXPECT_TRUE(Load(envelope, {Block("ENV1", KeyBlock({0, 10, 20}, {0, 10, 0}, {2, 2, 2})), Block("TCBS", tcbs)}));
     EXPECT_TRUE(KeyListHoldsRules(envelope));
-    ExpectTriple(Key(envelope, 0)->params.pKeyParamsLeft, 0.5f, 0.25f, 0.125f);
-    ExpectTriple(Key(envelope, 1)->params.pKeyParamsLeft, 0, 0, 0);
-    ExpectTriple(Key(envelope, 2)->params.pKeyParamsLeft, 0, 0, 0);
-    ExpectTriple(Key(envelope, 2)->params.pKeyParamsRight, 0, 0, 0);
+    ExpectTriple(KeyRecord(envelope, 0).params.pKeyParamsLeft, 0.5f, 0.25f, 0.125f);
+    ExpectTriple(KeyRecord(envelope, 1).params.pKeyParamsLeft, 0, 0, 0);
+    ExpectTriple(KeyRecord(envelope, 2).params.pKeyParamsLeft, 0, 0, 0);
+    ExpectTriple(KeyRecord(envelope, 2).params.pKeyParamsRight, 0, 0, 0);
 
     // The tangents are those of the keys as they were filled.
     Kel_EnvelopeChannel direct;
     InsertKeys(direct, {{0, 0, 2}, {10, 10, 2}, {20, 0, 2}});
-    SetTriple(Key(direct, 0)->params.pKeyParamsLeft, 0.5f, 0.25f, 0.125f);
+    SetTriple(KeyRecord(direct, 0).params.pKeyParamsLeft, 0.5f, 0.25f, 0.125f);
     for (int i = 0; i < 3; ++i) direct.UpdateTangents(i);
-    ExpectSameKeys(envelope, direct, false);
+    EXPECT_TRUE(SameKeys(envelope, direct));
 }
 
 TEST_F(EnvelopeBlocks, OnlyAFourByteFloatBlockSetsTheFloat) {

@@ -6,16 +6,15 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "envelope/Envelope.h"
 #include "envelope/EnvelopeInspector.h"
-#include "host/TovFileLoader.h"
 #include "host/Tov_List.h"
-#include "tests/envelope/EnvelopeTestKeys.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/KeyBuilders.h"
 #include "tests/support/MockUniqueTimers.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/TimerByLoading.h"
 
 using ::testing::_;
 using ::testing::Return;
@@ -101,16 +100,6 @@ TEST(EnvelopeTimeStamp, KeepsWhatSetTimeStampStores) {
     EXPECT_EQ(envelope.Tov_Channel::GetTimeStamp(), 7000u);
 }
 
-// An envelope loaded with a "NAME" block holds the named timer as acquired.
-void AcquireByLoading(Kel_EnvelopeChannel& envelope, const char* name) {
-    TovFileBlock keys{"ENV1", 9, std::vector<uint8_t>(9, 0)};  // one constant key at frame 0
-    TovFileBlock triples{"TCBS", 0, {}};
-    TovFileBlock timer{"NAME", std::strlen(name) + 1, std::vector<uint8_t>(name, name + std::strlen(name) + 1)};
-    TovFileLoader loader({keys, triples, timer});
-    ASSERT_TRUE(envelope.LoadChannel(loader, nullptr));
-    ASSERT_TRUE(EnvelopeInspector(envelope).TimerAcquired());
-}
-
 class EnvelopeTimerBinding : public ::testing::Test {
 protected:
     StrictMock<MockUniqueTimers> timers;
@@ -129,7 +118,7 @@ TEST_F(EnvelopeTimerBinding, CurrentIdAsksTheServiceNothing) {
     Kel_EnvelopeChannel envelope;
     envelope.SetTimerID(0);  // the strict mock fails on any call
     EXPECT_CALL(timers, AcquireTimer(::testing::StrEq("clock"))).WillOnce(Return(9));
-    AcquireByLoading(envelope, "clock");
+    ASSERT_TRUE(AcquireTimerByLoading(envelope, "clock"));
     envelope.SetTimerID(9);
     EXPECT_EQ(envelope.GetTimerID(), 9);
     EXPECT_TRUE(EnvelopeInspector(envelope).TimerAcquired());
@@ -142,7 +131,7 @@ TEST_F(EnvelopeTimerBinding, IdWithoutNameChangesNothing) {
     EXPECT_EQ(envelope.GetTimerID(), 0);
 
     EXPECT_CALL(timers, AcquireTimer(_)).WillOnce(Return(9));
-    AcquireByLoading(envelope, "clock");
+    ASSERT_TRUE(AcquireTimerByLoading(envelope, "clock"));
     envelope.SetTimerID(3);
     EXPECT_EQ(envelope.GetTimerID(), 9);
     EXPECT_TRUE(EnvelopeInspector(envelope).TimerAcquired());
@@ -151,7 +140,7 @@ TEST_F(EnvelopeTimerBinding, IdWithoutNameChangesNothing) {
 TEST_F(EnvelopeTimerBinding, LeavingAnAcquiredTimerReleasesItOnce) {
     Kel_EnvelopeChannel envelope;
     EXPECT_CALL(timers, AcquireTimer(_)).WillOnce(Return(9));
-    AcquireByLoading(envelope, "clock");
+    ASSERT_TRUE(AcquireTimerByLoading(envelope, "clock"));
 
     EXPECT_CALL(timers, GetTimerName(5)).WillOnce(Return("five"));
     EXPECT_CALL(timers, ReleaseTimer(9)).Times(1);
@@ -169,7 +158,7 @@ TEST_F(EnvelopeTimerBinding, LeavingAnAcquiredTimerReleasesItOnce) {
 TEST_F(EnvelopeTimerBinding, DestroyingAnAcquiredTimerReleasesNothing) {
     auto envelope = std::make_unique<Kel_EnvelopeChannel>();
     EXPECT_CALL(timers, AcquireTimer(_)).WillOnce(Return(9));
-    AcquireByLoading(*envelope, "clock");
+    ASSERT_TRUE(AcquireTimerByLoading(*envelope, "clock"));
     EXPECT_CALL(timers, ReleaseTimer(_)).Times(0);
     envelope.reset();
 }

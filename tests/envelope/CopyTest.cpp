@@ -13,12 +13,14 @@
 #include "envelope/Envelope.h"
 #include "envelope/EnvelopeInspector.h"
 #include "host/StandaloneUniqueTimers.h"
-#include "host/TovFileLoader.h"
-#include "tests/envelope/EnvelopeTestKeys.h"
+#include "tests/support/EnvelopeAssertions.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FloatBits.h"
+#include "tests/support/KeyBuilders.h"
 #include "tests/support/KeyListInvariants.h"
 #include "tests/support/MockUniqueTimers.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/TimerByLoading.h"
 
 namespace {
 
@@ -27,29 +29,12 @@ using ::testing::InSequence;
 using ::testing::Return;
 using ::testing::StrEq;
 
-// The key record itself, also of a source that hides one from GetItem.
-EnvelopeKey* Key(Kel_EnvelopeChannel& envelope, int index) {
-    return static_cast<EnvelopeKey*>(envelope.Kel_EnvelopeChannel::GetItem(index));
-}
-
-void SetTriple(KeyParams* triple, float c0, float c1, float c2) {
-    triple->component[0] = c0;
-    triple->component[1] = c1;
-    triple->component[2] = c2;
-}
-
-uint32_t Bits(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 // Gives every distinct triple its own components and recomputes the tangents.
 void NumberTriples(Kel_EnvelopeChannel& envelope) {
     float next = 0.0625f;
     for (int i = 0; i < envelope.GetKeyCount(); ++i) {
         if (envelope.GetKeyType(i) != kTypeHermite) continue;
-        InterpolationParams& params = Key(envelope, i)->params;
+        InterpolationParams& params = KeyRecord(envelope, i).params;
         if (i == 0 || envelope.GetKeyType(i - 1) != kTypeHermite) {
             SetTriple(params.pKeyParamsLeft, next, -next, next * 0.5f);
             next += 0.0625f;
@@ -57,37 +42,7 @@ void NumberTriples(Kel_EnvelopeChannel& envelope) {
         SetTriple(params.pKeyParamsRight, next, -next, next * 0.5f);
         next += 0.0625f;
     }
-    for (int i = 0; i < envelope.GetKeyCount(); ++i) envelope.UpdateTangents(i);
-}
-
-// Equal frames, values, types, both triples' components and tangents, bit for bit.
-void ExpectEqualKeys(Kel_EnvelopeChannel& copy, Kel_EnvelopeChannel& source) {
-    ASSERT_EQ(copy.GetKeyCount(), source.GetKeyCount());
-    for (int i = 0; i < copy.GetKeyCount(); ++i) {
-        SCOPED_TRACE("key " + std::to_string(i));
-        EXPECT_EQ(Bits(copy.GetKeyFrame(i)), Bits(source.GetKeyFrame(i)));
-        EXPECT_EQ(Bits(copy.GetKeyValue(i)), Bits(source.GetKeyValue(i)));
-        ASSERT_EQ(copy.GetKeyType(i), source.GetKeyType(i));
-        EXPECT_EQ(Bits(copy.GetKeyPrecalc(i, 0)), Bits(source.GetKeyPrecalc(i, 0)));
-        EXPECT_EQ(Bits(copy.GetKeyPrecalc(i, 1)), Bits(source.GetKeyPrecalc(i, 1)));
-        if (copy.GetKeyType(i) != kTypeHermite) continue;
-        const InterpolationParams& got = Key(copy, i)->params;
-        const InterpolationParams& want = Key(source, i)->params;
-        EXPECT_EQ(std::memcmp(got.pKeyParamsLeft, want.pKeyParamsLeft, sizeof(KeyParams)), 0);
-        EXPECT_EQ(std::memcmp(got.pKeyParamsRight, want.pKeyParamsRight, sizeof(KeyParams)), 0);
-    }
-}
-
-// A file with one linear key and a timer name: loading it leaves the envelope holding the
-// named timer acquired.
-bool LoadTimerName(Kel_EnvelopeChannel& envelope, const std::string& name) {
-    std::vector<uint8_t> keys(9, 0);
-    keys[8] = kTypeLinear;
-    std::vector<uint8_t> text(name.begin(), name.end());
-    text.push_back(0);
-    TovFileLoader loader(
-        {TovFileBlock{"ENV1", 9, keys}, TovFileBlock{"TCBS", 0, {}}, TovFileBlock{"NAME", text.size(), text}});
-    return envelope.LoadChannel(loader, nullptr);
+    UpdateAllTangents(envelope);
 }
 
 class ChannelCopy : public ::testing::Test {
@@ -110,10 +65,10 @@ TEST_F(ChannelCopy, ThreeHermiteKeysAreCopiedWithTheirSharing) {
     EXPECT_TRUE(KeyListHoldsRules(target));
     EXPECT_EQ(CountArrays(target).tangentPairs, 3);
     EXPECT_EQ(CountArrays(target).triples, 4);
-    EXPECT_EQ(Key(target, 0)->params.pKeyParamsRight, Key(target, 1)->params.pKeyParamsLeft);
-    EXPECT_EQ(Key(target, 1)->params.pKeyParamsRight, Key(target, 2)->params.pKeyParamsLeft);
+    EXPECT_EQ(KeyRecord(target, 0).params.pKeyParamsRight, KeyRecord(target, 1).params.pKeyParamsLeft);
+    EXPECT_EQ(KeyRecord(target, 1).params.pKeyParamsRight, KeyRecord(target, 2).params.pKeyParamsLeft);
     EXPECT_TRUE(SharesNothing(target, source));
-    ExpectEqualKeys(target, source);
+    EXPECT_TRUE(SameKeys(target, source));
     EXPECT_TRUE(engine.messages.empty());
     EXPECT_TRUE(engine.messages2.empty());
 }
@@ -126,20 +81,20 @@ TEST_F(ChannelCopy, HermiteLinearHermiteGivesFourOwnTriples) {
     EXPECT_EQ(CountArrays(target).triples, 4);
     EXPECT_EQ(CountArrays(target).tangentPairs, 2);
     EXPECT_TRUE(SharesNothing(target, source));
-    ExpectEqualKeys(target, source);
+    EXPECT_TRUE(SameKeys(target, source));
 }
 
 TEST_F(ChannelCopy, AComponentSetThroughTheCopysMiddleKeyReachesItsFirstKeyOnly) {
     InsertKeys(source, {{0, 0, 2}, {10, 10, 2}, {30, -5, 2}});
     NumberTriples(source);
-    const KeyParams sharedBefore = *Key(source, 0)->params.pKeyParamsRight;
+    const KeyParams sharedBefore = *KeyRecord(source, 0).params.pKeyParamsRight;
     target.DeepCopy(&source);
 
     target.SetKeyParameter(1, 0, 0.875f);
 
-    EXPECT_EQ(Key(target, 0)->params.pKeyParamsRight->component[0], 0.875f);
+    EXPECT_EQ(KeyRecord(target, 0).params.pKeyParamsRight->component[0], 0.875f);
     EXPECT_EQ(source.GetKeyParameter(1, 0), sharedBefore.component[0]);
-    EXPECT_EQ(std::memcmp(Key(source, 0)->params.pKeyParamsRight, &sharedBefore, sizeof sharedBefore), 0);
+    EXPECT_EQ(std::memcmp(KeyRecord(source, 0).params.pKeyParamsRight, &sharedBefore, sizeof sharedBefore), 0);
 }
 
 TEST_F(ChannelCopy, TheCopysTangentsAreComputedAfreshFromTheCopiedKeys) {
@@ -154,9 +109,9 @@ TEST_F(ChannelCopy, TheCopysTangentsAreComputedAfreshFromTheCopiedKeys) {
 
     for (int i = 0; i < 3; ++i) source.UpdateTangents(i);
     ASSERT_EQ(source.GetKeyPrecalc(1, 0), 5.0f);
-    ExpectEqualKeys(target, source);
-    ExpectEqualKeys(constructed, source);
-    ExpectEqualKeys(assigned, source);
+    EXPECT_TRUE(SameKeys(target, source));
+    EXPECT_TRUE(SameKeys(constructed, source));
+    EXPECT_TRUE(SameKeys(assigned, source));
 }
 
 // A source that answers null for one of its keys.
@@ -175,7 +130,7 @@ TEST_F(ChannelCopy, AMissingSourceKeyBecomesADefaultKeyAndTheNextHermiteKeyOwnsI
     SourceWithMissingKey holey(1);
     InsertKeys(holey, {{0, 1, 2}, {10, 10, 2}, {30, -5, 2}});
     NumberTriples(holey);
-    const KeyParams thirdLeft = *Key(holey, 2)->params.pKeyParamsLeft;
+    const KeyParams thirdLeft = *KeyRecord(holey, 2).params.pKeyParamsLeft;
 
     target.DeepCopy(&holey);
 
@@ -187,8 +142,8 @@ TEST_F(ChannelCopy, AMissingSourceKeyBecomesADefaultKeyAndTheNextHermiteKeyOwnsI
     EXPECT_EQ(target.GetKeyType(1), kTypeConstant);
     EXPECT_EQ(target.GetKeyFrame(2), 30.0f);
     EXPECT_EQ(target.GetKeyType(2), kTypeHermite);
-    ASSERT_NE(Key(target, 2)->params.pKeyParamsLeft, nullptr);
-    EXPECT_EQ(std::memcmp(Key(target, 2)->params.pKeyParamsLeft, &thirdLeft, sizeof thirdLeft), 0);
+    ASSERT_NE(KeyRecord(target, 2).params.pKeyParamsLeft, nullptr);
+    EXPECT_EQ(std::memcmp(KeyRecord(target, 2).params.pKeyParamsLeft, &thirdLeft, sizeof thirdLeft), 0);
     EXPECT_EQ(CountArrays(target).triples, 4);
     EXPECT_TRUE(KeyListHoldsRules(target, KeyListCheckOptions{false}));  // frames 0, 0, 30
     EXPECT_TRUE(SharesNothing(target, holey));
@@ -220,7 +175,7 @@ TEST_F(ChannelCopy, CopyingAnEnvelopeOntoItselfChangesNothing) {
     NumberTriples(target);
     target.SetTimeStamp(77);
     const void* firstKey = target.GetItem(0);
-    const KeyParams* shared = Key(target, 0)->params.pKeyParamsRight;
+    const KeyParams* shared = KeyRecord(target, 0).params.pKeyParamsRight;
     Kel_EnvelopeChannel before(target);
     clock.Set(4000);
 
@@ -231,8 +186,8 @@ TEST_F(ChannelCopy, CopyingAnEnvelopeOntoItselfChangesNothing) {
     EXPECT_EQ(target.GetTimeStamp(), 77u);
 
     EXPECT_EQ(target.GetItem(0), firstKey);
-    EXPECT_EQ(Key(target, 0)->params.pKeyParamsRight, shared);
-    ExpectEqualKeys(target, before);
+    EXPECT_EQ(KeyRecord(target, 0).params.pKeyParamsRight, shared);
+    EXPECT_TRUE(SameKeys(target, before));
     EXPECT_TRUE(KeyListHoldsRules(target));
 }
 
@@ -257,7 +212,7 @@ TEST_F(ChannelCopy, CopiesOutliveTheirSource) {
         EXPECT_TRUE(KeyListHoldsRules(*copy));
         size_t at = 0;
         for (float time = -5.0f; time <= 55.0f; time += 0.75f, ++at) {
-            EXPECT_EQ(Bits(copy->CalculateFloat(time)), Bits(expected[at])) << "time " << time;
+            EXPECT_EQ(BitsOf(copy->CalculateFloat(time)), BitsOf(expected[at])) << "time " << time;
         }
     }
 }
@@ -288,7 +243,7 @@ TEST_F(ChannelCopy, CopyConstructionAndAssignmentCarryInsertTypeTimerAndStamp) {
         EXPECT_EQ(copy->floatValue, 6.0f);
         EXPECT_TRUE(SharesNothing(*copy, original));
         EXPECT_TRUE(KeyListHoldsRules(*copy));
-        ExpectEqualKeys(*copy, original);
+        EXPECT_TRUE(SameKeys(*copy, original));
     }
     EXPECT_EQ(timers.GetAcquireCount(id), 0);
 }
@@ -307,7 +262,7 @@ TEST_F(CopyTimerBinding, ACopyOfAnAcquiredTimerAcquiresItAnewByName) {
     EXPECT_CALL(timers, AcquireTimer(StrEq("Clock"))).Times(2).WillRepeatedly(Return(3));
     EXPECT_CALL(timers, GetTimerName(3)).WillRepeatedly(Return("Clock"));
     EXPECT_CALL(timers, ReleaseTimer(_)).Times(0);
-    ASSERT_TRUE(LoadTimerName(original, "Clock"));
+    ASSERT_TRUE(AcquireTimerByLoading(original, "Clock"));
 
     Kel_EnvelopeChannel copy(original);
 
@@ -344,8 +299,8 @@ TEST_F(CopyTimerBinding, AssignmentGivesBackTheTargetsOwnTimerAfterTakingTheNewO
         EXPECT_CALL(timers, AcquireTimer(StrEq("Clock"))).WillOnce(Return(3));  // the assignment
         EXPECT_CALL(timers, ReleaseTimer(7)).Times(1);
     }
-    ASSERT_TRUE(LoadTimerName(holder, "Mine"));
-    ASSERT_TRUE(LoadTimerName(original, "Clock"));
+    ASSERT_TRUE(AcquireTimerByLoading(holder, "Mine"));
+    ASSERT_TRUE(AcquireTimerByLoading(original, "Clock"));
 
     holder = original;
 
@@ -360,7 +315,7 @@ TEST_F(CopyTimerBinding, AssignmentOfASelectedTimerGivesBackTheTargetsOwnOnce) {
     EXPECT_CALL(timers, GetTimerName(4)).WillRepeatedly(Return("Other"));
     EXPECT_CALL(timers, AcquireTimer(StrEq("Mine"))).WillOnce(Return(7));
     EXPECT_CALL(timers, ReleaseTimer(7)).Times(1);
-    ASSERT_TRUE(LoadTimerName(holder, "Mine"));
+    ASSERT_TRUE(AcquireTimerByLoading(holder, "Mine"));
     original.SetTimerID(4);
 
     holder = original;
@@ -378,7 +333,7 @@ TEST(CopyTimerCount, AcquisitionsFollowTheEnvelopesThatHoldThem) {
     const int other = timers.CreateTimer("Other");
 
     Kel_EnvelopeChannel a;
-    ASSERT_TRUE(LoadTimerName(a, "Clock"));
+    ASSERT_TRUE(AcquireTimerByLoading(a, "Clock"));
     const int clockID = a.GetTimerID();
     EXPECT_EQ(timers.GetAcquireCount(clockID), 1);
     {

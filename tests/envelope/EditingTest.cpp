@@ -11,44 +11,16 @@
 
 #include "envelope/Envelope.h"
 #include "host/StandaloneUniqueTimers.h"
-#include "tests/envelope/EnvelopeTestKeys.h"
+#include "tests/support/EnvelopeAssertions.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FloatBits.h"
+#include "tests/support/KeyBuilders.h"
 #include "tests/support/KeyListInvariants.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-const EnvelopeKey* Key(Kel_EnvelopeChannel& envelope, int index) {
-    return static_cast<const EnvelopeKey*>(envelope.GetItem(index));
-}
-
-void SetComponents(Kel_EnvelopeChannel& envelope, int index, float c0, float c1, float c2) {
-    envelope.SetKeyParameter(index, 0, c0);
-    envelope.SetKeyParameter(index, 1, c1);
-    envelope.SetKeyParameter(index, 2, c2);
-}
-
-uint32_t Bits(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-// Frames, values, types, left-triple components and tangents, bit for bit.
-void ExpectSameCurve(Kel_EnvelopeChannel& actual, Kel_EnvelopeChannel& expected) {
-    ASSERT_EQ(actual.GetKeyCount(), expected.GetKeyCount());
-    for (int i = 0; i < actual.GetKeyCount(); ++i) {
-        SCOPED_TRACE("key " + std::to_string(i));
-        EXPECT_EQ(actual.GetKeyFrame(i), expected.GetKeyFrame(i));
-        EXPECT_EQ(actual.GetKeyValue(i), expected.GetKeyValue(i));
-        EXPECT_EQ(actual.GetKeyType(i), expected.GetKeyType(i));
-        for (uint8_t c = 0; c < 3; ++c) EXPECT_EQ(actual.GetKeyParameter(i, c), expected.GetKeyParameter(i, c));
-        EXPECT_EQ(Bits(actual.GetKeyPrecalc(i, 0)), Bits(expected.GetKeyPrecalc(i, 0)));
-        EXPECT_EQ(Bits(actual.GetKeyPrecalc(i, 1)), Bits(expected.GetKeyPrecalc(i, 1)));
-    }
-}
 
 class KeyEditing : public ::testing::Test {
 protected:
@@ -70,8 +42,8 @@ TEST_F(KeyEditing, DeletingTheMiddleOfThreeHermiteKeysKeepsTheOuterTriplesShared
     SetComponents(envelope, 0, 0.125f, 0.25f, 0.375f);
     SetComponents(envelope, 1, 0.5f, -0.5f, 0.25f);
     SetComponents(envelope, 2, -0.25f, 0.75f, 0.5f);
-    const KeyParams* thirdLeft = Key(envelope, 2)->params.pKeyParamsLeft;
-    const KeyParams* thirdRight = Key(envelope, 2)->params.pKeyParamsRight;
+    const KeyParams* thirdLeft = KeyRecord(envelope, 2).params.pKeyParamsLeft;
+    const KeyParams* thirdRight = KeyRecord(envelope, 2).params.pKeyParamsRight;
     ASSERT_EQ(CountArrays(envelope).triples, 4);
 
     ArmStamp(2000);
@@ -82,9 +54,9 @@ TEST_F(KeyEditing, DeletingTheMiddleOfThreeHermiteKeysKeepsTheOuterTriplesShared
     EXPECT_TRUE(KeyListHoldsRules(envelope));
     EXPECT_EQ(CountArrays(envelope).triples, 3);
     EXPECT_EQ(CountArrays(envelope).tangentPairs, 2);
-    EXPECT_EQ(Key(envelope, 1)->params.pKeyParamsLeft, thirdLeft);
-    EXPECT_EQ(Key(envelope, 0)->params.pKeyParamsRight, thirdLeft);
-    EXPECT_EQ(Key(envelope, 1)->params.pKeyParamsRight, thirdRight);
+    EXPECT_EQ(KeyRecord(envelope, 1).params.pKeyParamsLeft, thirdLeft);
+    EXPECT_EQ(KeyRecord(envelope, 0).params.pKeyParamsRight, thirdLeft);
+    EXPECT_EQ(KeyRecord(envelope, 1).params.pKeyParamsRight, thirdRight);
 
     // The same curve built directly, for its frames, components and tangents.
     Kel_EnvelopeChannel direct;
@@ -92,7 +64,7 @@ TEST_F(KeyEditing, DeletingTheMiddleOfThreeHermiteKeysKeepsTheOuterTriplesShared
     SetComponents(direct, 0, 0.125f, 0.25f, 0.375f);
     SetComponents(direct, 1, -0.25f, 0.75f, 0.5f);
     for (int i = 0; i < 2; ++i) direct.UpdateTangents(i);
-    ExpectSameCurve(envelope, direct);
+    EXPECT_TRUE(SameKeys(envelope, direct));
 }
 
 TEST_F(KeyEditing, DeletingALinearKeyBetweenHermiteKeysFreesTheLeftKeysOwnRightTriple) {
@@ -100,15 +72,15 @@ TEST_F(KeyEditing, DeletingALinearKeyBetweenHermiteKeysFreesTheLeftKeysOwnRightT
     SetComponents(envelope, 0, 0.125f, 0.25f, 0.375f);
     SetComponents(envelope, 2, -0.25f, 0.75f, 0.5f);
     ASSERT_EQ(CountArrays(envelope).triples, 4);
-    const KeyParams* thirdLeft = Key(envelope, 2)->params.pKeyParamsLeft;
+    const KeyParams* thirdLeft = KeyRecord(envelope, 2).params.pKeyParamsLeft;
 
     envelope.DelKey(1);
 
     ASSERT_EQ(envelope.GetKeyCount(), 2);
     EXPECT_TRUE(KeyListHoldsRules(envelope));
     EXPECT_EQ(CountArrays(envelope).triples, 3);
-    EXPECT_EQ(Key(envelope, 0)->params.pKeyParamsRight, thirdLeft);
-    EXPECT_EQ(Key(envelope, 1)->params.pKeyParamsLeft, thirdLeft);
+    EXPECT_EQ(KeyRecord(envelope, 0).params.pKeyParamsRight, thirdLeft);
+    EXPECT_EQ(KeyRecord(envelope, 1).params.pKeyParamsLeft, thirdLeft);
     EXPECT_EQ(envelope.GetKeyParameter(0, 0), 0.125f);
     EXPECT_EQ(envelope.GetKeyParameter(1, 1), 0.75f);
 
@@ -117,7 +89,7 @@ TEST_F(KeyEditing, DeletingALinearKeyBetweenHermiteKeysFreesTheLeftKeysOwnRightT
     SetComponents(direct, 0, 0.125f, 0.25f, 0.375f);
     SetComponents(direct, 1, -0.25f, 0.75f, 0.5f);
     for (int i = 0; i < 2; ++i) direct.UpdateTangents(i);
-    ExpectSameCurve(envelope, direct);
+    EXPECT_TRUE(SameKeys(envelope, direct));
 }
 
 // Keys (0,0) (10,10) (20,0) (30,30), zero triples but a tension of 0.5 at frame 10. After the
@@ -147,14 +119,14 @@ TEST_F(KeyEditing, DeletingTheLastKeyRecomputesTheKeysBeforeIt) {
     InsertKeys(envelope, {{0, 0, 2}, {10, 10, 2}, {20, 0, 2}});
     ASSERT_EQ(envelope.GetKeyPrecalc(0, 1), 0.0f);
     ASSERT_EQ(envelope.GetKeyPrecalc(1, 1), -10.0f);
-    const KeyParams* shared = Key(envelope, 1)->params.pKeyParamsRight;
+    const KeyParams* shared = KeyRecord(envelope, 1).params.pKeyParamsRight;
 
     envelope.DelKey(2);
 
     ASSERT_EQ(envelope.GetKeyCount(), 2);
     EXPECT_TRUE(KeyListHoldsRules(envelope));
     EXPECT_EQ(CountArrays(envelope).triples, 3);
-    EXPECT_EQ(Key(envelope, 1)->params.pKeyParamsRight, shared);  // the former shared triple, now own
+    EXPECT_EQ(KeyRecord(envelope, 1).params.pKeyParamsRight, shared);  // the former shared triple, now own
     EXPECT_EQ(envelope.GetKeyPrecalc(0, 1), 10.0f);
     EXPECT_EQ(envelope.GetKeyPrecalc(1, 0), 0.0f);
     EXPECT_TRUE(std::isnan(envelope.GetKeyPrecalc(1, 1)));
@@ -215,7 +187,7 @@ TEST_F(KeyEditing, SetKeyFrameRefusesNeighboursFramesAndNaN) {
         if (c.moves) expected[static_cast<size_t>(c.index)].frame = c.frame;
         Kel_EnvelopeChannel direct;
         InsertKeys(direct, expected);
-        ExpectSameCurve(edited, direct);
+        EXPECT_TRUE(SameKeys(edited, direct));
         EXPECT_TRUE(KeyListHoldsRules(edited));
     }
 }
@@ -224,11 +196,11 @@ TEST_F(KeyEditing, ALoneKeyAcceptsAnyFrameButNaN) {
     InsertKeys(envelope, {{5, 1, 2}});
     for (const float frame : {-1e30f, 0.0f, 1e30f, -0.0f}) {
         envelope.SetKeyFrame(0, frame);
-        EXPECT_EQ(Bits(envelope.GetKeyFrame(0)), Bits(frame));
+        EXPECT_EQ(BitsOf(envelope.GetKeyFrame(0)), BitsOf(frame));
     }
     ArmStamp(6000);
     envelope.SetKeyFrame(0, kNaN);
-    EXPECT_EQ(Bits(envelope.GetKeyFrame(0)), Bits(-0.0f));
+    EXPECT_EQ(BitsOf(envelope.GetKeyFrame(0)), BitsOf(-0.0f));
     EXPECT_EQ(envelope.GetTimeStamp(), 6000u);
 }
 
@@ -251,7 +223,7 @@ TEST_F(KeyEditing, SetKeyParameterReportsAComponentAboveTwoAndChangesNothing) {
     for (int i = 0; i < 3; ++i) envelope.UpdateTangents(i);
     Kel_EnvelopeChannel before;
     before.DeepCopy(&envelope);
-    const KeyParams shared = *Key(envelope, 0)->params.pKeyParamsRight;
+    const KeyParams shared = *KeyRecord(envelope, 0).params.pKeyParamsRight;
 
     ArmStamp(8000);
     envelope.SetKeyParameter(1, 3, 9.0f);
@@ -260,8 +232,8 @@ TEST_F(KeyEditing, SetKeyParameterReportsAComponentAboveTwoAndChangesNothing) {
     EXPECT_EQ(engine.messages[0], "Error: Kel_EnvelopeChannel::SetKeyParameter()\nParameters out of range!");
     EXPECT_TRUE(engine.messages2.empty());
     EXPECT_EQ(envelope.GetTimeStamp(), 8000u);
-    ExpectSameCurve(envelope, before);
-    EXPECT_EQ(std::memcmp(&shared, Key(envelope, 0)->params.pKeyParamsRight, sizeof shared), 0);
+    EXPECT_TRUE(SameKeys(envelope, before));
+    EXPECT_EQ(std::memcmp(&shared, KeyRecord(envelope, 0).params.pKeyParamsRight, sizeof shared), 0);
 }
 
 // Keys (0,0) (10,10) (20,0) with zero triples have tangent 0 at frame 10, leaving and arriving.
@@ -273,7 +245,7 @@ TEST_F(KeyEditing, SetKeyParameterLeavesTheTangentsStaleUntilUpdateTangents) {
 
     envelope.SetKeyParameter(1, 1, 0.5f);
     EXPECT_EQ(envelope.GetKeyParameter(1, 1), 0.5f);
-    EXPECT_EQ(Key(envelope, 0)->params.pKeyParamsRight->component[1], 0.5f);  // the same triple
+    EXPECT_EQ(KeyRecord(envelope, 0).params.pKeyParamsRight->component[1], 0.5f);  // the same triple
     EXPECT_EQ(envelope.GetKeyPrecalc(1, 0), 0.0f);
     EXPECT_EQ(envelope.GetKeyPrecalc(0, 1), 0.0f);
 
@@ -288,7 +260,7 @@ TEST_F(KeyEditing, SetKeyParameterLeavesTheTangentsStaleUntilUpdateTangents) {
 TEST_F(KeyEditing, CopyKeyMakesAConstantKeyHermiteWithTheSourcesValueAndComponents) {
     InsertKeys(envelope, {{0, 1, 0}, {10, 5, 2}, {20, 9, 2}});
     SetComponents(envelope, 2, 0.5f, 0.0f, 0.0f);
-    const KeyParams* sourceLeft = Key(envelope, 2)->params.pKeyParamsLeft;
+    const KeyParams* sourceLeft = KeyRecord(envelope, 2).params.pKeyParamsLeft;
 
     envelope.CopyKey(0, 2);
 
@@ -298,7 +270,7 @@ TEST_F(KeyEditing, CopyKeyMakesAConstantKeyHermiteWithTheSourcesValueAndComponen
     EXPECT_EQ(envelope.GetKeyParameter(0, 0), 0.5f);
     EXPECT_EQ(envelope.GetKeyParameter(0, 1), 0.0f);
     EXPECT_EQ(envelope.GetKeyParameter(2, 0), 0.5f);
-    EXPECT_NE(Key(envelope, 0)->params.pKeyParamsLeft, sourceLeft);
+    EXPECT_NE(KeyRecord(envelope, 0).params.pKeyParamsLeft, sourceLeft);
     EXPECT_TRUE(KeyListHoldsRules(envelope));
     EXPECT_EQ(CountArrays(envelope).triples, 4);
     EXPECT_EQ(envelope.GetKeyPrecalc(0, 0), -4.0f);
@@ -370,7 +342,7 @@ TEST_F(SetFloatKeying, AtAKeysFrameSetsThatKeysValueOnly) {
     InsertKeys(direct, {{0, 0, 2}, {10, 7, 2}, {20, 30, 2}});
     SetComponents(direct, 1, 0.5f, -0.5f, 0.25f);
     for (int i = 0; i < 3; ++i) direct.UpdateTangents(i);
-    ExpectSameCurve(envelope, direct);
+    EXPECT_TRUE(SameKeys(envelope, direct));
     EXPECT_TRUE(KeyListHoldsRules(envelope));
 }
 
@@ -390,7 +362,7 @@ TEST_F(SetFloatKeying, ElsewhereAddsAKeyOfTheInsertTypeHoldingTheValue) {
     InsertKeys(direct, kThreeHermite);
     SetComponents(direct, 1, 0.5f, -0.5f, 0.25f);
     direct.SetKeyValue(direct.AddKey(15.0f), 7.0f);
-    ExpectSameCurve(envelope, direct);
+    EXPECT_TRUE(SameKeys(envelope, direct));
 }
 
 TEST_F(SetFloatKeying, AConnectedChildGivesTheTimeBeforeTheTimer) {
@@ -434,7 +406,7 @@ TEST_F(KeyEditing, SetFloatWithoutATimerServiceDoesNothingEvenWithAChild) {
     EXPECT_EQ(envelope.floatValue, 42.0f);
     Kel_EnvelopeChannel direct;
     InsertKeys(direct, kThreeHermite);
-    ExpectSameCurve(envelope, direct);
+    EXPECT_TRUE(SameKeys(envelope, direct));
     envelope.SetChild(0, nullptr);
 }
 
@@ -447,7 +419,7 @@ TEST_F(KeyEditing, SetKeyValueStampsAndRecomputesTangentsInsideTheList) {
 
     Kel_EnvelopeChannel direct;
     InsertKeys(direct, {{0, 0, 2}, {10, 20, 2}, {20, 30, 2}});
-    ExpectSameCurve(envelope, direct);
+    EXPECT_TRUE(SameKeys(envelope, direct));
 }
 
 }  // namespace

@@ -7,8 +7,9 @@
 
 #include "envelope/Envelope.h"
 #include "envelope/EnvelopeInspector.h"
-#include "tests/envelope/EnvelopeTestKeys.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FloatBits.h"
+#include "tests/support/KeyBuilders.h"
 #include "tests/support/TestEngine.h"
 
 namespace {

@@ -14,8 +14,10 @@
 #include "envelope/Envelope.h"
 #include "envelope/EnvelopeMessages.h"
 #include "envelope/KeyArrays.h"
-#include "tests/envelope/EnvelopeTestKeys.h"
+#include "tests/support/EnvelopeAssertions.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FloatBits.h"
+#include "tests/support/KeyBuilders.h"
 #include "tests/support/KeyListInvariants.h"
 #include "tests/support/TestEngine.h"
 
@@ -65,12 +67,6 @@ std::vector<uint32_t> TangentBits(Kel_EnvelopeChannel& envelope) {
 std::vector<uint32_t> FreshTangentBits(Kel_EnvelopeChannel& envelope) {
     for (int i = 0; i < envelope.GetKeyCount(); ++i) envelope.UpdateTangents(i);
     return TangentBits(envelope);
-}
-
-void SetComponents(Kel_EnvelopeChannel& envelope, int key, float tension, float bias, float continuity) {
-    envelope.SetKeyParameter(key, 0, tension);
-    envelope.SetKeyParameter(key, 1, bias);
-    envelope.SetKeyParameter(key, 2, continuity);
 }
 
 std::vector<float> Components(const KeyParams* triple) {

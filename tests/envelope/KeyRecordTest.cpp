@@ -6,8 +6,9 @@
 
 #include "envelope/Envelope.h"
 #include "host/StandaloneUniqueTimers.h"
-#include "tests/envelope/EnvelopeTestKeys.h"
+#include "tests/support/EnvelopeAssertions.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/KeyBuilders.h"
 #include "tests/support/KeyListInvariants.h"
 #include "tests/support/TestEngine.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "envelope/Envelope.h"
-#include "tests/envelope/EnvelopeTestKeys.h"
+#include "tests/support/KeyBuilders.h"
 
 namespace {
 

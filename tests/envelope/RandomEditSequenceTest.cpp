@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
@@ -19,7 +18,9 @@
 #include "host/StandaloneUniqueTimers.h"
 #include "host/TovFileLoader.h"
 #include "host/TovFileSaver.h"
+#include "tests/support/EnvelopeAssertions.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FloatBits.h"
 #include "tests/support/KeyListInvariants.h"
 #include "tests/support/TestEngine.h"
 
@@ -27,16 +28,6 @@ namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr const char* kOutOfRange = "Error: Kel_EnvelopeChannel::SetKeyParameter()\nParameters out of range!";
-
-uint32_t Bits(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-const EnvelopeKey* Key(Kel_EnvelopeChannel& envelope, int index) {
-    return static_cast<const EnvelopeKey*>(envelope.GetItem(index));
-}
 
 // What the envelope's keys must hold, kept by the rules of the edits alone.
 struct ModelKey {
@@ -91,8 +82,8 @@ public:
         if (envelope.GetInsertType() != insertType) return ::testing::AssertionFailure() << "insert type";
         for (int i = 0; i < Count(); ++i) {
             const ModelKey& key = keys[static_cast<size_t>(i)];
-            if (Bits(envelope.GetKeyFrame(i)) != Bits(key.frame) || Bits(envelope.GetKeyValue(i)) != Bits(key.value) ||
-                envelope.GetKeyType(i) != key.type) {
+            if (BitsOf(envelope.GetKeyFrame(i)) != BitsOf(key.frame) ||
+                BitsOf(envelope.GetKeyValue(i)) != BitsOf(key.value) || envelope.GetKeyType(i) != key.type) {
                 return ::testing::AssertionFailure()
                        << "key " << i << ": frame " << envelope.GetKeyFrame(i) << " value " << envelope.GetKeyValue(i)
                        << " type " << int{envelope.GetKeyType(i)} << ", model " << key.frame << " " << key.value << " "
@@ -108,47 +99,6 @@ private:
     std::vector<ModelKey> keys;
     uint8_t insertType = kTypeHermite;
 };
-
-bool SameTriple(const KeyParams* a, const KeyParams* b) {
-    return a != nullptr && b != nullptr && std::memcmp(a, b, sizeof(KeyParams)) == 0;
-}
-
-// Equal frames, values, types and triples; `lastRightZero`: the Hermite last key of `copy`
-// has a zero right triple instead of the source's.
-::testing::AssertionResult SameKeys(Kel_EnvelopeChannel& copy, Kel_EnvelopeChannel& source, bool lastRightZero) {
-    const int n = source.GetKeyCount();
-    if (copy.GetKeyCount() != n) return ::testing::AssertionFailure() << "key count";
-    const KeyParams zero{{0.0f, 0.0f, 0.0f}};
-    for (int i = 0; i < n; ++i) {
-        if (Bits(copy.GetKeyFrame(i)) != Bits(source.GetKeyFrame(i)) ||
-            Bits(copy.GetKeyValue(i)) != Bits(source.GetKeyValue(i)) || copy.GetKeyType(i) != source.GetKeyType(i)) {
-            return ::testing::AssertionFailure() << "key " << i << " differs";
-        }
-        if (copy.GetKeyType(i) != kTypeHermite) continue;
-        const InterpolationParams& got = Key(copy, i)->params;
-        const InterpolationParams& want = Key(source, i)->params;
-        if (!SameTriple(got.pKeyParamsLeft, want.pKeyParamsLeft)) {
-            return ::testing::AssertionFailure() << "key " << i << ": left triple differs";
-        }
-        const KeyParams* right = i == n - 1 && lastRightZero ? &zero : want.pKeyParamsRight;
-        if (!SameTriple(got.pKeyParamsRight, right)) {
-            return ::testing::AssertionFailure() << "key " << i << ": right triple differs";
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
-::testing::AssertionResult SameTangents(Kel_EnvelopeChannel& a, Kel_EnvelopeChannel& b) {
-    for (int i = 0; i < a.GetKeyCount(); ++i) {
-        for (int t = 0; t < 2; ++t) {
-            if (Bits(a.GetKeyPrecalc(i, t)) != Bits(b.GetKeyPrecalc(i, t))) {
-                return ::testing::AssertionFailure() << "key " << i << " tangent " << t << ": " << a.GetKeyPrecalc(i, t)
-                                                     << " vs " << b.GetKeyPrecalc(i, t);
-            }
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
 
 class RandomEditSequence : public ::testing::TestWithParam<uint32_t> {
 protected:
@@ -293,7 +243,7 @@ TEST_P(RandomEditSequence, KeepsTheRulesTheModelAndTheRoundTrips) {
         if (step % 10 != 9) continue;
         copy.DeepCopy(&e);
         ASSERT_TRUE(KeyListHoldsRules(copy)) << where;
-        ASSERT_TRUE(SameKeys(copy, e, false)) << where;
+        ASSERT_TRUE(SameKeys(copy, e, {KeyComparison::LastRight::Same, KeyComparison::Tangents::Any})) << where;
         ASSERT_TRUE(SharesNothing(copy, e)) << where;
 
         TovFileSaver saver;
@@ -302,18 +252,19 @@ TEST_P(RandomEditSequence, KeepsTheRulesTheModelAndTheRoundTrips) {
         TovFileLoader loader(saver.GetBlocks());
         ASSERT_TRUE(loaded->LoadChannel(loader, nullptr)) << where;
         ASSERT_TRUE(KeyListHoldsRules(*loaded)) << where;
-        ASSERT_TRUE(SameKeys(*loaded, e, true)) << where;
+        ASSERT_TRUE(SameKeys(*loaded, e, {KeyComparison::LastRight::Zero, KeyComparison::Tangents::Any})) << where;
         // Both computed their tangents afresh from the same keys and stored triples.
-        ASSERT_TRUE(SameTangents(*loaded, copy)) << where;
+        ASSERT_TRUE(SameKeys(*loaded, copy, {KeyComparison::LastRight::Any, KeyComparison::Tangents::Same})) << where;
         if (e.GetKeyCount() > 0) {
-            ASSERT_EQ(Bits(loaded->floatValue), Bits(e.floatValue)) << where;
+            ASSERT_EQ(BitsOf(loaded->floatValue), BitsOf(e.floatValue)) << where;
             ASSERT_EQ(loaded->GetTimerID(), timerID) << where;
         }
         // Now and then the edits go on in an envelope assigned from the loaded one.
         if (step % 100 == 99) {
             *envelope = *loaded;
             model.SetInsertType(kTypeHermite);  // the loaded envelope's, which no block stores
-            ASSERT_TRUE(SameKeys(*envelope, *loaded, false)) << where;
+            ASSERT_TRUE(SameKeys(*envelope, *loaded, {KeyComparison::LastRight::Same, KeyComparison::Tangents::Any}))
+                << where;
             ASSERT_TRUE(model.Matches(*envelope)) << where;
         }
     }

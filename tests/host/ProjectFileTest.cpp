@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -341,6 +342,62 @@ TEST_F(ProjectFileOnDisk, ReadReportsMissingUnreadableDamagedAndTooLargeFiles) {
         EXPECT_EQ(error, c.error);
         EXPECT_TRUE(SameRecords(project, Sentinel())) << c.path;
     }
+}
+
+// The bytes this process has read from files so far (rchar of /proc/self/io).
+uint64_t BytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string field;
+    uint64_t value = 0;
+    while (io >> field >> value) {
+        if (field == "rchar:") return value;
+    }
+    ADD_FAILURE() << "/proc/self/io gives no rchar";
+    return 0;
+}
+
+TEST_F(ProjectFileOnDisk, AGigabyteThatIsNoProjectFileIsRefusedFromItsHeaderWithoutReadingTheRest) {
+    const struct {
+        std::string name;
+        std::vector<uint8_t> start;  // the rest, up to the size limit, is a hole of zeros
+        std::string reason;
+    } cases[] = {
+        {"zeros.tov", {}, "not a project file: bad magic at offset 0"},
+        {"version-2.tov",
+         {'T', 'O', 'V', 'P', 'R', 'O', 'J', 0x1A, 2, 0, 0, 0, 1, 0, 0, 0},
+         "unsupported project file version 2 (this reader knows version 1)"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = PathOf(c.name);
+        WriteBytes(path, c.start);
+        ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(ProjectFile::kMaxFileSize)), 0) << std::strerror(errno);
+        ProjectFile project = Sentinel();
+        std::string error;
+        const uint64_t before = BytesReadSoFar();
+        EXPECT_FALSE(project.Read(path, error)) << c.name;
+        const uint64_t read = BytesReadSoFar() - before;
+        EXPECT_EQ(error, "cannot load project file '" + path + "': " + c.reason);
+        EXPECT_LT(read, uint64_t{1} << 20) << c.name << ": read " << read << " bytes to refuse it";
+        EXPECT_TRUE(SameRecords(project, Sentinel())) << c.name;
+    }
+}
+
+TEST_F(ProjectFileOnDisk, AFifoIsRefusedWithoutWaitingForAWriter) {
+    const std::string fifo = PathOf("project.tov");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    const std::string expected = "cannot read project file '" + fifo + "': not a regular file";
+    // Read runs in a child process: should it wait for a writer, the alarm ends the child and the
+    // test fails instead of hanging.
+    EXPECT_EXIT(
+        {
+            ::alarm(10);
+            ProjectFile project = Sentinel();
+            std::string error;
+            const bool read = project.Read(fifo, error);
+            std::fprintf(stderr, "[%s]\n", error.c_str());
+            std::_Exit(!read && error == expected && SameRecords(project, Sentinel()) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "not a regular file");
 }
 
 // Limits the size of files this process writes for the life of the object; writing past it then

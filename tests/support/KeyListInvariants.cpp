@@ -5,7 +5,7 @@
 #include <map>
 #include <memory_resource>
 #include <set>
-#include <sstream>
+#include <string>
 #include <vector>
 
 #include "envelope/EnvelopeInspector.h"
@@ -16,20 +16,10 @@ const EnvelopeKey* KeyOf(const Tov_List& keys, int index) {
     return static_cast<const EnvelopeKey*>(keys.GetItem(index));
 }
 
-bool IsHermiteKey(const EnvelopeKey* key) {
-    return key != nullptr && key->pInterpolation != nullptr && key->pInterpolation->GetType() == kTypeHermite;
-}
-
 struct Reference {
     int key;
     bool right;  // false: the key's left triple
 };
-
-::testing::AssertionResult Broken(int key, const std::string& what) {
-    std::ostringstream text;
-    text << "key " << key << ": " << what;
-    return ::testing::AssertionFailure() << text.str();
-}
 
 std::set<const void*> ArraysOf(const Tov_List& keys) {
     std::set<const void*> arrays;
@@ -48,65 +38,83 @@ std::set<const void*> ArraysOf(const Tov_List& keys) {
 
 }  // namespace
 
-::testing::AssertionResult KeyListHoldsRules(const Kel_EnvelopeChannel& envelope, KeyListCheckOptions options) {
+std::vector<std::string> KeyListViolations(const Kel_EnvelopeChannel& envelope, KeyListCheckOptions options) {
     const EnvelopeInspector inspector(envelope);
     const Tov_List& keys = inspector.Keys();
     const int n = keys.GetItemCount();
+    std::vector<std::string> broken;
+    const auto report = [&broken](int key, const char* rule) {
+        broken.push_back("key " + std::to_string(key) + ": " + rule);
+    };
     // The bookkeeping lives in one arena: the fuzzers run this check after every call.
     alignas(std::max_align_t) std::byte buffer[32768];
     std::pmr::monotonic_buffer_resource arena(buffer, sizeof buffer);
     std::pmr::set<const EnvelopeKey*> seenKeys(&arena);
     std::pmr::set<const float*> seenPairs(&arena);
     std::pmr::map<const KeyParams*, std::pmr::vector<Reference>> references(&arena);
+    // Whether each key is Hermite by the channel's own interpolator; a key without one of the
+    // channel's interpolators counts as no type at all, and its arrays are not examined.
+    std::pmr::vector<bool> hermite(static_cast<size_t>(n), false, &arena);
 
     for (int i = 0; i < n; ++i) {
         const EnvelopeKey* key = KeyOf(keys, i);
-        if (key == nullptr) return Broken(i, "null entry");
-        if (!seenKeys.insert(key).second) return Broken(i, "key listed twice");
-        if (i > 0 && options.checkFrameOrder) {
-            const float before = KeyOf(keys, i - 1)->frame;
-            const bool ordered = options.strictFrameOrder ? before < key->frame : !(before > key->frame);
-            if (!ordered) return Broken(i, "frame out of order");
+        if (key == nullptr) {
+            report(i, "null entry");
+            continue;
+        }
+        if (!seenKeys.insert(key).second) {
+            report(i, "key listed twice");
+            continue;
+        }
+        const EnvelopeKey* before = i > 0 ? KeyOf(keys, i - 1) : nullptr;
+        if (before != nullptr && options.checkFrameOrder) {
+            const bool ordered = options.strictFrameOrder ? before->frame < key->frame : !(before->frame > key->frame);
+            if (!ordered) report(i, "frame out of order");
         }
         bool ownInterpolator = false;
         for (uint8_t type = 0; type < kTypeCount; ++type) {
-            if (key->pInterpolation == inspector.InterpolatorFor(type))
+            if (key->pInterpolation != nullptr && key->pInterpolation == inspector.InterpolatorFor(type))
                 ownInterpolator = type == key->pInterpolation->GetType();
         }
-        if (!ownInterpolator) return Broken(i, "interpolator is not the channel's own of its type");
+        if (!ownInterpolator) {
+            report(i, "interpolator is not the channel's own of its type");
+            continue;
+        }
 
         const InterpolationParams& params = key->params;
-        if (!IsHermiteKey(key)) {
+        if (key->pInterpolation->GetType() != kTypeHermite) {
             if (params.pPrecalc != nullptr || params.pKeyParamsLeft != nullptr || params.pKeyParamsRight != nullptr) {
-                return Broken(i, "non-Hermite key holds arrays");
+                report(i, "non-Hermite key holds arrays");
             }
             continue;
         }
+        hermite[static_cast<size_t>(i)] = true;
         if (params.pPrecalc == nullptr || params.pKeyParamsLeft == nullptr || params.pKeyParamsRight == nullptr) {
-            return Broken(i, "Hermite key lacks an array");
+            report(i, "Hermite key lacks an array");
+            continue;
         }
-        if (!seenPairs.insert(params.pPrecalc).second) return Broken(i, "tangent pair shared");
+        if (!seenPairs.insert(params.pPrecalc).second) report(i, "tangent pair shared");
         references[params.pKeyParamsLeft].push_back({i, false});
         references[params.pKeyParamsRight].push_back({i, true});
     }
 
     for (int i = 0; i + 1 < n; ++i) {
-        const EnvelopeKey* key = KeyOf(keys, i);
-        const EnvelopeKey* next = KeyOf(keys, i + 1);
-        if (IsHermiteKey(key) && IsHermiteKey(next) && key->params.pKeyParamsRight != next->params.pKeyParamsLeft) {
-            return Broken(i, "does not share its right triple with the Hermite key after it");
+        if (!hermite[static_cast<size_t>(i)] || !hermite[static_cast<size_t>(i) + 1]) continue;
+        if (KeyOf(keys, i)->params.pKeyParamsRight != KeyOf(keys, i + 1)->params.pKeyParamsLeft) {
+            report(i, "does not share its right triple with the Hermite key after it");
         }
     }
     for (const auto& [triple, refs] : references) {
         if (refs.size() == 1) continue;
         const bool neighbours = refs.size() == 2 && refs[0].right && !refs[1].right && refs[1].key == refs[0].key + 1;
-        if (!neighbours) return Broken(refs[0].key, "triple shared other than by two neighbouring Hermite keys");
+        if (!neighbours) report(refs[0].key, "triple shared other than by two neighbouring Hermite keys");
     }
-    return ::testing::AssertionSuccess();
+    return broken;
 }
 
 ArrayCensus CountArrays(const Kel_EnvelopeChannel& envelope) {
-    const Tov_List& keys = EnvelopeInspector(envelope).Keys();
+    const EnvelopeInspector inspector(envelope);
+    const Tov_List& keys = inspector.Keys();
     std::set<const void*> pairs;
     std::set<const void*> triples;
     for (int i = 0; i < keys.GetItemCount(); ++i) {

@@ -1,9 +1,12 @@
 // Checks of the rules that an envelope's key list obeys between any two operations: no null
 // entry, keys in frame order, the channel's own interpolators, arrays by type, and triples
-// shared exactly between neighbouring Hermite keys, each array with one owner.
+// shared exactly between neighbouring Hermite keys, each array with one owner. Plain checks:
+// the unit tests wrap them into assertions (tests/support/EnvelopeAssertions.h), the fuzz
+// targets into an abort.
 #pragma once
 
-#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #include "envelope/Envelope.h"
 
@@ -14,8 +17,9 @@ struct KeyListCheckOptions {
     bool checkFrameOrder = true;
 };
 
-// Success, or a failure naming the first broken rule and the key at which it broke.
-::testing::AssertionResult KeyListHoldsRules(const Kel_EnvelopeChannel& envelope, KeyListCheckOptions options = {});
+// Every broken rule, each with the key at which it broke ("key 2: frame out of order"); empty
+// when the key list holds the rules.
+std::vector<std::string> KeyListViolations(const Kel_EnvelopeChannel& envelope, KeyListCheckOptions options = {});
 
 // The distinct arrays that the envelope's keys reference.
 struct ArrayCensus {

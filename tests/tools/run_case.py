@@ -3,11 +3,12 @@
 
 Usage: run_case.py [--exit N] [--out REGEX]... [--err REGEX]... [--no-err REGEX]...
                    [--out-equals FILE] [--stdin FILE] [--cwd DIR] [--output-name NAME]
-                   -- COMMAND [ARG...]
+                   [--timeout SECONDS] -- COMMAND [ARG...]
 
 REGEX is a Python regular expression searched in the whole output (multi-line mode).
 --out-equals compares standard output byte for byte with FILE. --output-name replaces the
-file name printed in the first line of the output by NAME before the comparison.
+file name printed in the first line of the output by NAME before the comparison. With
+--timeout, a command that has not ended after SECONDS is killed and the case fails.
 """
 import argparse
 import re
@@ -24,12 +25,19 @@ def main():
     parser.add_argument("--out-equals")
     parser.add_argument("--stdin")
     parser.add_argument("--cwd")
+    parser.add_argument("--timeout", type=float)
     parser.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args()
     command = args.command[1:] if args.command[:1] == ["--"] else args.command
 
     stdin = open(args.stdin, "rb") if args.stdin else subprocess.DEVNULL
-    result = subprocess.run(command, stdin=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=args.cwd)
+    try:
+        result = subprocess.run(command, stdin=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=args.cwd,
+                                timeout=args.timeout)
+    except subprocess.TimeoutExpired:
+        print("command: %s" % " ".join(command))
+        print("FAIL: no answer within %g s" % args.timeout)
+        return 1
     out = result.stdout.decode("utf-8", "replace")
     err = result.stderr.decode("utf-8", "replace")
     failures = []

@@ -1,9 +1,14 @@
 #include "tools/envhost/CurveFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 #include <iterator>
 #include <map>
@@ -111,6 +116,37 @@ std::string ParseReason(std::string what) {
     return what;
 }
 
+// The whole of a regular file. It is opened without blocking, so that a FIFO without a writer
+// is refused instead of waiting in open(), and then read with plain blocking reads.
+std::string ReadRegularFile(const std::string& path) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) throw InputError("cannot open curve file '" + path + "'");
+    const auto fail = [&](const std::string& reason) {
+        ::close(fd);
+        throw InputError("cannot read curve file '" + path + "'" + reason);
+    };
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) fail("");
+    if (!S_ISREG(info.st_mode))
+        fail(S_ISDIR(info.st_mode) ? ": " + std::string(std::strerror(EISDIR)) : ": not a regular file");
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) fail("");
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) fail("");
+        if (got == 0) break;
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    return text;
+}
+
 }  // namespace
 
 TextPosition PositionOf(const std::string& text, size_t offset) {
@@ -197,11 +233,7 @@ Curve ReadCurveFile(const std::string& path) {
         text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
         return ParseCurve(text, "<stdin>");
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw InputError("cannot open curve file '" + path + "'");
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) throw InputError("cannot read curve file '" + path + "'");
-    return ParseCurve(text, path);
+    return ParseCurve(ReadRegularFile(path), path);
 }
 
 std::string FormatCurve(const Curve& curve) {

@@ -64,4 +64,27 @@ std::vector<float> PlotTimes(const std::vector<float>& keyFrames, float from, fl
     return times;
 }
 
+std::vector<float> KeyFrames(Kel_EnvelopeChannel& envelope) {
+    const int keys = envelope.GetKeyCount();
+    std::vector<float> frames;
+    frames.reserve(static_cast<size_t>(std::max(keys, 0)));
+    for (int i = 0; i < keys; ++i) frames.push_back(envelope.GetKeyFrame(i));
+    return frames;
+}
+
+PlotData PlotEnvelope(Kel_EnvelopeChannel& envelope, const std::string& title, float from, float to, size_t count) {
+    const int keys = envelope.GetKeyCount();
+    PlotData plot;
+    plot.title = title;
+    plot.keys.reserve(static_cast<size_t>(std::max(keys, 0)));
+    for (int i = 0; i < keys; ++i) {
+        plot.keys.push_back({envelope.GetKeyFrame(i), envelope.GetKeyValue(i), envelope.GetKeyType(i)});
+    }
+    TimeSource source(envelope);
+    for (float t : PlotTimes(KeyFrames(envelope), from, to, count, kMaxMarkedKeys)) {
+        plot.samples.push_back({t, source.ValueAt(t)});
+    }
+    return plot;
+}
+
 }  // namespace envhost

@@ -2,10 +2,12 @@
 // and GetFloat answers the curve there.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "host/Kel_FloatChannel.h"
 #include "tools/envhost/ModuleRegistry.h"
+#include "tools/envhost/SvgPlot.h"
 
 namespace envhost {
 
@@ -36,5 +38,12 @@ std::vector<float> SampleTimes(double from, double to, double step, size_t limit
 // `keyLimit` key frames inside the range, each frame and the float just below it, so that
 // corners and steps are drawn where they are. Ascending, without repeats.
 std::vector<float> PlotTimes(const std::vector<float>& keyFrames, float from, float to, size_t count, size_t keyLimit);
+
+// The frames of the envelope's keys, in key order.
+std::vector<float> KeyFrames(Kel_EnvelopeChannel& envelope);
+
+// A plot of the envelope from `from` to `to`: its keys, and its value (GetFloat with the time on
+// "Value") at the PlotTimes of `count` samples and the key frames, up to kMaxMarkedKeys keys.
+PlotData PlotEnvelope(Kel_EnvelopeChannel& envelope, const std::string& title, float from, float to, size_t count);
 
 }  // namespace envhost

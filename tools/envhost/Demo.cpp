@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
 
 #include "host/ProjectFile.h"
@@ -18,6 +17,7 @@
 #include "tools/envhost/ProjectCommands.h"
 #include "tools/envhost/ProjectIO.h"
 #include "tools/envhost/SvgPlot.h"
+#include "tools/envhost/TextFile.h"
 #include "tools/envhost/ToolError.h"
 
 namespace envhost {
@@ -66,64 +66,73 @@ void MakeFolder(const std::string& path) {
     }
 }
 
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file) throw Failure("cannot write '" + path + "'");
-}
+// The curve of the demo's first steps, and the envelope built from it.
+struct Example {
+    Curve curve;
+    EnvelopePtr envelope;
+};
 
-// Part one: the example curve, its plot, its project file, loaded back and copied.
-int ExampleCurve(const DemoOptions& options, const ModuleRegistry& modules, ToolHost& host, std::ostream& out) {
+// Builds the example curve, or the one named in the options, into a new envelope, and prints
+// its keys.
+Example BuildExample(const DemoOptions& options, const ModuleRegistry& modules, ToolHost& host, std::ostream& out) {
     const std::string source = options.curvePath.value_or("examples/demo-curve.json (built into envhost)");
-    const Curve curve =
-        options.curvePath ? ReadCurveFile(*options.curvePath) : ParseCurve(kDemoCurveText, "examples/demo-curve.json");
-    EnvelopePtr original = modules.CreateEnvelope();
-    BuildEnvelope(curve, *original, host.Timers());
+    Example example{
+        options.curvePath ? ReadCurveFile(*options.curvePath) : ParseCurve(kDemoCurveText, "examples/demo-curve.json"),
+        modules.CreateEnvelope()};
+    BuildEnvelope(example.curve, *example.envelope, host.Timers());
 
     Heading(out, "The curve: " + source);
     out << "Built through AddKey, SetKeyType, SetKeyValue and SetKeyParameter; insert type "
-        << TypeName(original->GetInsertType()) << (curve.timer ? ", timer \"" + *curve.timer + "\"" : std::string())
-        << ".\n";
-    PrintKeys(*original, out);
+        << TypeName(example.envelope->GetInsertType())
+        << (example.curve.timer ? ", timer \"" + *example.curve.timer + "\"" : std::string()) << ".\n";
+    PrintKeys(*example.envelope, out);
+    return example;
+}
 
+// The times of the demo's tables: steps of a "nice" size from one step before the first key to
+// one step after the last.
+std::vector<float> TableTimes(Kel_EnvelopeChannel& envelope) {
     float first = 0.0f, last = 0.0f;
-    if (original->GetKeyCount() > 0) {
-        first = original->GetKeyFrame(0);
-        last = original->GetKeyFrame(original->GetKeyCount() - 1);
+    if (envelope.GetKeyCount() > 0) {
+        first = envelope.GetKeyFrame(0);
+        last = envelope.GetKeyFrame(envelope.GetKeyCount() - 1);
     }
     double step = 1.0;
     NiceTicks(first, last > first ? last : first + 1.0f, 20, step);
-    const std::vector<float> times = SampleTimes(first - step, last + step, step);
-    Heading(out, "Its values (GetFloat, the time on \"Value\")");
-    {
-        TimeSource time(*original);
-        out << "  " << Cell("time", 10) << "value\n";
-        for (float t : times) out << "  " << Cell(FormatFloat(t), 10) << FormatFloat(time.ValueAt(t)) << "\n";
-    }
+    return SampleTimes(first - step, last + step, step);
+}
 
-    Heading(out, "Plot and project file");
-    MakeFolder(options.outputFolder);
-    const std::string plotPath = options.outputFolder + "/demo-plot.svg";
-    const std::string projectPath = options.outputFolder + "/demo-project.tov";
-    std::vector<float> frames;
-    PlotData plot;
-    plot.title = "Envelope demo curve";
-    for (int i = 0; i < original->GetKeyCount(); ++i) {
-        frames.push_back(original->GetKeyFrame(i));
-        plot.keys.push_back({original->GetKeyFrame(i), original->GetKeyValue(i), original->GetKeyType(i)});
-    }
-    {
-        TimeSource time(*original);
-        for (float t : PlotTimes(frames, times.front(), times.back(), 800, kMaxMarkedKeys)) {
-            plot.samples.push_back({t, time.ValueAt(t)});
-        }
-    }
-    WriteText(plotPath, RenderSvg(plot));
+// The envelope's value at each time, read with the time on "Value".
+void PrintValues(Kel_EnvelopeChannel& envelope, const std::vector<float>& times, std::ostream& out) {
+    Heading(out, "Its values (GetFloat, the time on \"Value\")");
+    TimeSource time(envelope);
+    out << "  " << Cell("time", 10) << "value\n";
+    for (float t : times) out << "  " << Cell(FormatFloat(t), 10) << FormatFloat(time.ValueAt(t)) << "\n";
+}
+
+// Writes the plot of the envelope over the tables' times into the folder.
+void WritePlot(Kel_EnvelopeChannel& envelope, const std::vector<float>& times, const std::string& folder,
+               std::ostream& out) {
+    const std::string plotPath = folder + "/demo-plot.svg";
+    const PlotData plot = PlotEnvelope(envelope, "Envelope demo curve", times.front(), times.back(), 800);
+    WriteTextFile(plotPath, RenderSvg(plot));
     out << "wrote " << plotPath << " (" << plot.samples.size() << " samples, " << plot.keys.size()
         << " keys marked by type)\n";
+}
+
+// The envelope saved and loaded back into a new one, and that one deep-copied into a third.
+struct Copies {
+    EnvelopePtr loaded;
+    EnvelopePtr copy;
+};
+
+// Saves the curve into a project file in the folder, loads it back, deep-copies the loaded
+// envelope and writes it as a curve file beside the project.
+Copies SaveLoadAndCopy(const Curve& curve, const std::string& folder, const ModuleRegistry& modules, ToolHost& host,
+                       std::ostream& out) {
+    const std::string projectPath = folder + "/demo-project.tov";
     SaveProject({curve}, projectPath, modules, host);
-    ProjectFile project = ReadProject(projectPath);
+    const ProjectFile project = ReadProject(projectPath);
     out << "wrote " << projectPath << ": one envelope record with the blocks";
     for (const TovFileBlock& block : project.Records().at(0).blocks)
         out << " " << block.tag << "(" << block.data.size() << ")";
@@ -131,18 +140,23 @@ int ExampleCurve(const DemoOptions& options, const ModuleRegistry& modules, Tool
 
     LoadedEnvelope loaded = LoadEnvelopeRecord(project, 0, modules);
     if (!loaded.loaded) throw Failure("the envelope saved by the demo did not load back");
-    EnvelopePtr copy = modules.CreateEnvelope();
-    copy->DeepCopy(loaded.envelope.get());
-    const std::string curvePath = options.outputFolder + "/loaded-curve.json";
-    WriteText(curvePath, FormatCurve(ReadEnvelope(*loaded.envelope, host.Timers())));
+    Copies copies{std::move(loaded.envelope), modules.CreateEnvelope()};
+    copies.copy->DeepCopy(copies.loaded.get());
+    const std::string curvePath = folder + "/loaded-curve.json";
+    WriteTextFile(curvePath, FormatCurve(ReadEnvelope(*copies.loaded, host.Timers())));
     out << "wrote " << curvePath << " (the loaded envelope as a curve file, as 'envhost show' prints it)\n";
+    return copies;
+}
 
+// Prints the three envelopes side by side at every other table time and compares them bit for
+// bit at the dense times. Answers whether they agree; `before` receives the original's values
+// at the dense times.
+bool CompareThree(Kel_EnvelopeChannel& original, const Copies& copies, const std::vector<float>& times,
+                  const std::vector<float>& dense, std::vector<float>& before, std::ostream& out) {
     Heading(out, "Saved, loaded into a new envelope, deep-copied into a third");
-    const std::vector<float> dense = PlotTimes(frames, times.front(), times.back(), 4001, kMaxMarkedKeys);
-    std::vector<float> before;  // the original's values, kept to show below that it stays unchanged
     size_t disagreements = 0;
     {
-        TimeSource a(*original), b(*loaded.envelope), c(*copy);
+        TimeSource a(original), b(*copies.loaded), c(*copies.copy);
         out << "  " << Cell("time", 10) << Cell("original", 12) << Cell("loaded", 12) << "copy\n";
         for (size_t i = 0; i < times.size(); i += 2) {
             const float t = times[i];
@@ -157,22 +171,28 @@ int ExampleCurve(const DemoOptions& options, const ModuleRegistry& modules, Tool
     }
     if (disagreements != 0) {
         out << "the three envelopes DISAGREE at " << disagreements << " of " << dense.size() << " times\n";
-        return kExitFailure;
+        return false;
     }
     out << "all three agree bit for bit at all " << dense.size() << " times from " << FormatFloat(dense.front())
         << " to " << FormatFloat(dense.back()) << "\n";
+    return true;
+}
 
+// Edits the copy and shows that the original keeps its values at the dense times (`before`).
+// Answers whether it does.
+bool ShowTheCopyIsItsOwn(Kel_EnvelopeChannel& original, Kel_EnvelopeChannel& copy, const std::vector<float>& times,
+                         const std::vector<float>& dense, const std::vector<float>& before, std::ostream& out) {
     Heading(out, "The copy is its own: change it, the original stays");
-    const int middle = copy->GetKeyCount() / 2;
-    if (copy->GetKeyCount() >= 2) {
-        copy->SetKeyValue(middle, copy->GetKeyValue(middle) + 10.0f);
-        copy->DelKey(copy->GetKeyCount() - 1);
-        out << "copy: key " << middle << " raised by 10, the last key deleted; the copy now has " << copy->GetKeyCount()
-            << " keys, the original " << original->GetKeyCount() << "\n";
+    const int middle = copy.GetKeyCount() / 2;
+    if (copy.GetKeyCount() >= 2) {
+        copy.SetKeyValue(middle, copy.GetKeyValue(middle) + 10.0f);
+        copy.DelKey(copy.GetKeyCount() - 1);
+        out << "copy: key " << middle << " raised by 10, the last key deleted; the copy now has " << copy.GetKeyCount()
+            << " keys, the original " << original.GetKeyCount() << "\n";
     }
     size_t changedCopy = 0, changedOriginal = 0;
     {
-        TimeSource a(*original), c(*copy);
+        TimeSource a(original), c(copy);
         out << "  " << Cell("time", 10) << Cell("original", 12) << "copy\n";
         for (size_t i = 0; i < times.size(); i += 2) {
             out << "  " << Cell(FormatFloat(times[i]), 10) << Cell(FormatFloat(a.ValueAt(times[i])), 12)
@@ -185,10 +205,29 @@ int ExampleCurve(const DemoOptions& options, const ModuleRegistry& modules, Tool
     }
     out << "the copy differs from before at " << changedCopy << " of " << dense.size() << " times; the original at "
         << changedOriginal << "\n";
-    return changedOriginal == 0 ? kExitOk : kExitFailure;
+    return changedOriginal == 0;
 }
 
-// Part two: a curve built key by key, its two time sources, and edits.
+// The example curve: its keys and values, its plot and project file, loaded back and copied,
+// the three compared, and the copy edited apart from the original.
+int ExampleCurve(const DemoOptions& options, const ModuleRegistry& modules, ToolHost& host, std::ostream& out) {
+    const Example example = BuildExample(options, modules, host, out);
+    Kel_EnvelopeChannel& original = *example.envelope;
+    const std::vector<float> times = TableTimes(original);
+    PrintValues(original, times, out);
+
+    Heading(out, "Plot and project file");
+    MakeFolder(options.outputFolder);
+    WritePlot(original, times, options.outputFolder, out);
+    const Copies copies = SaveLoadAndCopy(example.curve, options.outputFolder, modules, host, out);
+
+    const std::vector<float> dense = PlotTimes(KeyFrames(original), times.front(), times.back(), 4001, kMaxMarkedKeys);
+    std::vector<float> before;  // the original's values, kept to show that it stays unchanged
+    if (!CompareThree(original, copies, times, dense, before, out)) return kExitFailure;
+    return ShowTheCopyIsItsOwn(original, *copies.copy, times, dense, before, out) ? kExitOk : kExitFailure;
+}
+
+// A curve built key by key: its time read from a float channel and from a named timer, then edited.
 void KeyByKey(const ModuleRegistry& modules, ToolHost& host, std::ostream& out) {
     Heading(out, "A curve built key by key: AddKey, SetKeyValue, SetKeyType");
     EnvelopePtr envelope = modules.CreateEnvelope();

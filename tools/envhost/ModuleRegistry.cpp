@@ -8,11 +8,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
 #include "host/Kel_FloatChannel.h"
 #include "tools/envhost/ToolError.h"
+
+// The path from the installed tool's folder to the installed module folder, given by the build.
+#ifndef ENVHOST_INSTALLED_MODULE_FOLDER
+#error "ENVHOST_INSTALLED_MODULE_FOLDER must name the installed module folder relative to the installed tool"
+#endif
 
 namespace envhost {
 namespace {
@@ -63,6 +70,17 @@ std::string ModuleRegistry::ExecutableFolder() {
     const std::string path(buffer.data(), static_cast<size_t>(length));
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+std::string ModuleRegistry::DefaultFolder() {
+    std::string own = ExecutableFolder();
+    const std::string installed = own + "/" + ENVHOST_INSTALLED_MODULE_FOLDER;
+    char resolved[PATH_MAX];
+    struct stat status {};
+    if (realpath(installed.c_str(), resolved) == nullptr || stat(resolved, &status) != 0 || !S_ISDIR(status.st_mode)) {
+        return own;
+    }
+    return resolved;
 }
 
 void ModuleRegistry::Scan(const std::string& scanFolder) {

@@ -40,6 +40,10 @@ public:
 
     // The folder of the running executable, where the build puts the module.
     static std::string ExecutableFolder();
+    // The folder to scan when none is given: the installed module folder, reached from the
+    // executable's folder by the path between the installed tool and the installed module, when
+    // it is there; else the executable's folder, as in the build tree.
+    static std::string DefaultFolder();
 
     // Opens every "*.so" file in the folder, in name order, and registers the envelope modules
     // among them; the others are listed in Skipped(). Throws Failure when the folder cannot be

@@ -95,6 +95,168 @@ void Widen(double& low, double& high) {
     }
 }
 
+// Where the plot area lies in the picture, and the ranges of time and value it spans.
+struct Layout {
+    double width = 0, height = 0;                         // the picture
+    double left = 80, right = 24, top = 48, bottom = 92;  // the margins around the plot area
+    double plotWidth = 0, plotHeight = 0;                 // the plot area
+    double tLow = 0, tHigh = 0, vLow = 0, vHigh = 0;      // the ranges shown
+    double X(double t) const { return left + (t - tLow) / (tHigh - tLow) * plotWidth; }
+    double Y(double v) const { return top + (vHigh - v) / (vHigh - vLow) * plotHeight; }
+};
+
+// An axis's ticks and the step between them.
+struct Ticks {
+    std::vector<double> at;
+    double step = 0;
+};
+
+// The layout for the data: the time axis spans the finite samples; the value axis spans their
+// finite values and those of the keys in view (given in `shown`), with a little room above
+// and below.
+Layout LayOut(const PlotData& data, PlotSize size, std::vector<const PlotKey*>& shown) {
+    Layout layout;
+    layout.width = size.width;
+    layout.height = size.height;
+    layout.plotWidth = layout.width - layout.left - layout.right;
+    layout.plotHeight = layout.height - layout.top - layout.bottom;
+
+    double tLow = INFINITY, tHigh = -INFINITY, vLow = INFINITY, vHigh = -INFINITY;
+    for (const PlotPoint& p : data.samples) {
+        if (std::isfinite(p.time)) {
+            tLow = std::min<double>(tLow, p.time);
+            tHigh = std::max<double>(tHigh, p.time);
+        }
+        if (std::isfinite(p.value)) {
+            vLow = std::min<double>(vLow, p.value);
+            vHigh = std::max<double>(vHigh, p.value);
+        }
+    }
+    Widen(tLow, tHigh);
+    for (const PlotKey& key : data.keys) {
+        if (key.frame >= tLow && key.frame <= tHigh && std::isfinite(key.value)) shown.push_back(&key);
+    }
+    for (const PlotKey* key : shown) {
+        vLow = std::min<double>(vLow, key->value);
+        vHigh = std::max<double>(vHigh, key->value);
+    }
+    Widen(vLow, vHigh);
+    const double pad = (vHigh - vLow) * 0.05;
+    layout.tLow = tLow;
+    layout.tHigh = tHigh;
+    layout.vLow = vLow - pad;
+    layout.vHigh = vHigh + pad;
+    return layout;
+}
+
+void WriteBackgroundAndTitle(std::ostringstream& svg, PlotSize size, const Layout& layout, const std::string& title) {
+    svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << size.width << "\" height=\"" << size.height
+        << "\" viewBox=\"0 0 " << size.width << " " << size.height
+        << "\" font-family=\"sans-serif\" font-size=\"12\">\n"
+        << "<rect x=\"0\" y=\"0\" width=\"" << size.width << "\" height=\"" << size.height << "\" fill=\"#ffffff\"/>\n"
+        << "<text x=\"" << Number(layout.width / 2)
+        << "\" y=\"28\" text-anchor=\"middle\" font-size=\"16\" font-weight=\"bold\">" << Escape(title) << "</text>\n";
+}
+
+void WriteGrid(std::ostringstream& svg, const Layout& l, const Ticks& t, const Ticks& v) {
+    svg << "<g id=\"grid\" stroke=\"#e4e4e4\" stroke-width=\"1\">\n";
+    for (double at : t.at) {
+        svg << "<line x1=\"" << Number(l.X(at)) << "\" y1=\"" << Number(l.top) << "\" x2=\"" << Number(l.X(at))
+            << "\" y2=\"" << Number(l.top + l.plotHeight) << "\"/>\n";
+    }
+    for (double at : v.at) {
+        svg << "<line x1=\"" << Number(l.left) << "\" y1=\"" << Number(l.Y(at)) << "\" x2=\""
+            << Number(l.left + l.plotWidth) << "\" y2=\"" << Number(l.Y(at)) << "\"/>\n";
+    }
+    svg << "</g>\n";
+}
+
+// The two axes with their tick marks.
+void WriteAxes(std::ostringstream& svg, const Layout& l, const Ticks& t, const Ticks& v) {
+    const double bottom = l.top + l.plotHeight;
+    svg << "<g id=\"axes\" stroke=\"#000\" stroke-width=\"1\">\n"
+        << "<line x1=\"" << Number(l.left) << "\" y1=\"" << Number(bottom) << "\" x2=\"" << Number(l.left + l.plotWidth)
+        << "\" y2=\"" << Number(bottom) << "\"/>\n"
+        << "<line x1=\"" << Number(l.left) << "\" y1=\"" << Number(l.top) << "\" x2=\"" << Number(l.left) << "\" y2=\""
+        << Number(bottom) << "\"/>\n";
+    for (double at : t.at) {
+        svg << "<line x1=\"" << Number(l.X(at)) << "\" y1=\"" << Number(bottom) << "\" x2=\"" << Number(l.X(at))
+            << "\" y2=\"" << Number(bottom + 5) << "\"/>\n";
+    }
+    for (double at : v.at) {
+        svg << "<line x1=\"" << Number(l.left - 5) << "\" y1=\"" << Number(l.Y(at)) << "\" x2=\"" << Number(l.left)
+            << "\" y2=\"" << Number(l.Y(at)) << "\"/>\n";
+    }
+    svg << "</g>\n";
+}
+
+// The ticks' labels and the axes' names.
+void WriteLabels(std::ostringstream& svg, const Layout& l, const Ticks& t, const Ticks& v) {
+    const double bottom = l.top + l.plotHeight;
+    svg << "<g id=\"tick-labels\" fill=\"#000\">\n";
+    for (double at : t.at) {
+        svg << "<text x=\"" << Number(l.X(at)) << "\" y=\"" << Number(bottom + 19) << "\" text-anchor=\"middle\">"
+            << TickLabel(at, t.step) << "</text>\n";
+    }
+    for (double at : v.at) {
+        svg << "<text x=\"" << Number(l.left - 8) << "\" y=\"" << Number(l.Y(at) + 4) << "\" text-anchor=\"end\">"
+            << TickLabel(at, v.step) << "</text>\n";
+    }
+    svg << "</g>\n"
+        << "<text x=\"" << Number(l.left + l.plotWidth / 2) << "\" y=\"" << Number(bottom + 40)
+        << "\" text-anchor=\"middle\">frame</text>\n"
+        << "<text x=\"18\" y=\"" << Number(l.top + l.plotHeight / 2)
+        << "\" text-anchor=\"middle\" transform=\"rotate(-90 18 " << Number(l.top + l.plotHeight / 2)
+        << ")\">value</text>\n";
+}
+
+// The curve: one polyline per run of finite samples.
+void WriteCurve(std::ostringstream& svg, const Layout& l, const std::vector<PlotPoint>& samples) {
+    svg << "<g id=\"curve\" fill=\"none\" stroke=\"#333333\" stroke-width=\"2\" stroke-linejoin=\"round\">\n";
+    std::string points;
+    auto flush = [&] {
+        if (!points.empty()) svg << "<polyline points=\"" << points << "\"/>\n";
+        points.clear();
+    };
+    for (const PlotPoint& p : samples) {
+        if (!std::isfinite(p.value) || !std::isfinite(p.time)) {
+            flush();
+            continue;
+        }
+        if (!points.empty()) points += ' ';
+        points += Number(l.X(p.time)) + "," + Number(l.Y(p.value));
+    }
+    flush();
+    svg << "</g>\n";
+}
+
+void WriteKeys(std::ostringstream& svg, const Layout& l, const std::vector<const PlotKey*>& shown) {
+    svg << "<g id=\"keys\">\n";
+    for (const PlotKey* key : shown) svg << Marker(key->type, l.X(key->frame), l.Y(key->value)) << "\n";
+    svg << "</g>\n";
+}
+
+// The legend, below the axis label: one entry per type, or a note when the keys in view are
+// too many to mark.
+void WriteLegend(std::ostringstream& svg, const Layout& l, size_t shownKeys, bool marked) {
+    svg << "<g id=\"legend\">\n";
+    double legendX = l.left;
+    const double legendY = l.top + l.plotHeight + 66;
+    if (!marked) {
+        svg << "<text x=\"" << Number(legendX) << "\" y=\"" << Number(legendY + 4) << "\">" << shownKeys
+            << " keys in view, too many to mark</text>\n";
+    } else {
+        for (uint8_t type : {kConstant, kLinear, kHermite}) {
+            svg << Marker(type, legendX + 6, legendY) << "\n"
+                << "<text x=\"" << Number(legendX + 16) << "\" y=\"" << Number(legendY + 4) << "\">"
+                << StyleOf(type).name << " key</text>\n";
+            legendX += 120;
+        }
+    }
+    svg << "</g>\n";
+}
+
 }  // namespace
 
 std::vector<double> NiceTicks(double low, double high, int target, double& step) {
@@ -115,132 +277,22 @@ std::vector<double> NiceTicks(double low, double high, int target, double& step)
 }
 
 std::string RenderSvg(const PlotData& data, PlotSize size) {
-    const double width = size.width, height = size.height;
-    const double left = 80, right = 24, top = 48, bottom = 92;
-    const double plotWidth = width - left - right, plotHeight = height - top - bottom;
-
-    double tLow = INFINITY, tHigh = -INFINITY, vLow = INFINITY, vHigh = -INFINITY;
-    for (const PlotPoint& p : data.samples) {
-        if (std::isfinite(p.time)) {
-            tLow = std::min<double>(tLow, p.time);
-            tHigh = std::max<double>(tHigh, p.time);
-        }
-        if (std::isfinite(p.value)) {
-            vLow = std::min<double>(vLow, p.value);
-            vHigh = std::max<double>(vHigh, p.value);
-        }
-    }
-    Widen(tLow, tHigh);
     std::vector<const PlotKey*> shown;
-    for (const PlotKey& key : data.keys) {
-        if (key.frame >= tLow && key.frame <= tHigh && std::isfinite(key.value)) shown.push_back(&key);
-    }
+    const Layout layout = LayOut(data, size, shown);
     const bool marked = shown.size() <= kMaxMarkedKeys;
-    for (const PlotKey* key : shown) {
-        vLow = std::min<double>(vLow, key->value);
-        vHigh = std::max<double>(vHigh, key->value);
-    }
-    Widen(vLow, vHigh);
-    // The time axis spans the samples; the value axis leaves a little room above and below.
-    const double pad = (vHigh - vLow) * 0.05;
-    vLow -= pad;
-    vHigh += pad;
-    double tStep = 0, vStep = 0;
-    const std::vector<double> tTicks = NiceTicks(tLow, tHigh, 10, tStep);
-    const std::vector<double> vTicks = NiceTicks(vLow, vHigh, 6, vStep);
-    auto x = [&](double t) { return left + (t - tLow) / (tHigh - tLow) * plotWidth; };
-    auto y = [&](double v) { return top + (vHigh - v) / (vHigh - vLow) * plotHeight; };
+    Ticks t, v;
+    t.at = NiceTicks(layout.tLow, layout.tHigh, 10, t.step);
+    v.at = NiceTicks(layout.vLow, layout.vHigh, 6, v.step);
 
     std::ostringstream svg;
-    svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << size.width << "\" height=\"" << size.height
-        << "\" viewBox=\"0 0 " << size.width << " " << size.height
-        << "\" font-family=\"sans-serif\" font-size=\"12\">\n"
-        << "<rect x=\"0\" y=\"0\" width=\"" << size.width << "\" height=\"" << size.height << "\" fill=\"#ffffff\"/>\n"
-        << "<text x=\"" << Number(width / 2)
-        << "\" y=\"28\" text-anchor=\"middle\" font-size=\"16\" font-weight=\"bold\">" << Escape(data.title)
-        << "</text>\n";
-
-    svg << "<g id=\"grid\" stroke=\"#e4e4e4\" stroke-width=\"1\">\n";
-    for (double t : tTicks) {
-        svg << "<line x1=\"" << Number(x(t)) << "\" y1=\"" << Number(top) << "\" x2=\"" << Number(x(t)) << "\" y2=\""
-            << Number(top + plotHeight) << "\"/>\n";
-    }
-    for (double v : vTicks) {
-        svg << "<line x1=\"" << Number(left) << "\" y1=\"" << Number(y(v)) << "\" x2=\"" << Number(left + plotWidth)
-            << "\" y2=\"" << Number(y(v)) << "\"/>\n";
-    }
-    svg << "</g>\n";
-
-    svg << "<g id=\"axes\" stroke=\"#000\" stroke-width=\"1\">\n"
-        << "<line x1=\"" << Number(left) << "\" y1=\"" << Number(top + plotHeight) << "\" x2=\""
-        << Number(left + plotWidth) << "\" y2=\"" << Number(top + plotHeight) << "\"/>\n"
-        << "<line x1=\"" << Number(left) << "\" y1=\"" << Number(top) << "\" x2=\"" << Number(left) << "\" y2=\""
-        << Number(top + plotHeight) << "\"/>\n";
-    for (double t : tTicks) {
-        svg << "<line x1=\"" << Number(x(t)) << "\" y1=\"" << Number(top + plotHeight) << "\" x2=\"" << Number(x(t))
-            << "\" y2=\"" << Number(top + plotHeight + 5) << "\"/>\n";
-    }
-    for (double v : vTicks) {
-        svg << "<line x1=\"" << Number(left - 5) << "\" y1=\"" << Number(y(v)) << "\" x2=\"" << Number(left)
-            << "\" y2=\"" << Number(y(v)) << "\"/>\n";
-    }
-    svg << "</g>\n<g id=\"tick-labels\" fill=\"#000\">\n";
-    for (double t : tTicks) {
-        svg << "<text x=\"" << Number(x(t)) << "\" y=\"" << Number(top + plotHeight + 19)
-            << "\" text-anchor=\"middle\">" << TickLabel(t, tStep) << "</text>\n";
-    }
-    for (double v : vTicks) {
-        svg << "<text x=\"" << Number(left - 8) << "\" y=\"" << Number(y(v) + 4) << "\" text-anchor=\"end\">"
-            << TickLabel(v, vStep) << "</text>\n";
-    }
-    svg << "</g>\n"
-        << "<text x=\"" << Number(left + plotWidth / 2) << "\" y=\"" << Number(top + plotHeight + 40)
-        << "\" text-anchor=\"middle\">frame</text>\n"
-        << "<text x=\"18\" y=\"" << Number(top + plotHeight / 2)
-        << "\" text-anchor=\"middle\" transform=\"rotate(-90 18 " << Number(top + plotHeight / 2)
-        << ")\">value</text>\n";
-
-    // The curve: one polyline per run of finite values.
-    svg << "<g id=\"curve\" fill=\"none\" stroke=\"#333333\" stroke-width=\"2\" stroke-linejoin=\"round\">\n";
-    std::string points;
-    auto flush = [&] {
-        if (!points.empty()) svg << "<polyline points=\"" << points << "\"/>\n";
-        points.clear();
-    };
-    for (const PlotPoint& p : data.samples) {
-        if (!std::isfinite(p.value) || !std::isfinite(p.time)) {
-            flush();
-            continue;
-        }
-        if (!points.empty()) points += ' ';
-        points += Number(x(p.time)) + "," + Number(y(p.value));
-    }
-    flush();
-    svg << "</g>\n";
-
-    if (marked) {
-        svg << "<g id=\"keys\">\n";
-        for (const PlotKey* key : shown) svg << Marker(key->type, x(key->frame), y(key->value)) << "\n";
-        svg << "</g>\n";
-    }
-
-    // The legend, below the axis label: one entry per type present, or a note about the keys.
-    svg << "<g id=\"legend\">\n";
-    double legendX = left;
-    const double legendY = top + plotHeight + 66;
-    if (!marked) {
-        svg << "<text x=\"" << Number(legendX) << "\" y=\"" << Number(legendY + 4) << "\">" << shown.size()
-            << " keys in view, too many to mark</text>\n";
-    } else {
-        for (uint8_t type : {kConstant, kLinear, kHermite}) {
-            svg << Marker(type, legendX + 6, legendY) << "\n"
-                << "<text x=\"" << Number(legendX + 16) << "\" y=\"" << Number(legendY + 4) << "\">"
-                << StyleOf(type).name << " key</text>\n";
-            legendX += 120;
-        }
-    }
-    svg << "</g>\n</svg>\n";
+    WriteBackgroundAndTitle(svg, size, layout, data.title);
+    WriteGrid(svg, layout, t, v);
+    WriteAxes(svg, layout, t, v);
+    WriteLabels(svg, layout, t, v);
+    WriteCurve(svg, layout, data.samples);
+    if (marked) WriteKeys(svg, layout, shown);
+    WriteLegend(svg, layout, shown.size(), marked);
+    svg << "</svg>\n";
     return svg.str();
 }
 

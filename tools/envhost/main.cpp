@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -22,6 +21,7 @@
 #include "tools/envhost/ProjectCommands.h"
 #include "tools/envhost/ProjectIO.h"
 #include "tools/envhost/SvgPlot.h"
+#include "tools/envhost/TextFile.h"
 #include "tools/envhost/ToolError.h"
 #include "tools/envhost/ToolHost.h"
 
@@ -62,7 +62,7 @@ public:
             if (folder.empty()) {
                 const char* fromEnvironment = std::getenv("ENVHOST_MODULES");
                 folder = fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment
-                                                                                : ModuleRegistry::ExecutableFolder();
+                                                                                : ModuleRegistry::DefaultFolder();
             }
             modules->Scan(folder);
             if (!listing) {
@@ -92,13 +92,6 @@ std::vector<float> ParseTimes(const std::vector<std::string>& texts) {
         times.push_back(*time);
     }
     return times;
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file) throw Failure("cannot write '" + path + "'");
 }
 
 void PrintCsv(Kel_EnvelopeChannel& envelope, const std::vector<float>& times, bool header) {
@@ -168,20 +161,10 @@ int Plot(Session& session, const Options& options) {
         throw InputError("--from must be below --to, both within the range of a float");
     }
 
-    PlotData plot;
-    plot.title = options.title.empty() ? options.curve : options.title;
-    std::vector<float> frames;
-    frames.reserve(curve.keys.size());
-    for (const CurveKey& key : curve.keys) {
-        frames.push_back(key.frame);
-        plot.keys.push_back({key.frame, key.value, key.type});
-    }
-    TimeSource source(*envelope);
-    for (float t : PlotTimes(frames, static_cast<float>(from), static_cast<float>(to),
-                             static_cast<size_t>(options.samples), kMaxMarkedKeys)) {
-        plot.samples.push_back({t, source.ValueAt(t)});
-    }
-    WriteFile(options.output, RenderSvg(plot, {options.width, options.height}));
+    const PlotData plot =
+        PlotEnvelope(*envelope, options.title.empty() ? options.curve : options.title, static_cast<float>(from),
+                     static_cast<float>(to), static_cast<size_t>(options.samples));
+    WriteTextFile(options.output, RenderSvg(plot, {options.width, options.height}));
     return kExitOk;
 }
 
@@ -241,7 +224,8 @@ int Run(int argc, char** argv) {
         "envhost"};
     app.add_option(
         "--modules", options.modulesFolder,
-        "Folder to load modules from (default: $ENVHOST_MODULES, else the folder of the envhost executable)");
+        "Folder to load modules from (default: $ENVHOST_MODULES, else the installed module folder, else the folder "
+        "of the envhost executable)");
     app.add_flag("-v,--verbose", options.verbose, "Also name the host's own libraries skipped in the module folder");
     // --modules and --verbose may also follow the command's name.
     app.fallthrough();

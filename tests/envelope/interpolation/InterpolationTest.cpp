@@ -13,7 +13,8 @@
 #include "envelope/EnvelopeKey.h"
 #include "envelope/interpolation/Interpolation.h"
 #include "host/Tov_List.h"
-#include "tests/envelope/EnvelopeTestKeys.h"
+#include "tests/support/FloatBits.h"
+#include "tests/support/KeyBuilders.h"
 
 namespace {
 

@@ -1,0 +1,29 @@
+// Inside the host core: what the project file's reading and writing on each platform share.
+// Each platform has its own file with ProjectFile::Read and ProjectFile::Write and the
+// ReadUpTo below; the sequence of a read is written once, in ProjectFileIO.cpp. Not part of
+// the host's interface.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "host/ProjectFile.h"
+
+namespace project_file {
+
+// The system's text for an errno code.
+std::string ErrnoText(int code);
+
+// Reads up to `size` bytes from the open file into `data`; `done` is less than `size` only at
+// the end of the file. False with errno set when a read fails. One for each platform.
+bool ReadUpTo(int fd, uint8_t* data, size_t size, size_t& done);
+
+// What every platform does once a regular file of `fileSize` bytes is open as `fd`: a file
+// above the limit is refused; the header is read and checked first, so that a file that is no
+// project file of the known version is refused without reading the rest; then the rest is
+// read, never more than the file's size, and parsed into `project`. False with a message
+// naming the file (`name`, quoted) and the reason. The caller closes the file.
+bool ReadOpenFile(ProjectFile& project, int fd, uint64_t fileSize, const std::string& name, std::string& error);
+
+}  // namespace project_file
