@@ -10,7 +10,8 @@
 
 #include "envelope/Envelope.h"
 #include "envelope/EnvelopeInspector.h"
-#include "tests/envelope/EnvelopeTestKeys.h"
+#include "tests/support/FloatBits.h"
+#include "tests/support/KeyBuilders.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
