@@ -1,14 +1,23 @@
 // The envelope channel: a float channel holding a keyframed curve of constant, linear and
 // Hermite segments. It reads its time from the channel on its "Value" link, else from its timer
-// of the host's "Unique Timers" service, else 0.0.
+// of the host's "Unique Timers" service, else 0.0. A channel on "Value" that is not of the float
+// channel type (which a base-channel assignment can bring) counts as nothing connected.
 //
 // Ownership: the channel owns its keys, their tangent pairs and triples (see EnvelopeKey.h) and
 // its three interpolators; it owns neither the engine, nor the timer service, nor the channel
-// connected to "Value". All calls come from the host's thread. No operation throws; bad
-// arguments are ignored or answered with a sentinel. Running out of memory leaves the curve
-// sound: AddKey adds no key (-1), a retyped key keeps its type, a save or load answers false
-// (a load that had begun leaves no keys), DeepCopy leaves no keys. The constructors and the
-// assignment throw std::bad_alloc without leaking; InitDLL answers null instead.
+// connected to "Value". All calls come from the host's thread. Bad arguments are ignored or
+// answered with a sentinel. Running out of memory leaves the curve sound: AddKey adds no key
+// (-1), a retyped key keeps its type, a save or load answers false (a load that had begun
+// leaves no keys), DeepCopy leaves no keys. The constructors and the assignment throw
+// std::bad_alloc without leaking; InitDLL answers null instead.
+//
+// Exceptions: every operation is noexcept and throws nothing of its own. The host's code that
+// an operation calls (the channel on "Value", the timer service, the engine's message
+// handlers) must not throw either: an exception from it ends the process (std::terminate).
+//
+// Fixed by the host: the names of the members below, the message texts in EnvelopeMessages.h
+// (spelling included) and the slot order of the virtual operations. Do not tidy, rename or
+// reorder them.
 //
 // Key indices: 0 is the first key in frame order. -1 means before the first key (GetLeftKey),
 // nothing at or after the time (GetRightKey) or no key added (AddKey); -2 means no keys or no
@@ -42,9 +51,13 @@ public:
     // timer 0 selected, time stamp 0.
     Kel_EnvelopeChannel();
     // A copy with keys, arrays and interpolators of its own, and the source's insert type,
-    // timer and time stamp.
+    // timer and time stamp. A timer that the source acquired by name the copy acquires again by
+    // that name. The destructor never gives an acquisition back, so each copy of such an
+    // envelope that is destroyed leaves one acquisition outstanding with the timer service.
     Kel_EnvelopeChannel(const Kel_EnvelopeChannel& source);
-    // Replaces the keys by copies of the source's; a self-assignment changes nothing.
+    // Replaces the keys by copies of the source's and takes over its insert type, timer and time
+    // stamp as the copy constructor does (an acquired timer is acquired again); a timer that the
+    // target had acquired is given back once. A self-assignment changes nothing.
     Kel_EnvelopeChannel& operator=(const Kel_EnvelopeChannel& source);
     // Frees the keys and interpolators. An acquired timer is not given back.
     ~Kel_EnvelopeChannel() override;
@@ -55,11 +68,31 @@ public:
     // Loads the base channel, then rebuilds the keys from the envelope's blocks. False when the
     // base channel's load fails or "ENV1" is present without "TCBS".
     bool LoadChannel(TovFileLoader& loader, Tov_ChannelGroup* group) noexcept override;
-    // The tick count of the last change.
+    // The time stamp: the tick count of the last change. These operations set it to the tick
+    // count, some of them although they change nothing:
+    //  - always: AddKey (also for a frame that is not a number, or one where a key stands),
+    //    DelKey and SetKeyValue (also outside the list), SetKeyParameter (also outside the
+    //    list, on a key that is not Hermite, and for a component above 2), SetKeyType and
+    //    ChangeInterpolation (also outside the list, and when they refuse a type of 3 or more),
+    //    LoadChannel (also when the base channel's load fails or there is no "ENV1");
+    //  - SetKeyFrame for a key in the list, also when it refuses the frame;
+    //  - UpdateTangents while there are keys, whatever the index;
+    //  - SetFloat while there is a timer service, also when AddKey adds no key;
+    //  - DeepCopy, except from null or from the envelope itself;
+    //  - CopyKey only through the SetKeyValue, SetKeyType and SetKeyParameter it calls, which
+    //    it calls only for two indices in the list.
+    // The constructor sets 0, SetTimeStamp its argument, and the copy constructor and the
+    // assignment end with the source's stamp. Nothing else changes it: not SetInsertType,
+    // SetTimerID, Release, SaveChannel, the lookups, the accessors, GetFloat, CalculateFloat or
+    // AtKey, nor the host channel's SetTimeStamp(), which stamps the host's own record.
     uint32_t GetTimeStamp() noexcept override;
     // Declares the timer service and the float channel type as dependencies.
     void DoDependencyInit(Tov_List* list) noexcept override;
     // The curve at the current time, also kept in floatValue; floatValue while there are no keys.
+    // On a segment of zero length it answers the segment's left key's value, where
+    // CalculateFloat divides by the zero length. Such a segment needs keys at one frame, which
+    // only a load brings (it keeps the frames as stored), and a time that is not a number
+    // among 26 keys or more.
     float GetFloat() noexcept override;
     // Sets the curve's value at the current time, keying it; nothing without a timer service.
     void SetFloat(float value) noexcept override;
@@ -77,6 +110,7 @@ public:
     virtual int AddKey(float frame) noexcept;
     // Deletes the key, keeping the sharing of its neighbours' triples.
     virtual void DelKey(int index) noexcept;
+    // Sets the key's value and recomputes the tangents around it.
     virtual void SetKeyValue(int index, float value) noexcept;
     // Moves the key; refuses a frame at or beyond a neighbour's, or one that is not a number.
     virtual void SetKeyFrame(int index, float frame) noexcept;
@@ -86,12 +120,13 @@ public:
     // Retypes the key (0 constant, 1 linear, 2 Hermite) and recomputes the tangents around it.
     virtual void SetKeyType(int index, uint8_t type) noexcept;
     virtual float GetKeyValue(int index) noexcept;  // 0.0 outside the list
-    virtual int GetKeyCount() noexcept;
+    virtual int GetKeyCount() noexcept;             // the number of keys
     virtual float GetKeyFrame(int index) noexcept;  // 0.0 outside the list
     // A component of a Hermite key's left triple; 0.0 for other keys and components above 2.
     virtual float GetKeyParameter(int index, uint8_t component) noexcept;
     virtual uint8_t GetKeyType(int index) noexcept;  // 0 outside the list
-    // The curve at the time; 0.0 without keys. Does not touch floatValue.
+    // The curve at the time; 0.0 without keys. Does not touch floatValue. Unlike GetFloat it
+    // does not test for a segment of zero length (see there).
     virtual float CalculateFloat(float time) noexcept;
     // An entry (0 or 1) of a Hermite key's tangent pair; 0.0 otherwise.
     virtual float GetKeyPrecalc(int index, int tangent) noexcept;
@@ -99,20 +134,22 @@ public:
     virtual void UpdateTangents(int index) noexcept;
     // The type given to new keys; a type of 3 or more is ignored.
     virtual void SetInsertType(uint8_t type) noexcept;
-    virtual uint8_t GetInsertType() noexcept;
+    virtual uint8_t GetInsertType() noexcept;  // the type given to new keys
     // Stores the time stamp and does nothing else.
     virtual void SetTimeStamp(uint32_t stamp) noexcept;
     // Replaces the keys by fresh copies of the source's; null or the envelope itself: nothing.
     virtual void DeepCopy(Kel_EnvelopeChannel* source) noexcept;
     // The key record at the index, owned by the channel; null outside the list.
     virtual void* GetItem(int index) noexcept;
-    // Whether the key nearest the current time lies exactly on it.
+    // Whether the key nearest the current time lies exactly on it. Without keys the nearest
+    // "key" is -2, whose frame reads 0.0: the answer is true exactly when the current time is
+    // 0.0. Kept so on purpose, as the host knows it.
     virtual bool AtKey() noexcept;
     // Gives the destination the source's value, type and TCB components; not its frame.
     virtual void CopyKey(int destination, int source) noexcept;
     // Selects another timer of the timer service; an id without a timer is ignored.
     virtual void SetTimerID(int id) noexcept;
-    virtual int GetTimerID() noexcept;
+    virtual int GetTimerID() noexcept;  // the id of the timer selected or acquired; 0 at first
 
     using Tov_Channel::SetTimeStamp;  // the host channel's own, without argument
 
@@ -137,6 +174,13 @@ private:
     // The value of the segment starting at key `left` at the position: computed here when the
     // key's interpolator is one of the channel's own, else through its CalculateValue.
     ENVELOPE_LOCAL float SegmentValue(int left, const EnvelopeKey& from, const EnvelopeKey& to, float position);
+    // The sharing rule of the triples (EnvelopeKey.h), asked for a key that is Hermite or is
+    // about to be typed so: its right triple is the left triple of the key after it, which owns
+    // it, exactly when that key is Hermite; so is its left triple the right triple of the key
+    // before it exactly when that key is Hermite. Every other triple of a Hermite key is its
+    // own. A missing neighbour is not Hermite, and is not asked for its type.
+    ENVELOPE_LOCAL bool SharesRightTriple(int index) { return index < GetKeyCount() - 1 && IsHermite(index + 1); }
+    ENVELOPE_LOCAL bool SharesLeftTriple(int index) { return index > 0 && IsHermite(index - 1); }
     ENVELOPE_LOCAL void CreateInterpolators();
     ENVELOPE_LOCAL void DeleteInterpolators();
     ENVELOPE_LOCAL void UpdateAllTangents();

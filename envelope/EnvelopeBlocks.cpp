@@ -1,9 +1,8 @@
-// Saving an envelope as the blocks "ENV1", "TCBS", "TCCF" and "NAME", and loading it back.
+// Saving an envelope as the blocks "ENV1", "TCBS", "TCCF" and "NAME", and loading it back; the
+// blocks' layout is in EnvelopeBlockLayout.h.
 //
-// Each block holds arrays laid end to end, one field of all keys (or all stored triples) per
-// array, little-endian floats and one byte per type code. Tangents are never stored: a load
-// rebuilds the keys through ChangeInterpolation and UpdateTangents, which also restores the
-// sharing of triples between neighbouring Hermite keys.
+// Tangents are never stored: a load rebuilds the keys through ChangeInterpolation and
+// UpdateTangents, which also restores the sharing of triples between neighbouring Hermite keys.
 #include <climits>
 #include <cstring>
 #include <exception>
@@ -13,19 +12,14 @@
 
 #include "envelope/BlockBytes.h"
 #include "envelope/Envelope.h"
+#include "envelope/EnvelopeBlockLayout.h"
 #include "host/TovFileLoader.h"
 #include "host/TovFileSaver.h"
 #include "host/Tov_UniqueTimers.h"
 
 namespace {
 
-constexpr const char* kKeysTag = "ENV1";
-constexpr const char* kTriplesTag = "TCBS";
-constexpr const char* kFloatTag = "TCCF";
-constexpr const char* kTimerTag = "NAME";
-
-constexpr uint64_t kKeyRecordSize = 9;      // frame, value, type code
-constexpr uint64_t kTripleRecordSize = 12;  // three components
+using namespace envelope_blocks;
 
 void WriteBlock(TovFileSaver& saver, const char* tag, const void* data, uint64_t size) {
     saver.SaveTag(tag);
@@ -42,10 +36,9 @@ std::vector<uint8_t> ReadCurrentBlock(TovFileLoader& loader) {
     return bytes;
 }
 
-void CopyTriple(KeyParams* destination, const uint8_t* components, uint64_t index, uint64_t count) {
-    for (uint64_t c = 0; c < 3; ++c) {
-        destination->component[c] = block_bytes::GetFloat(components + 4 * (c * count + index));
-    }
+// Triple t of the m in the block.
+void CopyTriple(KeyParams* destination, const uint8_t* block, size_t t, size_t m) {
+    for (size_t c = 0; c < 3; ++c) destination->component[c] = block_bytes::GetFloat(block + ComponentOffset(m, t, c));
 }
 
 }  // namespace
@@ -65,7 +58,7 @@ bool Kel_EnvelopeChannel::SaveBlocks(TovFileSaver& saver) {
     WriteKeyBlock(saver);
     WriteTripleBlock(saver);
     floatValue = GetFloat();
-    uint8_t current[4];
+    uint8_t current[kFloatBlockSize];
     block_bytes::PutFloat(current, floatValue);
     WriteBlock(saver, kFloatTag, current, sizeof current);
     WriteTimerBlock(saver);
@@ -77,28 +70,24 @@ void Kel_EnvelopeChannel::WriteKeyBlock(TovFileSaver& saver) {
     std::vector<uint8_t> block(kKeyRecordSize * n);
     for (size_t i = 0; i < n; ++i) {
         const int index = static_cast<int>(i);
-        block_bytes::PutFloat(&block[4 * i], GetKeyFrame(index));
-        block_bytes::PutFloat(&block[4 * (n + i)], GetKeyValue(index));
-        block[8 * n + i] = GetKeyType(index);
+        block_bytes::PutFloat(&block[FrameOffset(n, i)], GetKeyFrame(index));
+        block_bytes::PutFloat(&block[ValueOffset(n, i)], GetKeyValue(index));
+        block[TypeOffset(n, i)] = GetKeyType(index);
     }
     WriteBlock(saver, kKeysTag, block.data(), block.size());
 }
 
-// A Hermite key stores its left triple, and its right triple too when it owns it while not
-// being the last key. A shared triple is thereby stored once, as the left triple of the right
-// key of the two; the right triple of a Hermite last key is not stored.
+// The triples that the layout's rule stores, in the order of the keys.
 void Kel_EnvelopeChannel::WriteTripleBlock(TovFileSaver& saver) {
     const int n = GetKeyCount();
-    auto storesRight = [&](int i) { return i != n - 1 && !IsHermite(i + 1); };
+    auto storesRight = [&](int i) { return StoresRightTriple(i == n - 1, SharesRightTriple(i)); };
     size_t m = 0;
-    for (int i = 0; i < n; ++i) {
-        if (IsHermite(i)) m += storesRight(i) ? 2 : 1;
-    }
+    for (int i = 0; i < n; ++i) m += TriplesStoredBy(IsHermite(i), i == n - 1, SharesRightTriple(i));
     std::vector<uint8_t> block(kTripleRecordSize * m);
     size_t t = 0;
     auto store = [&](const KeyParams* triple) {
         for (size_t c = 0; c < 3; ++c) {
-            block_bytes::PutFloat(&block[4 * (c * m + t)], triple != nullptr ? triple->component[c] : 0.0f);
+            block_bytes::PutFloat(&block[ComponentOffset(m, t, c)], triple != nullptr ? triple->component[c] : 0.0f);
         }
         ++t;
     };
@@ -135,7 +124,7 @@ bool Kel_EnvelopeChannel::LoadBlocks(TovFileLoader& loader, Tov_ChannelGroup* gr
     if (!Tov_Channel::LoadChannel(loader, group)) return false;
     if (!loader.GetInfoIfTag(kKeysTag)) return true;
     const std::vector<uint8_t> keys = ReadCurrentBlock(loader);
-    const uint64_t records = keys.size() / kKeyRecordSize;
+    const uint64_t records = KeyCount(keys.size());
     if (records > static_cast<uint64_t>(INT_MAX)) return false;  // more keys than a list can index
     const auto n = static_cast<int>(records);
     const auto stride = static_cast<size_t>(n);
@@ -147,14 +136,14 @@ bool Kel_EnvelopeChannel::LoadBlocks(TovFileLoader& loader, Tov_ChannelGroup* gr
         auto* key = new EnvelopeKey();
         keyList.SetItem(key, i);
         const auto at = static_cast<size_t>(i);
-        key->frame = block_bytes::GetFloat(&keys[4 * at]);
+        key->frame = block_bytes::GetFloat(&keys[FrameOffset(stride, at)]);
         key->pInterpolation = pInterpolations[kTypeConstant];
-        key->params.value = block_bytes::GetFloat(&keys[4 * (stride + at)]);
+        key->params.value = block_bytes::GetFloat(&keys[ValueOffset(stride, at)]);
     }
     // Ascending order: each key is typed while the keys after it are still constant, so that
     // neighbouring Hermite keys come to share one triple.
     for (int i = 0; i < n; ++i) {
-        const uint8_t type = keys[8 * stride + static_cast<size_t>(i)];
+        const uint8_t type = keys[TypeOffset(stride, static_cast<size_t>(i))];
         ChangeInterpolation(i, type);
         // A type the key did not take, though it names an interpolator: memory ran out.
         if (type < kTypeCount && GetKeyType(i) != type) throw std::bad_alloc();
@@ -170,7 +159,7 @@ bool Kel_EnvelopeChannel::LoadBlocks(TovFileLoader& loader, Tov_ChannelGroup* gr
     ReadTriples(loader);
     UpdateAllTangents();
 
-    if (loader.GetInfoIfTag(kFloatTag) && loader.GetSizeDataBlock(false) == 4) {
+    if (loader.GetInfoIfTag(kFloatTag) && loader.GetSizeDataBlock(false) == kFloatBlockSize) {
         floatValue = block_bytes::GetFloat(ReadCurrentBlock(loader).data());
     }
     ReadTimerName(loader);
@@ -181,15 +170,15 @@ bool Kel_EnvelopeChannel::LoadBlocks(TovFileLoader& loader, Tov_ChannelGroup* gr
 // triples than the keys take is never read past: the keys beyond it keep their zero triples.
 void Kel_EnvelopeChannel::ReadTriples(TovFileLoader& loader) {
     const std::vector<uint8_t> block = ReadCurrentBlock(loader);
-    const uint64_t m = block.size() / kTripleRecordSize;
+    const auto m = static_cast<size_t>(TripleCount(block.size()));
     const int n = GetKeyCount();
-    uint64_t t = 0;
+    size_t t = 0;
     for (int i = 0; i < n; ++i) {
         if (!IsHermite(i)) continue;
         InterpolationParams& params = KeyAt(i)->params;
         if (t < m) CopyTriple(params.pKeyParamsLeft, block.data(), t, m);
         ++t;
-        if (i != n - 1 && !IsHermite(i + 1)) {
+        if (StoresRightTriple(i == n - 1, SharesRightTriple(i))) {
             if (t < m) CopyTriple(params.pKeyParamsRight, block.data(), t, m);
             ++t;
         }

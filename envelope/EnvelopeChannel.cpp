@@ -114,10 +114,16 @@ void Kel_EnvelopeChannel::SetTimerID(int id) noexcept {
     timerID = id;
 }
 
-// The channel on "Value", else the selected timer, else 0.0; read afresh at every use.
-// The "Value" link accepts float channels only, so a connected child is one.
+// The float channel on "Value", else the selected timer, else 0.0; read afresh at every use.
+// The link as declared takes float channels only, but an assignment of the base channel brings
+// the source's links with their own descriptions, so the child itself is asked whether it is a
+// float channel: anything else counts as nothing connected. The question compares the child's
+// recorded type GUIDs inline, cheap enough for every evaluation.
 float Kel_EnvelopeChannel::CurrentTime() {
-    if (Tov_Channel* child = GetChild(0)) return static_cast<Kel_FloatChannel*>(child)->GetFloat();
+    Tov_Channel* child = GetChild(0);
+    if (child != nullptr && child->IsOfChannelType(kFloatChannelTypeGuid)) {
+        return static_cast<Kel_FloatChannel*>(child)->GetFloat();
+    }
     if (pUniqueTimers != nullptr) return pUniqueTimers->GetTimerValue(timerID);
     return 0.0f;
 }

@@ -47,8 +47,9 @@ void Kel_EnvelopeChannel::CopyKeysFrom(Kel_EnvelopeChannel& source) {
         }
 
         // The new key before this one is Hermite exactly when the source handed out a Hermite
-        // key there; a missing source key became a constant key and counts as not Hermite.
-        const bool sharesLeft = i > 0 && IsHermite(i - 1);
+        // key there; a missing source key became a constant key and counts as not Hermite. The
+        // right triple is always made: a Hermite key after this one takes it as its left triple.
+        const bool sharesLeft = SharesLeftTriple(i);
         key_arrays::PendingArrays fresh;
         if (!fresh.Make(!sharesLeft, true)) throw std::bad_alloc();
         InterpolationParams& params = key->params;

@@ -11,14 +11,14 @@ void Kel_EnvelopeChannel::DelKey(int index) noexcept {
     Stamp();
     EnvelopeKey* key = KeyAt(index);
     if (key == nullptr) return;
-    const int count = GetKeyCount();
     InterpolationParams& params = key->params;
     const bool hermite = IsHermite(index);
     if (hermite) key_arrays::FreeTangentPair(params.pPrecalc);
 
-    const bool leftHermite = index > 0 && IsHermite(index - 1);
-    const bool rightHermite = index < count - 1 && IsHermite(index + 1);
-    if (leftHermite && rightHermite) {
+    // The triples the key shares, or would share as a Hermite key.
+    const bool sharesLeft = SharesLeftTriple(index);
+    const bool sharesRight = SharesRightTriple(index);
+    if (sharesLeft && sharesRight) {
         // The neighbours become adjacent and must share one triple: the right one's left triple.
         // What the left one gives up is the key's left triple when the key is Hermite, else
         // the left one's own right triple.
@@ -29,9 +29,9 @@ void Kel_EnvelopeChannel::DelKey(int index) noexcept {
         params.pKeyParamsRight = nullptr;
     } else if (hermite) {
         // A triple shared with a Hermite neighbour stays with it, now as its own.
-        if (leftHermite) {
+        if (sharesLeft) {
             key_arrays::FreeTriple(params.pKeyParamsRight);
-        } else if (rightHermite) {
+        } else if (sharesRight) {
             key_arrays::FreeTriple(params.pKeyParamsLeft);
         } else {
             key_arrays::FreeTriple(params.pKeyParamsLeft);

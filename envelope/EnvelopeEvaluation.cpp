@@ -5,16 +5,17 @@
 // interpolators use, any other through its interpolator's CalculateValue.
 #include "envelope/Envelope.h"
 #include "envelope/interpolation/SegmentArithmetic.h"
+#include "envelope/interpolation/SegmentEdge.h"
 
 float Kel_EnvelopeChannel::SegmentValue(int left, const EnvelopeKey& from, const EnvelopeKey& to, float position) {
     Interpolation* const interpolation = from.pInterpolation;
     if (interpolation == pInterpolations[kTypeHermite]) {
-        const float* pair = from.params.pPrecalc;
         const Interpolation* const end = to.pInterpolation;
         // The arriving tangent counts only when the segment ends at a Hermite key.
         const bool endsHermite = end == pInterpolations[kTypeHermite];
         const bool endsOther = end == pInterpolations[kTypeLinear] || end == pInterpolations[kTypeConstant];
-        if (pair != nullptr && (endsHermite || endsOther)) {
+        if ((endsHermite || endsOther) && segment_edge::HasHermiteArrays(from)) {
+            const float* pair = from.params.pPrecalc;
             return segment_arithmetic::Hermite(from.params.value, to.params.value, pair[0],
                                                endsHermite ? pair[1] : 0.0f, position);
         }

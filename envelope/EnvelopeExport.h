@@ -1,5 +1,7 @@
 // Export macro for the classes that the envelope module shows to its host: the envelope
-// channel and the interpolators. Everything else in the module stays hidden.
+// channel and the interpolators, whole, so that a host may derive its own channel or
+// interpolator from them (module/exports.map says which use needs what). Everything else in
+// the module stays hidden, and so do the members marked ENVELOPE_LOCAL.
 #pragma once
 
 #if defined(_WIN32)

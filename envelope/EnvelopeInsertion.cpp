@@ -19,7 +19,7 @@ uint8_t Kel_EnvelopeChannel::GetInsertType() noexcept { return insertType; }
 // triple, the left one first takes a copy of its own, so that they no longer share across the
 // new key whatever its type. False, with nothing changed, when memory runs out.
 bool Kel_EnvelopeChannel::Insert(EnvelopeKey* key, int index) {
-    const bool betweenHermiteKeys = index > 0 && IsHermite(index - 1) && IsHermite(index);
+    const bool betweenHermiteKeys = SharesLeftTriple(index) && IsHermite(index);
     std::unique_ptr<KeyParams> ownCopy;
     if (betweenHermiteKeys) {
         const KeyParams* present = KeyAt(index - 1)->params.pKeyParamsRight;
@@ -111,7 +111,7 @@ void Kel_EnvelopeChannel::GiveUpArrays(int index, EnvelopeKey& key) {
         } else {
             report(kChangeInterpolationLast);
         }
-    } else if (IsHermite(index + 1)) {
+    } else if (SharesRightTriple(index)) {
         if (params.pKeyParamsRight != KeyAt(index + 1)->params.pKeyParamsLeft) report(kChangeInterpolation);
     } else if (params.pKeyParamsRight != nullptr) {
         key_arrays::FreeTriple(params.pKeyParamsRight);
@@ -125,7 +125,7 @@ void Kel_EnvelopeChannel::GiveUpArrays(int index, EnvelopeKey& key) {
         } else {
             report(kChangeInterpolation);
         }
-    } else if (IsHermite(index - 1)) {
+    } else if (SharesLeftTriple(index)) {
         if (KeyAt(index - 1)->params.pKeyParamsRight != params.pKeyParamsLeft) report(kChangeInterpolation);
     } else {
         const EnvelopeKey* leftKey = KeyAt(index - 1);
@@ -142,20 +142,18 @@ void Kel_EnvelopeChannel::GiveUpArrays(int index, EnvelopeKey& key) {
 // neighbour is missing or not Hermite. A Hermite neighbour that lacks the triple to share
 // leaves the key a zero triple of its own, so that every Hermite key has both triples.
 bool Kel_EnvelopeChannel::OwnsLeftWhenHermite(int index) {
-    return index == 0 || !IsHermite(index - 1) || KeyAt(index - 1)->params.pKeyParamsRight == nullptr;
+    return !SharesLeftTriple(index) || KeyAt(index - 1)->params.pKeyParamsRight == nullptr;
 }
 
 bool Kel_EnvelopeChannel::OwnsRightWhenHermite(int index) {
-    return index == GetKeyCount() - 1 || !IsHermite(index + 1) || KeyAt(index + 1)->params.pKeyParamsLeft == nullptr;
+    return !SharesRightTriple(index) || KeyAt(index + 1)->params.pKeyParamsLeft == nullptr;
 }
 
 void Kel_EnvelopeChannel::TakeHermiteArrays(int index, EnvelopeKey& key, key_arrays::PendingArrays& fresh) {
     InterpolationParams& params = key.params;
-    const bool first = index == 0;
-    const bool last = index == GetKeyCount() - 1;
     params.pPrecalc = fresh.TakePair();
 
-    if (!last && IsHermite(index + 1)) {
+    if (SharesRightTriple(index)) {
         KeyParams* shared = KeyAt(index + 1)->params.pKeyParamsLeft;
         if (shared == nullptr) {
             pEngine->debugMessage(envelope_messages::kHermiteNeighbourWithoutTriple);
@@ -166,7 +164,7 @@ void Kel_EnvelopeChannel::TakeHermiteArrays(int index, EnvelopeKey& key, key_arr
         params.pKeyParamsRight = fresh.TakeRight();
     }
 
-    if (!first && IsHermite(index - 1)) {
+    if (SharesLeftTriple(index)) {
         KeyParams* shared = KeyAt(index - 1)->params.pKeyParamsRight;
         params.pKeyParamsLeft = shared != nullptr ? shared : fresh.TakeLeft();
     } else {

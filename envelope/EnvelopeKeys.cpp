@@ -34,7 +34,8 @@ float Kel_EnvelopeChannel::GetKeyPrecalc(int index, int tangent) noexcept {
 }
 
 // Frees each array once: a triple shared by keys i and i + 1 goes with key i + 1, as its left
-// triple; a key's own right triple goes with the key.
+// triple; a key's own right triple goes with the key. Keys go in ascending order, so the key
+// after the one being freed is still there to be asked.
 void Kel_EnvelopeChannel::Release() noexcept {
     for (int i = 0; i < GetKeyCount(); ++i) {
         EnvelopeKey* key = KeyAt(i);
@@ -42,8 +43,7 @@ void Kel_EnvelopeChannel::Release() noexcept {
         if (IsHermite(i)) {
             InterpolationParams& params = key->params;
             key_arrays::FreeTangentPair(params.pPrecalc);
-            const bool last = i == GetKeyCount() - 1;
-            if (last || !IsHermite(i + 1)) key_arrays::FreeTriple(params.pKeyParamsRight);
+            if (!SharesRightTriple(i)) key_arrays::FreeTriple(params.pKeyParamsRight);
             key_arrays::FreeTriple(params.pKeyParamsLeft);
         }
         delete key;

@@ -1,4 +1,5 @@
-// The diagnostic texts that the envelope shows through its engine's message functors.
+// The diagnostic texts that the envelope shows through its engine's message functors. The
+// host knows them as they are, spelling and punctuation included: do not tidy them.
 #pragma once
 
 namespace envelope_messages {

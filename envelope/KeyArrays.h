@@ -8,14 +8,7 @@
 
 namespace key_arrays {
 
-inline float* NewTangentPair() { return new float[2]{0.0f, 0.0f}; }
-
 inline KeyParams* NewZeroTriple() { return new KeyParams{{0.0f, 0.0f, 0.0f}}; }
-
-// A new triple holding the components of `source`; zeros when there is none.
-inline KeyParams* NewTripleCopy(const KeyParams* source) {
-    return source != nullptr ? new KeyParams(*source) : NewZeroTriple();
-}
 
 inline void FreeTangentPair(float*& pair) {
     delete[] pair;

@@ -2,10 +2,18 @@
 
 Kel_FloatChannel::Kel_FloatChannel()
     : floatValue(0.0f), oldFloatValue(0.0f), defaultFloat(0.0f), bDefaultFloatSetting(false) {
+    RecordChannelType(kFloatChannelTypeGuid);
     SetChannelName("Float");
 }
 
-Kel_FloatChannel::Kel_FloatChannel(const Kel_FloatChannel& other) = default;
+Kel_FloatChannel::Kel_FloatChannel(const Kel_FloatChannel& other)
+    : Tov_Channel(other),
+      floatValue(other.floatValue),
+      oldFloatValue(other.oldFloatValue),
+      defaultFloat(other.defaultFloat),
+      bDefaultFloatSetting(other.bDefaultFloatSetting) {
+    RecordChannelType(kFloatChannelTypeGuid);  // the base's copy takes over no type
+}
 
 Kel_FloatChannel& Kel_FloatChannel::operator=(const Kel_FloatChannel& other) = default;
 

@@ -12,7 +12,7 @@ inline constexpr GUID kFloatChannelTypeGuid{
 
 class TOV_FLOAT_API Kel_FloatChannel : public Tov_Channel {
 public:
-    // Named "Float", value 0.0.
+    // Named "Float", value 0.0; of the float channel type, as every copy is.
     Kel_FloatChannel();
     Kel_FloatChannel(const Kel_FloatChannel& other);
     Kel_FloatChannel& operator=(const Kel_FloatChannel& other);

@@ -30,7 +30,8 @@ Tov_Channel::Tov_Channel() : pEngine(Tov_Engine::Current()) {}
 Tov_Channel::Tov_Channel(const Tov_Channel& other) = default;
 
 // Takes over the other channel's connections only where they make no cycle: a channel
-// connected below the other one may lead back to this one.
+// connected below the other one may lead back to this one. Each goes through SetChild, so the
+// copied description's type is held as well.
 Tov_Channel& Tov_Channel::operator=(const Tov_Channel& other) {
     if (&other == this) return *this;
     pEngine = other.pEngine;
@@ -108,12 +109,25 @@ bool Tov_Channel::Reaches(const Tov_Channel* target, std::vector<const Tov_Chann
 
 bool Tov_Channel::SetChild(int index, Tov_Channel* child) {
     if (index < 0 || index >= GetChildCreationCount()) return false;
+    ChildLink& link = childLinks[static_cast<size_t>(index)];
     if (child != nullptr) {
+        if (!Accepts(link.creation, *child)) return false;
         std::vector<const Tov_Channel*> visited;
         if (child->Reaches(this, visited)) return false;
     }
-    childLinks[static_cast<size_t>(index)].connected = child;
+    link.connected = child;
     return true;
+}
+
+// A link whose type GUID is null declares no type.
+bool Tov_Channel::Accepts(const ChildCreation& creation, const Tov_Channel& child) {
+    const GUID& declared = creation.linkType.typeGuid;
+    return declared == GUID{} || child.IsOfChannelType(declared);
+}
+
+void Tov_Channel::RecordChannelType(const GUID& type) {
+    if (IsOfChannelType(type) || channelTypes.count == kMaxChannelTypes) return;
+    channelTypes.guids[channelTypes.count++] = type;
 }
 
 void Tov_Channel::SetChannelName(const char* name) { channelName = name != nullptr ? name : ""; }
@@ -122,7 +136,9 @@ void Tov_Channel::SetChildCreationCount(int count) { childLinks.resize(static_ca
 
 void Tov_Channel::SetChildCreateType(ChildCreation creation, int index) {
     if (index < 0 || index >= GetChildCreationCount()) return;
-    childLinks[static_cast<size_t>(index)].creation = creation;
+    ChildLink& link = childLinks[static_cast<size_t>(index)];
+    link.creation = creation;
+    if (link.connected != nullptr && !Accepts(link.creation, *link.connected)) link.connected = nullptr;
 }
 
 const ChildCreation* Tov_Channel::GetChildCreateType(int index) const {

@@ -12,6 +12,7 @@ float HerInterpolation::CalculateValue(int index, Tov_List* keys, float position
     float value;
     if (segment_edge::Answers(index, keys, value)) return value;
     const EnvelopeKey* left = segment_edge::KeyAt(keys, index);
+    if (!segment_edge::HasHermiteArrays(*left)) return left->params.value;  // its value holds, as for a constant key
     const EnvelopeKey* right = segment_edge::KeyAt(keys, index + 1);
 
     // The arriving tangent counts only when the segment ends at a Hermite key.
@@ -39,12 +40,10 @@ void HerInterpolation::RecalcTangents(int index, Tov_List* keys) {
     const EnvelopeKey* next = clamped(static_cast<long long>(index) + 1);
     const EnvelopeKey* after = clamped(static_cast<long long>(index) + 2);
 
-    float* tangents = key->params.pPrecalc;
-    if (tangents == nullptr || key->params.pKeyParamsLeft == nullptr || key->params.pKeyParamsRight == nullptr) {
-        return;  // not a Hermite key: nothing to compute
-    }
+    if (!segment_edge::HasHermiteArrays(*key)) return;  // nothing to compute
     const segment_arithmetic::Neighbourhood around{
         {before->frame, key->frame, next->frame, after->frame},
         {before->params.value, key->params.value, next->params.value, after->params.value}};
-    segment_arithmetic::Tangents(around, *key->params.pKeyParamsLeft, *key->params.pKeyParamsRight, tangents);
+    segment_arithmetic::Tangents(around, *key->params.pKeyParamsLeft, *key->params.pKeyParamsRight,
+                                 key->params.pPrecalc);
 }

@@ -1,6 +1,10 @@
 // The interpolators: stateless objects that evaluate the segment starting at a key and compute
 // a Hermite key's tangents. A channel owns one of each and points every key at the one of its
-// type. Slots 0 to 4 are the binary interface; the virtual destructor comes after them.
+// type. Slots 0 to 4 are the binary interface; the virtual destructor comes after them. The
+// slot order, the class names and the member nParams are fixed by the host: do not tidy them.
+//
+// The operations read the list as the channel keeps it, without testing it: every entry is a
+// key, and every key has an interpolator. None of them throws.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +29,7 @@ public:
     virtual void SetParam(int param, int index, Tov_List* keys, float value);
     // The type code: 0.
     virtual uint8_t GetType();
-    // Recomputes the key's tangent pair; no effect but for Hermite keys.
+    // Recomputes the key's tangent pair; no effect but for Hermite keys with their arrays.
     virtual void RecalcTangents(int index, Tov_List* keys);
 
     virtual ~Interpolation();
@@ -45,7 +49,9 @@ public:
     uint8_t GetType() override;  // 1
 };
 
-// Type 2: cubic Hermite segment with Kochanek-Bartels tangents stored in the keys.
+// Type 2: cubic Hermite segment with Kochanek-Bartels tangents stored in the keys. Both
+// operations test the key for its tangent pair and both triples; a key that lacks any of them
+// evaluates as a constant key and gets no tangents.
 class ENVELOPE_API HerInterpolation : public Interpolation {
 public:
     HerInterpolation();

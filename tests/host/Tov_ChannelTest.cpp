@@ -76,6 +76,97 @@ TEST(Tov_Channel, CopiesKeepNameLinksAndConnectionsButNeverACycle) {
     EXPECT_EQ(a.GetChild(0), nullptr);
 }
 
+// A channel type of the test's own, neither a float channel nor derived from one.
+constexpr GUID kOtherTypeGuid{0x0D1E2F30, 0x4152, 0x6374, {0x85, 0x96, 0xA7, 0xB8, 0xC9, 0xDA, 0xEB, 0xFC}};
+
+class OtherTypeChannel : public Tov_Channel {
+public:
+    OtherTypeChannel() { RecordChannelType(kOtherTypeGuid); }
+};
+
+class DerivedFloatChannel : public Kel_FloatChannel {};
+
+ChildCreation LinkOfType(const GUID& type) {
+    ChildCreation creation;
+    creation.linkType.typeGuid = type;
+    return creation;
+}
+
+TEST(Tov_Channel, SetChildTakesOnlyChannelsOfTheLinksDeclaredType) {
+    Tov_Channel plain;
+    OtherTypeChannel other;
+    Kel_FloatChannel floatChannel;
+    DerivedFloatChannel derived;
+    const struct {
+        const char* what;
+        Tov_Channel* child;
+        bool onFloatLink;
+        bool onUntypedLink;
+    } cases[] = {
+        {"plain channel", &plain, false, true},
+        {"channel of another type", &other, false, true},
+        {"float channel", &floatChannel, true, true},
+        {"class derived from the float channel", &derived, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkedChannel parent(2);
+        parent.SetChildCreateType(LinkOfType(kFloatChannelTypeGuid), 0);
+        ASSERT_TRUE(parent.SetChild(0, &floatChannel));
+        EXPECT_EQ(parent.SetChild(0, c.child), c.onFloatLink);
+        EXPECT_EQ(parent.GetChild(0), c.onFloatLink ? c.child : &floatChannel) << "a refusal keeps the link as it was";
+        EXPECT_EQ(parent.SetChild(1, c.child), c.onUntypedLink);  // link 1 declares no type
+        EXPECT_EQ(parent.GetChild(1), c.onUntypedLink ? c.child : nullptr);
+    }
+}
+
+TEST(Tov_Channel, ADescriptionOfAnotherTypeDisconnectsWhatItRefuses) {
+    LinkedChannel parent(2);
+    Kel_FloatChannel floatChannel;
+    OtherTypeChannel other;
+    ASSERT_TRUE(parent.SetChild(0, &floatChannel));
+    ASSERT_TRUE(parent.SetChild(1, &other));
+    parent.SetChildCreateType(LinkOfType(kFloatChannelTypeGuid), 0);
+    parent.SetChildCreateType(LinkOfType(kFloatChannelTypeGuid), 1);
+    EXPECT_EQ(parent.GetChild(0), &floatChannel);
+    EXPECT_EQ(parent.GetChild(1), nullptr);
+}
+
+// A channel's types are those of its own classes: neither a copy of a derived channel's base
+// nor an assignment takes any over.
+TEST(Tov_Channel, CopiesAndAssignmentsKeepTheirOwnTypes) {
+    OtherTypeChannel other;
+    Kel_FloatChannel floatChannel;
+    EXPECT_TRUE(other.IsOfChannelType(kOtherTypeGuid));
+    EXPECT_FALSE(other.IsOfChannelType(kFloatChannelTypeGuid));
+    EXPECT_TRUE(floatChannel.IsOfChannelType(kFloatChannelTypeGuid));
+    EXPECT_FALSE(floatChannel.IsOfChannelType(GUID{}));
+
+    const Tov_Channel slicedOther(other);
+    const Tov_Channel slicedFloat(floatChannel);
+    EXPECT_FALSE(slicedOther.IsOfChannelType(kOtherTypeGuid));
+    EXPECT_FALSE(slicedFloat.IsOfChannelType(kFloatChannelTypeGuid));
+    const Kel_FloatChannel floatCopy(floatChannel);
+    EXPECT_TRUE(floatCopy.IsOfChannelType(kFloatChannelTypeGuid));
+
+    static_cast<Tov_Channel&>(floatChannel) = other;
+    EXPECT_TRUE(floatChannel.IsOfChannelType(kFloatChannelTypeGuid));
+    EXPECT_FALSE(floatChannel.IsOfChannelType(kOtherTypeGuid));
+}
+
+// An assignment takes over the source's descriptions with its connections; each connection is
+// held against the description that comes with it.
+TEST(Tov_Channel, AssignmentTakesConnectionsWithTheirDescriptions) {
+    Tov_Channel plain;
+    LinkedChannel untyped(1);
+    ASSERT_TRUE(untyped.SetChild(0, &plain));
+    LinkedChannel target(1);
+    target.SetChildCreateType(LinkOfType(kFloatChannelTypeGuid), 0);
+    target = untyped;
+    EXPECT_EQ(target.GetChildCreateType(0)->linkType.typeGuid, GUID{});
+    EXPECT_EQ(target.GetChild(0), &plain);
+}
+
 TEST(Tov_Channel, RecordsLinkDescriptionsInsideTheDeclaredLinks) {
     LinkedChannel channel(1);
     ChildCreation creation;

@@ -1,5 +1,7 @@
 # Checks the module's dynamic symbol table: the entry points under their plain names, and
-# otherwise only the classes that a host may call into.
+# otherwise only the four classes that a host may derive from (members, virtual tables, type
+# information; module/exports.map says why). That these suffice for a deriving host is held by
+# module_derived_tests, which links the module.
 execute_process(COMMAND ${NM} -D --defined-only ${MODULE} OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "nm failed on ${MODULE}")

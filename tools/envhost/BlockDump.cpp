@@ -1,4 +1,5 @@
-// `blocks`: every record and block of a project file, the envelope's blocks decoded.
+// `blocks`: every record and block of a project file, the envelope's blocks decoded by the
+// module's layout (EnvelopeBlockLayout.h).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -51,25 +52,28 @@ std::string Name(const std::vector<uint8_t>& data, bool terminated = true) {
 }
 
 void Keys(const std::vector<uint8_t>& data, std::ostream& out) {
-    const size_t n = data.size() / 9;
+    using namespace envelope_blocks;
+    const auto n = static_cast<size_t>(KeyCount(data.size()));
     out << ": " << n << " keys (frames, values, type codes)\n";
     for (size_t i = 0; i < n; ++i) {
-        const uint8_t type = data[8 * n + i];
-        out << "    key " << i << ": frame " << Float(FloatAt(data, 4 * i)) << ", value "
-            << Float(FloatAt(data, 4 * (n + i))) << ", type " << static_cast<int>(type) << " ("
+        const uint8_t type = data[TypeOffset(n, i)];
+        out << "    key " << i << ": frame " << Float(FloatAt(data, FrameOffset(n, i))) << ", value "
+            << Float(FloatAt(data, ValueOffset(n, i))) << ", type " << static_cast<int>(type) << " ("
             << (type <= kHermite ? TypeName(type) : "no interpolator") << ")\n";
     }
-    Leftover(data, 9 * n, "keys", out);
+    Leftover(data, kKeyRecordSize * n, "keys", out);
 }
 
 void Triples(const std::vector<uint8_t>& data, std::ostream& out) {
-    const size_t m = data.size() / 12;
+    using namespace envelope_blocks;
+    const auto m = static_cast<size_t>(TripleCount(data.size()));
     out << ": " << m << " TCB triples (tensions, biases, continuities)\n";
     for (size_t t = 0; t < m; ++t) {
-        out << "    triple " << t << ": tension " << Float(FloatAt(data, 4 * t)) << ", bias "
-            << Float(FloatAt(data, 4 * (m + t))) << ", continuity " << Float(FloatAt(data, 4 * (2 * m + t))) << "\n";
+        out << "    triple " << t << ": tension " << Float(FloatAt(data, ComponentOffset(m, t, 0))) << ", bias "
+            << Float(FloatAt(data, ComponentOffset(m, t, 1))) << ", continuity "
+            << Float(FloatAt(data, ComponentOffset(m, t, 2))) << "\n";
     }
-    Leftover(data, 12 * m, "triples", out);
+    Leftover(data, kTripleRecordSize * m, "triples", out);
 }
 
 void Block(const TovFileBlock& block, uint64_t offset, bool envelope, std::ostream& out) {
@@ -82,7 +86,7 @@ void Block(const TovFileBlock& block, uint64_t offset, bool envelope, std::ostre
         Keys(data, out);
     } else if (envelope && block.tag == kTriplesTag) {
         Triples(data, out);
-    } else if (envelope && block.tag == kFloatTag && data.size() == 4) {
+    } else if (envelope && block.tag == kFloatTag && data.size() == envelope_blocks::kFloatBlockSize) {
         out << ": the envelope's float " << Float(FloatAt(data, 0)) << "\n";
     } else if (envelope && block.tag == kTimerTag && !data.empty()) {
         out << ": timer name " << Name(data) << "\n";

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "envelope/BlockBytes.h"
+
 namespace envhost {
 
 std::string FormatFloat(float value) {
@@ -36,12 +38,7 @@ std::string FloatBits(float value) {
     return buffer;
 }
 
-float FloatAt(const std::vector<uint8_t>& data, size_t offset) {
-    const uint32_t bits = static_cast<uint32_t>(data[offset]) | static_cast<uint32_t>(data[offset + 1]) << 8 |
-                          static_cast<uint32_t>(data[offset + 2]) << 16 | static_cast<uint32_t>(data[offset + 3]) << 24;
-    float value = 0.0f;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
+// The module's own decoding, so that the tool reads stored floats as the loader does.
+float FloatAt(const std::vector<uint8_t>& data, size_t offset) { return block_bytes::GetFloat(&data[offset]); }
 
 }  // namespace envhost

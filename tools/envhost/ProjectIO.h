@@ -1,11 +1,13 @@
 // What the project commands share: reading a project file, the envelope's block tags, where
 // each record and block lies in the file, and loading an envelope record through the module.
+// The envelope's blocks are read by the layout the module itself uses (EnvelopeBlockLayout.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "envelope/EnvelopeBlockLayout.h"
 #include "host/ProjectFile.h"
 #include "tools/envhost/ModuleRegistry.h"
 
@@ -14,10 +16,10 @@ namespace envhost {
 // The envelope's blocks, and the block that envhost adds to an envelope's record after them:
 // one byte, the insert type, which the envelope's own blocks do not keep. The module does not
 // read it; envhost restores it with SetInsertType after the load.
-inline constexpr const char* kKeysTag = "ENV1";
-inline constexpr const char* kTriplesTag = "TCBS";
-inline constexpr const char* kFloatTag = "TCCF";
-inline constexpr const char* kTimerTag = "NAME";
+using envelope_blocks::kFloatTag;
+using envelope_blocks::kKeysTag;
+using envelope_blocks::kTimerTag;
+using envelope_blocks::kTriplesTag;
 inline constexpr const char* kInsertTypeTag = "ITYP";
 
 // Reads the project file; throws InputError with the reader's message.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "envelope/EnvelopeKey.h"
@@ -292,6 +293,26 @@ TEST(HermiteTangents, IndexOutsideTheListAndOtherTypesComputeNothing) {
     EXPECT_EQ(row.Tangents(0)[1], 12.0f);
     EXPECT_EQ(row.Tangents(1)[0], 13.0f);
     EXPECT_EQ(row.Tangents(1)[1], 14.0f);
+}
+
+// A key that lacks any of a Hermite key's arrays (which no envelope builds) is no Hermite key to
+// either operation: its tangents are not computed and its segment holds its value.
+TEST(HermiteSegment, AKeyWithoutItsArraysHoldsItsValueAndGetsNoTangents) {
+    for (int missing = 0; missing < 3; ++missing) {
+        SCOPED_TRACE("missing array " + std::to_string(missing));
+        KeyRow row({{0.0f, 1.0f, kTypeHermite}, {10.0f, 5.0f, kTypeHermite}, {20.0f, 2.0f, kTypeHermite}});
+        InterpolationParams& params = row.Key(0).params;
+        float* pair = params.pPrecalc;
+        pair[0] = 11.0f;
+        pair[1] = 12.0f;
+        if (missing == 0) params.pPrecalc = nullptr;
+        if (missing == 1) params.pKeyParamsLeft = nullptr;
+        if (missing == 2) params.pKeyParamsRight = nullptr;
+        row.hermite.RecalcTangents(0, row.List());
+        EXPECT_EQ(pair[0], 11.0f);
+        EXPECT_EQ(pair[1], 12.0f);
+        EXPECT_EQ(row.ValueAt(0, 0.5f), 1.0f);
+    }
 }
 
 TEST(Interpolators, TypeCodesAndParameterCounts) {

@@ -60,7 +60,7 @@ void BuildCurve(Kel_EnvelopeChannel& envelope) {
                        {30.0f, 8.0f, kTypeHermite}});
 }
 
-TEST(DerivedChannel, OverriddenLeftKeySearchIsCalledByEveryLookupAndEvaluation) {
+TEST(DirectCalls, OverriddenLeftKeySearchIsCalledByEveryLookupAndEvaluation) {
     TestEngine engine;
     FirstSegmentEnvelope derived;
     Kel_EnvelopeChannel plain;
@@ -86,7 +86,7 @@ TEST(DerivedChannel, OverriddenLeftKeySearchIsCalledByEveryLookupAndEvaluation) 
     derived.SetChild(0, nullptr);
 }
 
-TEST(DerivedChannel, OverriddenFrameAccessorIsCalledByTheLookups) {
+TEST(DirectCalls, OverriddenFrameAccessorIsCalledByTheLookups) {
     TestEngine engine;
     ShiftedFrameEnvelope derived;
     BuildCurve(derived);
@@ -102,7 +102,7 @@ TEST(DerivedChannel, OverriddenFrameAccessorIsCalledByTheLookups) {
     derived.SetChild(0, nullptr);
 }
 
-TEST(DerivedChannel, InterpolatorInstalledOnAKeyIsCalled) {
+TEST(DirectCalls, InterpolatorInstalledOnAKeyIsCalled) {
     TestEngine engine;
     for (const bool derivedChannel : {false, true}) {
         SCOPED_TRACE(derivedChannel);
@@ -142,7 +142,7 @@ TEST(DerivedChannel, InterpolatorInstalledOnAKeyIsCalled) {
 
 // Every type of segment, with tension, bias and continuity of several sizes: the value that
 // CalculateFloat and GetFloat compute themselves has the bits of the segment's interpolator.
-TEST(DerivedChannel, DirectSegmentsRoundAsTheInterpolators) {
+TEST(DirectCalls, DirectSegmentsRoundAsTheInterpolators) {
     TestEngine engine;
     Kel_EnvelopeChannel envelope;
     const uint8_t types[] = {kTypeHermite, kTypeHermite, kTypeLinear,  kTypeHermite, kTypeConstant,
@@ -176,6 +176,20 @@ TEST(DerivedChannel, DirectSegmentsRoundAsTheInterpolators) {
     }
     EXPECT_GT(compared, 5000);
     envelope.SetChild(0, nullptr);
+}
+
+// A Hermite key lacking one of its arrays, as only a list written through the records can
+// hold, holds its value over its segment on the direct path as in its interpolator.
+TEST(DirectCalls, HermiteKeyWithoutItsArraysHoldsItsValue) {
+    TestEngine engine;
+    Kel_EnvelopeChannel envelope;
+    BuildCurve(envelope);
+    InterpolationParams& params = KeyRecord(envelope, 1).params;
+    KeyParams* const right = params.pKeyParamsRight;
+    params.pKeyParamsRight = nullptr;
+    EXPECT_EQ(envelope.CalculateFloat(15.0f), 10.0f);
+    params.pKeyParamsRight = right;
+    EXPECT_NE(envelope.CalculateFloat(15.0f), 10.0f);
 }
 
 }  // namespace
