@@ -1,6 +1,7 @@
 // The console report of envelope_bench: Google Benchmark's own lines while the run goes, then
 // the tables of the run's ratios and the goals each is held against, built from the times of
-// this one run; with repetitions, each benchmark's fastest. The benchmarks are named "Eval/<variant>/<Random|Sequential>/<keys>" and
+// this one run; with repetitions, each benchmark's fastest. The benchmarks are named
+// "Eval/<variant>/<Random|Sequential>/<keys>" and
 // "<operation>/<keys>".
 #pragma once
 

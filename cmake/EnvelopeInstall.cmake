@@ -9,7 +9,7 @@
 # other headers of envelope/ are the module's own.
 install(DIRECTORY host/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/host COMPONENT Development
   FILES_MATCHING PATTERN "*.h")
-install(FILES envelope/Envelope.h envelope/EnvelopeExport.h envelope/EnvelopeKey.h
+install(FILES envelope/Envelope.h envelope/EnvelopeExport.h envelope/EnvelopeKey.h envelope/FrameCache.h envelope/SlotPool.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/envelope COMPONENT Development)
 install(FILES envelope/interpolation/Interpolation.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/envelope/interpolation COMPONENT Development)

@@ -33,6 +33,8 @@
 
 #include "envelope/EnvelopeExport.h"
 #include "envelope/EnvelopeKey.h"
+#include "envelope/FrameCache.h"
+#include "envelope/SlotPool.h"
 #include "envelope/interpolation/Interpolation.h"
 #include "host/Kel_FloatChannel.h"
 #include "host/Tov_List.h"
@@ -163,12 +165,19 @@ protected:
 
 private:
     ENVELOPE_LOCAL EnvelopeKey* KeyAt(int index) const { return static_cast<EnvelopeKey*>(keyList.GetItem(index)); }
-    ENVELOPE_LOCAL bool IsHermite(int index) { return GetKeyType(index) == kTypeHermite; }
+    // The type code of the key at the index as GetKeyType answers it, asked directly when the
+    // envelope is exactly an envelope.
+    ENVELOPE_LOCAL uint8_t KeyType(int index);
+    ENVELOPE_LOCAL bool IsHermite(int index) { return KeyType(index) == kTypeHermite; }
+    // The type code that the interpolator answers; the channel's own are known by their address.
+    ENVELOPE_LOCAL uint8_t TypeOf(Interpolation* interpolation) const;
     // Whether this object is an envelope and nothing derived from it: its virtual operations are
     // then the envelope's own, and the lookups and evaluations call them directly.
     ENVELOPE_LOCAL bool IsExactlyEnvelope() const { return typeid(*this) == typeid(Kel_EnvelopeChannel); }
-    // GetLeftKey's search for a time after the first frame and before the last, of n keys.
-    ENVELOPE_LOCAL int SearchLeftKey(float time, int n) const;
+    // GetLeftKey's search for a time after the first frame and before the last, of n keys: in
+    // the frame cache while the envelope vouches for it, else over the keys as written.
+    ENVELOPE_LOCAL int SearchLeftKey(float time, int n);
+    ENVELOPE_LOCAL int SearchKeysAsWritten(float time, int n) const;
     // What GetLeftKey answers, by a direct call when the envelope is exactly an envelope.
     ENVELOPE_LOCAL int LeftKeyOf(float time);
     // The value of the segment starting at key `left` at the position: computed here when the
@@ -208,4 +217,11 @@ private:
     uint32_t timeStamp;
     int timerID;
     bool bTimerAcquired;
+
+    // The keys' frames for the left-key search, while the envelope can vouch for them.
+    FrameCache frameCache;
+    // Where the key records, the tangent pairs and the triples come from.
+    SlotPool recordSlots{sizeof(EnvelopeKey), alignof(EnvelopeKey)};
+    SlotPool pairSlots{2 * sizeof(float), alignof(float)};
+    SlotPool tripleSlots{sizeof(KeyParams), alignof(KeyParams)};
 };

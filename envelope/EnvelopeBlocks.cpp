@@ -13,6 +13,7 @@
 #include "envelope/BlockBytes.h"
 #include "envelope/Envelope.h"
 #include "envelope/EnvelopeBlockLayout.h"
+#include "envelope/KeyArrays.h"
 #include "host/TovFileLoader.h"
 #include "host/TovFileSaver.h"
 #include "host/Tov_UniqueTimers.h"
@@ -133,13 +134,15 @@ bool Kel_EnvelopeChannel::LoadBlocks(TovFileLoader& loader, Tov_ChannelGroup* gr
     Release();
     if (n >= 1) keyList.SetItem(nullptr, n - 1);
     for (int i = 0; i < n; ++i) {
-        auto* key = new EnvelopeKey();
-        keyList.SetItem(key, i);
         const auto at = static_cast<size_t>(i);
-        key->frame = block_bytes::GetFloat(&keys[FrameOffset(stride, at)]);
-        key->pInterpolation = pInterpolations[kTypeConstant];
-        key->params.value = block_bytes::GetFloat(&keys[ValueOffset(stride, at)]);
+        keyList.SetItem(
+            key_arrays::NewKey(recordSlots, block_bytes::GetFloat(&keys[FrameOffset(stride, at)]),
+                               block_bytes::GetFloat(&keys[ValueOffset(stride, at)]), pInterpolations[kTypeConstant]),
+            i);
     }
+    float* frames = frameCache.Refill(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) frames[i] = KeyAt(i)->frame;
+    frameCache.Seal();
     // Ascending order: each key is typed while the keys after it are still constant, so that
     // neighbouring Hermite keys come to share one triple.
     for (int i = 0; i < n; ++i) {

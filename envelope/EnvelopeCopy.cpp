@@ -27,12 +27,13 @@ void Kel_EnvelopeChannel::DeepCopy(Kel_EnvelopeChannel* source) noexcept {
 void Kel_EnvelopeChannel::CopyKeysFrom(Kel_EnvelopeChannel& source) {
     keyList.Allocate(source.GetKeyCount());
     for (int i = 0; i < source.GetKeyCount(); ++i) {
-        std::unique_ptr<EnvelopeKey> made(new EnvelopeKey());
-        made->frame = 0.0f;
-        made->params.value = 0.0f;
-        made->pInterpolation = pInterpolations[kTypeConstant];
-        keyList.SetItem(made.get(), i);
-        EnvelopeKey* const key = made.release();
+        EnvelopeKey* key = key_arrays::NewKey(recordSlots, 0.0f, 0.0f, pInterpolations[kTypeConstant]);
+        try {
+            keyList.SetItem(key, i);
+        } catch (const std::bad_alloc&) {
+            key_arrays::FreeKey(recordSlots, key);
+            throw;
+        }
         const auto* from = static_cast<const EnvelopeKey*>(source.GetItem(i));
         if (from == nullptr) {
             pEngine->debugMessage2(envelope_messages::kSourceKeyMissing);
@@ -50,7 +51,7 @@ void Kel_EnvelopeChannel::CopyKeysFrom(Kel_EnvelopeChannel& source) {
         // key there; a missing source key became a constant key and counts as not Hermite. The
         // right triple is always made: a Hermite key after this one takes it as its left triple.
         const bool sharesLeft = SharesLeftTriple(i);
-        key_arrays::PendingArrays fresh;
+        key_arrays::PendingArrays fresh(pairSlots, tripleSlots);
         if (!fresh.Make(!sharesLeft, true)) throw std::bad_alloc();
         InterpolationParams& params = key->params;
         params.pPrecalc = fresh.TakePair();
@@ -64,6 +65,10 @@ void Kel_EnvelopeChannel::CopyKeysFrom(Kel_EnvelopeChannel& source) {
         if (from->params.pKeyParamsRight != nullptr) *params.pKeyParamsRight = *from->params.pKeyParamsRight;
         key->pInterpolation = pInterpolations[kTypeHermite];
     }
+    const auto n = static_cast<size_t>(keyList.GetItemCount());
+    float* frames = frameCache.Refill(n);
+    for (size_t i = 0; i < n; ++i) frames[i] = KeyAt(static_cast<int>(i))->frame;
+    frameCache.Seal();
     UpdateAllTangents();
 }
 

@@ -2,6 +2,7 @@
 // list's sharing rules. Nothing here changes an envelope.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "envelope/Envelope.h"
@@ -15,6 +16,13 @@ public:
     const Tov_List& Keys() const { return channel.keyList; }
     const Tov_UniqueTimers* Timers() const { return channel.pUniqueTimers; }
     bool TimerAcquired() const { return channel.bTimerAcquired; }
+    // The frames that the left-key search reads while the envelope vouches for them.
+    const FrameCache& Frames() const { return channel.frameCache; }
+    // The key records, tangent pairs and triples that the envelope's pools have handed out
+    // and not taken back.
+    std::size_t RecordsInUse() const { return channel.recordSlots.InUse(); }
+    std::size_t PairsInUse() const { return channel.pairSlots.InUse(); }
+    std::size_t TriplesInUse() const { return channel.tripleSlots.InUse(); }
 
 private:
     const Kel_EnvelopeChannel& channel;

@@ -4,7 +4,13 @@
 
 int Kel_EnvelopeChannel::GetKeyCount() noexcept { return keyList.GetItemCount(); }
 
-void* Kel_EnvelopeChannel::GetItem(int index) noexcept { return keyList.GetItem(index); }
+// A record handed out may have its frame written at any time after: the frame cache can no
+// longer be vouched for.
+void* Kel_EnvelopeChannel::GetItem(int index) noexcept {
+    void* item = keyList.GetItem(index);
+    if (item != nullptr) frameCache.GiveUp();
+    return item;
+}
 
 float Kel_EnvelopeChannel::GetKeyFrame(int index) noexcept {
     const EnvelopeKey* key = KeyAt(index);
@@ -21,6 +27,20 @@ uint8_t Kel_EnvelopeChannel::GetKeyType(int index) noexcept {
     return key != nullptr && key->pInterpolation != nullptr ? key->pInterpolation->GetType() : kTypeConstant;
 }
 
+uint8_t Kel_EnvelopeChannel::KeyType(int index) {
+    if (!IsExactlyEnvelope()) return GetKeyType(index);
+    const EnvelopeKey* key = KeyAt(index);
+    return key != nullptr ? TypeOf(key->pInterpolation) : kTypeConstant;
+}
+
+uint8_t Kel_EnvelopeChannel::TypeOf(Interpolation* interpolation) const {
+    if (interpolation == nullptr) return kTypeConstant;
+    for (uint8_t type = 0; type < kTypeCount; ++type) {
+        if (interpolation == pInterpolations[type]) return type;
+    }
+    return interpolation->GetType();
+}
+
 float Kel_EnvelopeChannel::GetKeyParameter(int index, uint8_t component) noexcept {
     if (component > 2 || !IsHermite(index)) return 0.0f;
     const KeyParams* triple = KeyAt(index)->params.pKeyParamsLeft;
@@ -35,19 +55,24 @@ float Kel_EnvelopeChannel::GetKeyPrecalc(int index, int tangent) noexcept {
 
 // Frees each array once: a triple shared by keys i and i + 1 goes with key i + 1, as its left
 // triple; a key's own right triple goes with the key. Keys go in ascending order, so the key
-// after the one being freed is still there to be asked.
+// after the one being freed is still there to be asked. Once all are back, the pools hand out
+// their slots again from the first, so that a curve built anew lies in order where this one lay.
 void Kel_EnvelopeChannel::Release() noexcept {
     for (int i = 0; i < GetKeyCount(); ++i) {
         EnvelopeKey* key = KeyAt(i);
         if (key == nullptr) continue;
         if (IsHermite(i)) {
             InterpolationParams& params = key->params;
-            key_arrays::FreeTangentPair(params.pPrecalc);
-            if (!SharesRightTriple(i)) key_arrays::FreeTriple(params.pKeyParamsRight);
-            key_arrays::FreeTriple(params.pKeyParamsLeft);
+            key_arrays::ForgetTangentPair(pairSlots, params.pPrecalc);
+            if (!SharesRightTriple(i)) key_arrays::ForgetTriple(tripleSlots, params.pKeyParamsRight);
+            key_arrays::ForgetTriple(tripleSlots, params.pKeyParamsLeft);
         }
-        delete key;
+        key_arrays::ForgetKey(recordSlots, key);
         keyList.SetItem(nullptr, i);
     }
     keyList.ReleaseItems();
+    frameCache.Clear();
+    recordSlots.Rewind();
+    pairSlots.Rewind();
+    tripleSlots.Rewind();
 }

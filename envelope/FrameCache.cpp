@@ -75,6 +75,13 @@ void FrameCache::Insert(int index, float frame) {
     if (!Ascending(at == 0 ? 0 : at - 1, std::min(at + 2, count))) GiveUp();
 }
 
+void FrameCache::Set(int index, float frame) {
+    if (!vouched) return;
+    const auto at = static_cast<size_t>(index);
+    frames[start + at] = frame;
+    if (!Ascending(at == 0 ? 0 : at - 1, std::min(at + 2, count))) GiveUp();
+}
+
 void FrameCache::Remove(int index) {
     if (!vouched) return;
     const auto at = static_cast<size_t>(index);

@@ -38,10 +38,9 @@ public:
     // out of order with its neighbours makes the cache no longer vouched for.
     void Insert(int index, float frame);
     void Remove(int index);
-    // Replaces the frame at the index, which must stay in order with its neighbours.
-    void Set(int index, float frame) {
-        if (vouched) frames[start + static_cast<size_t>(index)] = frame;
-    }
+    // Replaces the frame at the index; a frame out of order with its neighbours makes the cache
+    // no longer vouched for.
+    void Set(int index, float frame);
 
     // Replaces the frames by n frames for the caller to write in order, then Seal. Throws
     // std::bad_alloc, leaving the cache given up.

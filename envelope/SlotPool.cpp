@@ -24,6 +24,11 @@ SlotPool::SlotPool(std::size_t size, std::size_t alignment_, bool ownBlocks_)
     : stride(RoundUp(std::max(size, sizeof(void*)), alignment_)), alignment(alignment_), ownBlocks(ownBlocks_) {}
 
 SlotPool::~SlotPool() {
+    while (blocks != nullptr) {
+        Block* next = blocks->next;
+        ::operator delete(blocks);
+        blocks = next;
+    }
     while (first != nullptr) {
         Slab* next = first->next;
         ::operator delete(first);
@@ -35,11 +40,17 @@ unsigned char* SlotPool::SlotsOf(Slab* slab) const {
     return reinterpret_cast<unsigned char*>(slab) + RoundUp(sizeof(Slab), alignment);
 }
 
+std::size_t SlotPool::HeaderSize() const { return RoundUp(sizeof(Block), alignment); }
+
 void* SlotPool::Take() {
     if (ownBlocks) {
-        void* slot = ::operator new(stride);
+        auto* block = static_cast<Block*>(::operator new(HeaderSize() + stride));
+        block->previous = nullptr;
+        block->next = blocks;
+        if (blocks != nullptr) blocks->previous = block;
+        blocks = block;
         ++inUse;
-        return slot;
+        return reinterpret_cast<unsigned char*>(block) + HeaderSize();
     }
     if (freeSlots != nullptr) {
         void* slot = freeSlots;
@@ -73,7 +84,11 @@ void SlotPool::Give(void* slot) {
     if (slot == nullptr) return;
     --inUse;
     if (ownBlocks) {
-        ::operator delete(slot);
+        auto* block = reinterpret_cast<Block*>(static_cast<unsigned char*>(slot) - HeaderSize());
+        if (block->previous != nullptr) block->previous->next = block->next;
+        if (block->next != nullptr) block->next->previous = block->previous;
+        if (blocks == block) blocks = block->next;
+        ::operator delete(block);
         return;
     }
     std::memcpy(slot, &freeSlots, sizeof freeSlots);

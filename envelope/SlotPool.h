@@ -3,7 +3,8 @@
 // the arrays of keys made in order lying side by side. A slot given back is reused first.
 //
 // In a build with AddressSanitizer every slot is a heap block of its own instead, so that the
-// sanitizer still sees an array freed twice, used after its release or left behind.
+// sanitizer still sees an array freed twice or used after its release. Slots that are never
+// given back go with the pool; InUse tells of them.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +13,7 @@ class SlotPool {
 public:
     // Slots of `size` bytes at `alignment`; `ownBlocks` makes every slot a heap block of its own.
     SlotPool(std::size_t size, std::size_t alignment, bool ownBlocks = kOwnBlocks);
-    // Frees the slabs, and with them every slot.
+    // Frees the slabs, and with them every slot, also the slots not given back.
     ~SlotPool();
     SlotPool(const SlotPool&) = delete;
     SlotPool& operator=(const SlotPool&) = delete;
@@ -46,7 +47,13 @@ private:
         Slab* next;
         std::size_t slots;
     };
+    // The header of a slot that is a heap block of its own: the list of such blocks.
+    struct Block {
+        Block* previous;
+        Block* next;
+    };
     unsigned char* SlotsOf(Slab* slab) const;
+    std::size_t HeaderSize() const;
 
     const std::size_t stride;
     const std::size_t alignment;
@@ -55,5 +62,6 @@ private:
     Slab* current = nullptr;    // the slab that hands out fresh slots
     std::size_t used = 0;       // the slots of `current` handed out
     void* freeSlots = nullptr;  // a list of slots given back, linked through their first bytes
+    Block* blocks = nullptr;    // the slots that are heap blocks of their own, while taken
     std::size_t inUse = 0;
 };
