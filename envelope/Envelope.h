@@ -41,7 +41,7 @@
 
 class Tov_UniqueTimers;
 namespace key_arrays {
-class PendingArrays;
+class PendingTriples;
 }
 
 // The envelope channel type.
@@ -173,7 +173,9 @@ private:
     ENVELOPE_LOCAL uint8_t TypeOf(Interpolation* interpolation) const;
     // Whether this object is an envelope and nothing derived from it: its virtual operations are
     // then the envelope's own, and the lookups and evaluations call them directly.
-    ENVELOPE_LOCAL bool IsExactlyEnvelope() const { return typeid(*this) == typeid(Kel_EnvelopeChannel); }
+    // The type records' addresses are compared: a copy of the record in another library, if
+    // there is one, only makes the calls go through the virtual table.
+    ENVELOPE_LOCAL bool IsExactlyEnvelope() const { return &typeid(*this) == &typeid(Kel_EnvelopeChannel); }
     // GetLeftKey's search for a time after the first frame and before the last, of n keys: in
     // the frame cache while the envelope vouches for it, else over the keys as written.
     ENVELOPE_LOCAL int SearchLeftKey(float time, int n);
@@ -183,6 +185,11 @@ private:
     // The value of the segment starting at key `left` at the position: computed here when the
     // key's interpolator is one of the channel's own, else through its CalculateValue.
     ENVELOPE_LOCAL float SegmentValue(int left, const EnvelopeKey& from, const EnvelopeKey& to, float position);
+    ENVELOPE_LOCAL float ForeignSegmentValue(int left, float position);
+    // CalculateFloat from the key before the time (or -2) on, and the whole of it read from
+    // the records.
+    ENVELOPE_LOCAL float ValueInSegment(int left, float time);
+    ENVELOPE_LOCAL float CalculateFloatFromRecords(float time);
     // The sharing rule of the triples (EnvelopeKey.h), asked for a key that is Hermite or is
     // about to be typed so: its right triple is the left triple of the key after it, which owns
     // it, exactly when that key is Hermite; so is its left triple the right triple of the key
@@ -199,7 +206,7 @@ private:
     ENVELOPE_LOCAL bool Insert(EnvelopeKey* key, int index);
     ENVELOPE_LOCAL bool OwnsLeftWhenHermite(int index);
     ENVELOPE_LOCAL bool OwnsRightWhenHermite(int index);
-    ENVELOPE_LOCAL void TakeHermiteArrays(int index, EnvelopeKey& key, key_arrays::PendingArrays& fresh);
+    ENVELOPE_LOCAL void TakeHermiteArrays(int index, EnvelopeKey& key, key_arrays::PendingTriples& fresh);
     ENVELOPE_LOCAL void CopyKeysFrom(Kel_EnvelopeChannel& source);
     ENVELOPE_LOCAL void TakeOverTimer(const Kel_EnvelopeChannel& source);
     ENVELOPE_LOCAL bool SaveBlocks(TovFileSaver& saver);
@@ -220,8 +227,8 @@ private:
 
     // The keys' frames for the left-key search, while the envelope can vouch for them.
     FrameCache frameCache;
-    // Where the key records, the tangent pairs and the triples come from.
-    SlotPool recordSlots{sizeof(EnvelopeKey), alignof(EnvelopeKey)};
-    SlotPool pairSlots{2 * sizeof(float), alignof(float)};
-    SlotPool tripleSlots{sizeof(KeyParams), alignof(KeyParams)};
+    // Where the key records, each with the room of its tangent pair, and the triples come from
+    // (KeyArrays.h).
+    SlotPool recordSlots;
+    SlotPool tripleSlots;
 };

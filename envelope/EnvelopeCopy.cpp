@@ -51,10 +51,10 @@ void Kel_EnvelopeChannel::CopyKeysFrom(Kel_EnvelopeChannel& source) {
         // key there; a missing source key became a constant key and counts as not Hermite. The
         // right triple is always made: a Hermite key after this one takes it as its left triple.
         const bool sharesLeft = SharesLeftTriple(i);
-        key_arrays::PendingArrays fresh(pairSlots, tripleSlots);
+        key_arrays::PendingTriples fresh(tripleSlots);
         if (!fresh.Make(!sharesLeft, true)) throw std::bad_alloc();
         InterpolationParams& params = key->params;
-        params.pPrecalc = fresh.TakePair();
+        params.pPrecalc = key_arrays::NewTangentPair(*key);
         if (sharesLeft) {
             params.pKeyParamsLeft = KeyAt(i - 1)->params.pKeyParamsRight;
         } else {
@@ -80,7 +80,9 @@ Kel_EnvelopeChannel::Kel_EnvelopeChannel(const Kel_EnvelopeChannel& source)
       pUniqueTimers(nullptr),
       timeStamp(0),
       timerID(0),
-      bTimerAcquired(false) {
+      bTimerAcquired(false),
+      recordSlots(key_arrays::RecordPool()),
+      tripleSlots(key_arrays::TriplePool()) {
     try {
         CreateInterpolators();
         // The source is only read; its accessors are virtual and not const.

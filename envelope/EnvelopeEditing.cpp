@@ -13,7 +13,7 @@ void Kel_EnvelopeChannel::DelKey(int index) noexcept {
     if (key == nullptr) return;
     InterpolationParams& params = key->params;
     const bool hermite = IsHermite(index);
-    if (hermite) key_arrays::FreeTangentPair(pairSlots, params.pPrecalc);
+    if (hermite) key_arrays::FreeTangentPair(params.pPrecalc);
 
     // The triples the key shares, or would share as a Hermite key.
     const bool sharesLeft = SharesLeftTriple(index);

@@ -111,7 +111,7 @@ void Kel_EnvelopeChannel::GiveUpArrays(int index, EnvelopeKey& key) {
     const bool last = index == GetKeyCount() - 1;
 
     if (params.pPrecalc != nullptr) {
-        key_arrays::FreeTangentPair(pairSlots, params.pPrecalc);
+        key_arrays::FreeTangentPair(params.pPrecalc);
     } else {
         report(kChangeInterpolation);
     }
@@ -160,9 +160,9 @@ bool Kel_EnvelopeChannel::OwnsRightWhenHermite(int index) {
     return !SharesRightTriple(index) || KeyAt(index + 1)->params.pKeyParamsLeft == nullptr;
 }
 
-void Kel_EnvelopeChannel::TakeHermiteArrays(int index, EnvelopeKey& key, key_arrays::PendingArrays& fresh) {
+void Kel_EnvelopeChannel::TakeHermiteArrays(int index, EnvelopeKey& key, key_arrays::PendingTriples& fresh) {
     InterpolationParams& params = key.params;
-    params.pPrecalc = fresh.TakePair();
+    params.pPrecalc = key_arrays::NewTangentPair(key);
 
     if (SharesRightTriple(index)) {
         KeyParams* shared = KeyAt(index + 1)->params.pKeyParamsLeft;
@@ -188,7 +188,7 @@ void Kel_EnvelopeChannel::ChangeInterpolation(int index, uint8_t type) noexcept 
     Stamp();
     if (key == nullptr || type >= kTypeCount) return;
     // The arrays of a Hermite key are made first: without memory for them the key stays as it was.
-    key_arrays::PendingArrays fresh(pairSlots, tripleSlots);
+    key_arrays::PendingTriples fresh(tripleSlots);
     if (type == kTypeHermite && !fresh.Make(OwnsLeftWhenHermite(index), OwnsRightWhenHermite(index))) return;
     if (IsHermite(index)) GiveUpArrays(index, *key);
     key->params.pKeyParamsLeft = nullptr;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "envelope/Envelope.h"
+#include "envelope/KeyArrays.h"
 
 class EnvelopeInspector {
 public:
@@ -18,11 +19,11 @@ public:
     bool TimerAcquired() const { return channel.bTimerAcquired; }
     // The frames that the left-key search reads while the envelope vouches for them.
     const FrameCache& Frames() const { return channel.frameCache; }
-    // The key records, tangent pairs and triples that the envelope's pools have handed out
-    // and not taken back.
+    // The key records and triples that the envelope's pools have handed out and not taken back.
     std::size_t RecordsInUse() const { return channel.recordSlots.InUse(); }
-    std::size_t PairsInUse() const { return channel.pairSlots.InUse(); }
     std::size_t TriplesInUse() const { return channel.tripleSlots.InUse(); }
+    // Where a key's tangent pair belongs: the room in its record's slot.
+    static const float* PairRoomOf(const EnvelopeKey& key) { return key_arrays::PairRoomOf(key); }
 
 private:
     const Kel_EnvelopeChannel& channel;

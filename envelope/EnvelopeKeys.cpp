@@ -63,7 +63,7 @@ void Kel_EnvelopeChannel::Release() noexcept {
         if (key == nullptr) continue;
         if (IsHermite(i)) {
             InterpolationParams& params = key->params;
-            key_arrays::ForgetTangentPair(pairSlots, params.pPrecalc);
+            key_arrays::FreeTangentPair(params.pPrecalc);
             if (!SharesRightTriple(i)) key_arrays::ForgetTriple(tripleSlots, params.pKeyParamsRight);
             key_arrays::ForgetTriple(tripleSlots, params.pKeyParamsLeft);
         }
@@ -73,6 +73,5 @@ void Kel_EnvelopeChannel::Release() noexcept {
     keyList.ReleaseItems();
     frameCache.Clear();
     recordSlots.Rewind();
-    pairSlots.Rewind();
     tripleSlots.Rewind();
 }

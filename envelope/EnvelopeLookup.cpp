@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "envelope/Envelope.h"
+#include "envelope/LeftKeySearch.h"
 
 namespace {
 
@@ -34,19 +35,6 @@ int Kel_EnvelopeChannel::GetLeftKey(float time) noexcept {
 // midpoint is lo, a key whose frame was found not above the time, so the remaining steps
 // change nothing: the probes and the answer are those of the loop that stops at hi - lo = 1.
 // The scan tests every segment and keeps the first that holds the time, without an early exit.
-// The frame cache's answer is given once the two keys it names hold the time between their
-// frames: for vouched frames that is the one segment every search finds. A cache whose keys
-// do not hold the time was not kept in step; it is given up. A time that is not a number lies
-// in no segment and goes to the written search, which has its own answer for it.
-int Kel_EnvelopeChannel::SearchLeftKey(float time, int n) {
-    if (frameCache.Vouched()) {
-        const int left = frameCache.Find(time);
-        if (KeyAt(left)->frame <= time && time < KeyAt(left + 1)->frame) return left;
-        if (!std::isnan(time)) frameCache.GiveUp();
-    }
-    return SearchKeysAsWritten(time, n);
-}
-
 int Kel_EnvelopeChannel::SearchKeysAsWritten(float time, int n) const {
     if (n > kScanLimit) {
         auto lo = 0u;

@@ -8,13 +8,6 @@ namespace {
 
 constexpr size_t kFirstCapacity = 16;
 
-// Up to this many frames the search counts the frames at or before the time; from one more
-// on it bisects.
-constexpr size_t kCountLimit = 16;
-
-// How many halvings take a length of at least 1 to 1: ceil(log2(length)).
-int HalvingsFor(size_t length) { return length > 1 ? 64 - __builtin_clzll(length - 1) : 0; }
-
 }  // namespace
 
 FrameCache::~FrameCache() { delete[] frames; }
@@ -124,21 +117,6 @@ bool FrameCache::Ascending(size_t from, size_t to) const {
     return true;
 }
 
-// Both searches move without a branch. The count adds up the comparisons of the frames between
-// the first and the last; the bisection halves a length a fixed number of times.
 int FrameCache::Find(float time) const {
-    const float* f = frames + start;
-    if (count <= kCountLimit) {
-        int left = 0;
-        for (size_t i = 1; i + 1 < count; ++i) left += f[i] <= time ? 1 : 0;
-        return left;
-    }
-    size_t base = 0;
-    size_t length = count - 1;
-    for (int step = HalvingsFor(length); step > 0; --step) {
-        const size_t half = length / 2;
-        base = f[base + half] <= time ? base + half : base;
-        length -= half;
-    }
-    return static_cast<int>(base);
+    return Find(time, [](size_t, size_t) {});
 }

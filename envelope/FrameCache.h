@@ -51,8 +51,21 @@ public:
     // For vouched frames, at least two, with frame 0 at or before the time and the last frame
     // after it: the index l with frame l at or before the time and frame l + 1 after it.
     int Find(float time) const;
+    // The same, calling near(from, length) once the answer is known to lie among the `length`
+    // indices from `from` on, a few steps before the search ends: a caller that reads the keys
+    // there can fetch them meanwhile.
+    template <typename Near>
+    int Find(float time, Near near) const;
 
 private:
+    // Up to this many frames the search counts the frames at or before the time; from one
+    // more on it bisects.
+    static constexpr size_t kCountLimit = 16;
+    // The bisection tells where the answer lies when this many halvings are left.
+    static constexpr int kNearHalvings = 3;
+
+    template <typename Near>
+    size_t FindAnew(float time, Near near) const;
     // Moves the frames into the middle of a new buffer of `newCapacity` frames.
     void Reallocate(size_t newCapacity);
     // Whether the frames from index `from` up to `to` (excluded) ascend and are numbers.
@@ -63,4 +76,50 @@ private:
     size_t start = 0;  // the slot of frame 0
     size_t count = 0;
     bool vouched = true;
+    // The last answer of Find, tried first: times played in order fall into its segment or the
+    // next. Any index is safe here; Find checks it against the count.
+    mutable size_t last = 0;
 };
+
+// Among more frames than the count takes, the segment of the last answer and the one after it
+// are tried first. Otherwise both searches
+// move without a branch: the count adds up the comparisons of the frames between the first and
+// the last; the bisection halves a length a fixed number of times, ceil(log2(count - 1)).
+template <typename Near>
+[[gnu::always_inline]] inline int FrameCache::Find(float time, Near near) const {
+    const float* f = frames + start;
+    if (count <= kCountLimit) return static_cast<int>(FindAnew(time, near));
+    // Both segments are tested without a branch, so that random times, which seldom fall in
+    // them, mispredict no more than once in a while.
+    const size_t at = last + 2 < count ? last : count - 3;
+    const bool inLast = (f[at] <= time) & (time < f[at + 1]);
+    const bool inNext = (f[at + 1] <= time) & (time < f[at + 2]);
+    if (inLast | inNext) {
+        last = at + (inNext ? 1 : 0);
+        return static_cast<int>(last);
+    }
+    last = FindAnew(time, near);
+    return static_cast<int>(last);
+}
+
+template <typename Near>
+[[gnu::always_inline]] inline size_t FrameCache::FindAnew(float time, Near near) const {
+    const float* f = frames + start;
+    if (count <= kCountLimit) {
+        int left = 0;
+        for (size_t i = 1; i + 1 < count; ++i) left += f[i] <= time ? 1 : 0;
+        return static_cast<size_t>(left);
+    }
+    size_t base = 0;
+    size_t length = count - 1;
+    int step = 64 - __builtin_clzll(length - 1);
+    auto halve = [&] {
+        const size_t half = length / 2;
+        base = f[base + half] <= time ? base + half : base;
+        length -= half;
+    };
+    for (; step > kNearHalvings; --step) halve();
+    near(base, length);
+    for (; step > 0; --step) halve();
+    return base;
+}

@@ -11,6 +11,10 @@ constexpr std::size_t kLargestSlabSlots = std::size_t{1} << 16;
 
 std::size_t RoundUp(std::size_t size, std::size_t alignment) { return (size + alignment - 1) / alignment * alignment; }
 
+// Slabs and blocks are aligned for their slots: records lie one to a cache line.
+void* Allocate(std::size_t bytes, std::size_t alignment) { return ::operator new(bytes, std::align_val_t(alignment)); }
+void Free(void* memory, std::size_t alignment) { ::operator delete(memory, std::align_val_t(alignment)); }
+
 void* NextOf(void* slot) {
     void* next;
     std::memcpy(&next, slot, sizeof next);
@@ -26,12 +30,12 @@ SlotPool::SlotPool(std::size_t size, std::size_t alignment_, bool ownBlocks_)
 SlotPool::~SlotPool() {
     while (blocks != nullptr) {
         Block* next = blocks->next;
-        ::operator delete(blocks);
+        Free(blocks, alignment);
         blocks = next;
     }
     while (first != nullptr) {
         Slab* next = first->next;
-        ::operator delete(first);
+        Free(first, alignment);
         first = next;
     }
 }
@@ -44,7 +48,7 @@ std::size_t SlotPool::HeaderSize() const { return RoundUp(sizeof(Block), alignme
 
 void* SlotPool::Take() {
     if (ownBlocks) {
-        auto* block = static_cast<Block*>(::operator new(HeaderSize() + stride));
+        auto* block = static_cast<Block*>(Allocate(HeaderSize() + stride, alignment));
         block->previous = nullptr;
         block->next = blocks;
         if (blocks != nullptr) blocks->previous = block;
@@ -64,7 +68,7 @@ void* SlotPool::Take() {
         } else {
             const std::size_t slots =
                 current == nullptr ? kFirstSlabSlots : std::min(current->slots * 2, kLargestSlabSlots);
-            auto* slab = static_cast<Slab*>(::operator new(RoundUp(sizeof(Slab), alignment) + slots * stride));
+            auto* slab = static_cast<Slab*>(Allocate(RoundUp(sizeof(Slab), alignment) + slots * stride, alignment));
             slab->next = nullptr;
             slab->slots = slots;
             if (current == nullptr) {
@@ -88,7 +92,7 @@ void SlotPool::Give(void* slot) {
         if (block->previous != nullptr) block->previous->next = block->next;
         if (block->next != nullptr) block->next->previous = block->previous;
         if (blocks == block) blocks = block->next;
-        ::operator delete(block);
+        Free(block, alignment);
         return;
     }
     std::memcpy(slot, &freeSlots, sizeof freeSlots);

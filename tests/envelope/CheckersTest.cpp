@@ -146,7 +146,7 @@ TEST(KeyListViolations, NameEveryBrokenRuleAtItsKey) {
     EXPECT_EQ(ViolationsWith(envelope, KeyRecord(envelope, 4).params.pKeyParamsRight, static_cast<KeyParams*>(nullptr)),
               (Rules{"key 4: Hermite key lacks an array", "slots: 6 triples in use, 5 referenced"}));
     EXPECT_EQ(ViolationsWith(envelope, second.pPrecalc, first.pPrecalc),
-              (Rules{"key 1: tangent pair shared", "slots: 4 tangent pairs in use, 3 referenced"}));
+              (Rules{"key 1: tangent pair shared", "key 1: tangent pair not in the key's slot"}));
     KeyListCheckOptions withoutSlots;
     withoutSlots.checkSlots = false;
     EXPECT_EQ(ViolationsWith(envelope, first.pKeyParamsRight, &stray, withoutSlots),

@@ -26,14 +26,27 @@ int Segment(const std::vector<float>& frames, float time) {
     return static_cast<int>(std::upper_bound(frames.begin(), frames.end(), time) - frames.begin()) - 1;
 }
 
+// Times at every frame and halfway to the next, played forwards and backwards (so that the
+// last answer's segment and the next one are tried and hit), then random times. The search
+// must answer the segment, and tell beforehand a range of indices that holds it.
 void ExpectSearches(const FrameCache& cache, const std::vector<float>& frames, std::mt19937& random) {
     if (frames.size() < 2) return;
+    std::vector<float> times;
+    for (size_t i = 0; i + 1 < frames.size(); ++i)
+        times.insert(times.end(), {frames[i], (frames[i] + frames[i + 1]) * 0.5f});
+    times.insert(times.end(), times.rbegin(), times.rend());
     std::uniform_real_distribution<float> inside(frames.front(), frames.back());
-    std::vector<float> times(frames.begin(), frames.end() - 1);
     for (int i = 0; i < 20; ++i) times.push_back(inside(random));
     for (const float time : times) {
         if (!(time < frames.back())) continue;
-        ASSERT_EQ(cache.Find(time), Segment(frames, time)) << "time " << time << ", " << frames.size() << " frames";
+        size_t from = 0;
+        size_t length = frames.size();
+        const int found = cache.Find(time, [&](size_t f, size_t l) {
+            from = f;
+            length = l;
+        });
+        ASSERT_EQ(found, Segment(frames, time)) << "time " << time << ", " << frames.size() << " frames";
+        ASSERT_TRUE(static_cast<size_t>(found) >= from && static_cast<size_t>(found) <= from + length);
     }
 }
 

@@ -95,6 +95,7 @@ std::vector<std::string> KeyListViolations(const Kel_EnvelopeChannel& envelope, 
             continue;
         }
         if (!seenPairs.insert(params.pPrecalc).second) report(i, "tangent pair shared");
+        if (params.pPrecalc != EnvelopeInspector::PairRoomOf(*key)) report(i, "tangent pair not in the key's slot");
         references[params.pKeyParamsLeft].push_back({i, false});
         references[params.pKeyParamsRight].push_back({i, true});
     }
@@ -119,7 +120,6 @@ std::vector<std::string> KeyListViolations(const Kel_EnvelopeChannel& envelope, 
                              std::to_string(referenced) + " referenced");
         };
         slots("records", inspector.RecordsInUse(), seenKeys.size());
-        slots("tangent pairs", inspector.PairsInUse(), static_cast<std::size_t>(census.tangentPairs));
         slots("triples", inspector.TriplesInUse(), static_cast<std::size_t>(census.triples));
     }
     const FrameCache& cache = inspector.Frames();

@@ -15,7 +15,7 @@ struct KeyListCheckOptions {
     bool strictFrameOrder = true;
     // Keys loaded from arbitrary bytes may stand in any frame order at all.
     bool checkFrameOrder = true;
-    // Every record and array that the envelope's pools handed out is one its keys reference,
+    // Every record and triple that the envelope's pools handed out is one its keys reference,
     // so that none is left behind; a test that takes arrays out of keys turns this off.
     bool checkSlots = true;
 };
