@@ -167,10 +167,22 @@ private:
     ENVELOPE_LOCAL EnvelopeKey* KeyAt(int index) const { return static_cast<EnvelopeKey*>(keyList.GetItem(index)); }
     // The type code of the key at the index as GetKeyType answers it, asked directly when the
     // envelope is exactly an envelope.
-    ENVELOPE_LOCAL uint8_t KeyType(int index);
+    ENVELOPE_LOCAL uint8_t KeyType(int index) {
+        if (!IsExactlyEnvelope()) return GetKeyType(index);
+        const EnvelopeKey* key = KeyAt(index);
+        return key != nullptr ? TypeOf(key->pInterpolation) : kTypeConstant;
+    }
     ENVELOPE_LOCAL bool IsHermite(int index) { return KeyType(index) == kTypeHermite; }
+    // The key count as GetKeyCount answers it, asked directly when the envelope is exactly one.
+    ENVELOPE_LOCAL int CountKeys() { return IsExactlyEnvelope() ? keyList.GetItemCount() : GetKeyCount(); }
     // The type code that the interpolator answers; the channel's own are known by their address.
-    ENVELOPE_LOCAL uint8_t TypeOf(Interpolation* interpolation) const;
+    ENVELOPE_LOCAL uint8_t TypeOf(Interpolation* interpolation) const {
+        if (interpolation == nullptr) return kTypeConstant;
+        for (uint8_t type = 0; type < kTypeCount; ++type) {
+            if (interpolation == pInterpolations[type]) return type;
+        }
+        return interpolation->GetType();
+    }
     // Whether this object is an envelope and nothing derived from it: its virtual operations are
     // then the envelope's own, and the lookups and evaluations call them directly.
     // The type records' addresses are compared: a copy of the record in another library, if
@@ -195,11 +207,13 @@ private:
     // it, exactly when that key is Hermite; so is its left triple the right triple of the key
     // before it exactly when that key is Hermite. Every other triple of a Hermite key is its
     // own. A missing neighbour is not Hermite, and is not asked for its type.
-    ENVELOPE_LOCAL bool SharesRightTriple(int index) { return index < GetKeyCount() - 1 && IsHermite(index + 1); }
+    ENVELOPE_LOCAL bool SharesRightTriple(int index) { return index < CountKeys() - 1 && IsHermite(index + 1); }
     ENVELOPE_LOCAL bool SharesLeftTriple(int index) { return index > 0 && IsHermite(index - 1); }
     ENVELOPE_LOCAL void CreateInterpolators();
     ENVELOPE_LOCAL void DeleteInterpolators();
     ENVELOPE_LOCAL void UpdateAllTangents();
+    // What the key's interpolator's RecalcTangents does for the key at the index.
+    ENVELOPE_LOCAL void RecalcTangentsOf(int index, const EnvelopeKey& key);
     ENVELOPE_LOCAL void Stamp();
     ENVELOPE_LOCAL float CurrentTime();
     ENVELOPE_LOCAL void GiveUpArrays(int index, EnvelopeKey& key);
@@ -214,6 +228,11 @@ private:
     ENVELOPE_LOCAL void WriteKeyBlock(TovFileSaver& saver);
     ENVELOPE_LOCAL void WriteTripleBlock(TovFileSaver& saver);
     ENVELOPE_LOCAL void WriteTimerBlock(TovFileSaver& saver);
+    // The loaded keys of the block "ENV1" of n keys, typed as the ascending ChangeInterpolation
+    // pass types them: directly when the envelope is exactly an envelope, else through it.
+    // With the bytes of "TCBS" and the m triples they hold, the direct way fills the triples too.
+    ENVELOPE_LOCAL void BuildLoadedKeys(const uint8_t* keys, int n, const uint8_t* triples, size_t m);
+    ENVELOPE_LOCAL void TypeLoadedKeys(const uint8_t* keys, int n);
     ENVELOPE_LOCAL void ReadTriples(TovFileLoader& loader);
     ENVELOPE_LOCAL void ReadTimerName(TovFileLoader& loader);
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -28,13 +29,22 @@ void WriteBlock(TovFileSaver& saver, const char* tag, const void* data, uint64_t
     saver.SaveDataToFile(data, size);
 }
 
+// A block's bytes, copied out of the loader into a buffer that is not cleared first.
+struct BlockCopy {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0;
+    const uint8_t* data() const { return bytes.get(); }
+    const uint8_t& operator[](size_t i) const { return bytes[i]; }
+};
+
 // The current block, whole. Its size is that of data the loader already holds.
-std::vector<uint8_t> ReadCurrentBlock(TovFileLoader& loader) {
+BlockCopy ReadCurrentBlock(TovFileLoader& loader) {
     const uint64_t size = loader.GetSizeDataBlock(false);
     if (size >= std::numeric_limits<size_t>::max()) throw std::bad_alloc();  // beyond any buffer
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    loader.CopyTagDataToPointer(bytes.data());
-    return bytes;
+    BlockCopy block{std::unique_ptr<uint8_t[]>(new uint8_t[size > 0 ? static_cast<size_t>(size) : 1]),
+                    static_cast<size_t>(size)};
+    loader.CopyTagDataToPointer(block.bytes.get());
+    return block;
 }
 
 // Triple t of the m in the block.
@@ -124,14 +134,93 @@ bool Kel_EnvelopeChannel::LoadBlocks(TovFileLoader& loader, Tov_ChannelGroup* gr
     Stamp();
     if (!Tov_Channel::LoadChannel(loader, group)) return false;
     if (!loader.GetInfoIfTag(kKeysTag)) return true;
-    const std::vector<uint8_t> keys = ReadCurrentBlock(loader);
-    const uint64_t records = KeyCount(keys.size());
+    const BlockCopy keys = ReadCurrentBlock(loader);
+    const uint64_t records = KeyCount(keys.size);
     if (records > static_cast<uint64_t>(INT_MAX)) return false;  // more keys than a list can index
     const auto n = static_cast<int>(records);
-    const auto stride = static_cast<size_t>(n);
 
+    // Tangents are computed once all triples are in place. Computing them after the typing and
+    // again around each filled key, as UpdateTangents over each index would, ends with the same
+    // tangents: each key's last computation comes after its triples are final.
     rebuilding = true;
-    Release();
+    if (IsExactlyEnvelope()) {
+        // "TCBS" is read before the keys are built, so that they take their triples as they
+        // are made; the loader is asked for the blocks in the same order.
+        const bool withTriples = loader.GetInfoIfTag(kTriplesTag);
+        const BlockCopy triples = withTriples ? ReadCurrentBlock(loader) : BlockCopy{};
+        Release();
+        BuildLoadedKeys(keys.data(), n, triples.data(), TripleCount(triples.size));
+        UpdateAllTangents();
+        if (!withTriples) return false;
+    } else {
+        Release();
+        TypeLoadedKeys(keys.data(), n);
+        if (!loader.GetInfoIfTag(kTriplesTag)) {
+            UpdateAllTangents();
+            return false;
+        }
+        ReadTriples(loader);
+        UpdateAllTangents();
+    }
+
+    if (loader.GetInfoIfTag(kFloatTag) && loader.GetSizeDataBlock(false) == kFloatBlockSize) {
+        floatValue = block_bytes::GetFloat(ReadCurrentBlock(loader).data());
+    }
+    ReadTimerName(loader);
+    return true;
+}
+
+// The keys as the ascending ChangeInterpolation pass leaves them, made directly: a Hermite key
+// takes its tangent pair and a zero right triple of its own, and shares the right triple of a
+// Hermite key before it as its left triple, else takes a zero left triple of its own; a type
+// that names no interpolator leaves the key constant. Each key is in the list, constant,
+// before it takes its arrays, so that running out of memory leaves a list Release frees whole.
+// The stored triples fill the keys' triples in the order that ReadTriples reads them.
+void Kel_EnvelopeChannel::BuildLoadedKeys(const uint8_t* keys, int n, const uint8_t* triples, size_t m) {
+    const auto stride = static_cast<size_t>(n);
+    size_t t = 0;
+    auto fill = [&](KeyParams* triple) {
+        if (t < m) CopyTriple(triple, triples, t, m);
+        ++t;
+    };
+    keyList.Allocate(n);
+    float* frames = frameCache.Refill(stride);
+    Interpolation* const hermite = pInterpolations[kTypeHermite];
+    const EnvelopeKey* before = nullptr;
+    for (size_t i = 0; i < stride; ++i) {
+        const float frame = block_bytes::GetFloat(&keys[FrameOffset(stride, i)]);
+        EnvelopeKey* key = key_arrays::NewKey(recordSlots, frame, block_bytes::GetFloat(&keys[ValueOffset(stride, i)]),
+                                              pInterpolations[kTypeConstant]);
+        keyList.AddItem(key);  // within the room allocated above
+        frames[i] = frame;
+        const uint8_t type = keys[TypeOffset(stride, i)];
+        if (type == kTypeHermite) {
+            KeyParams* shared =
+                before != nullptr && before->pInterpolation == hermite ? before->params.pKeyParamsRight : nullptr;
+            key_arrays::PendingTriples fresh(tripleSlots);
+            if (!fresh.Make(shared == nullptr, true)) throw std::bad_alloc();
+            InterpolationParams& params = key->params;
+            params.pPrecalc = key_arrays::NewTangentPair(*key);
+            params.pKeyParamsRight = fresh.TakeRight();
+            params.pKeyParamsLeft = shared != nullptr ? shared : fresh.TakeLeft();
+            key->pInterpolation = hermite;
+            const bool last = i + 1 == stride;
+            fill(params.pKeyParamsLeft);
+            if (StoresRightTriple(last, !last && keys[TypeOffset(stride, i + 1)] == kTypeHermite)) {
+                fill(params.pKeyParamsRight);
+            }
+        } else if (type < kTypeCount) {
+            key->pInterpolation = pInterpolations[type];
+        }
+        before = key;
+    }
+    frameCache.Seal();
+}
+
+// For a channel derived from the envelope: the keys made constant, then typed through the
+// virtual ChangeInterpolation in ascending order.
+void Kel_EnvelopeChannel::TypeLoadedKeys(const uint8_t* keys, int n) {
+    const auto stride = static_cast<size_t>(n);
     if (n >= 1) keyList.SetItem(nullptr, n - 1);
     for (int i = 0; i < n; ++i) {
         const auto at = static_cast<size_t>(i);
@@ -140,7 +229,7 @@ bool Kel_EnvelopeChannel::LoadBlocks(TovFileLoader& loader, Tov_ChannelGroup* gr
                                block_bytes::GetFloat(&keys[ValueOffset(stride, at)]), pInterpolations[kTypeConstant]),
             i);
     }
-    float* frames = frameCache.Refill(static_cast<size_t>(n));
+    float* frames = frameCache.Refill(stride);
     for (int i = 0; i < n; ++i) frames[i] = KeyAt(i)->frame;
     frameCache.Seal();
     // Ascending order: each key is typed while the keys after it are still constant, so that
@@ -151,30 +240,14 @@ bool Kel_EnvelopeChannel::LoadBlocks(TovFileLoader& loader, Tov_ChannelGroup* gr
         // A type the key did not take, though it names an interpolator: memory ran out.
         if (type < kTypeCount && GetKeyType(i) != type) throw std::bad_alloc();
     }
-
-    // Tangents are computed once all triples are in place. Computing them after the typing and
-    // again around each filled key, as UpdateTangents over each index would, ends with the same
-    // tangents: each key's last computation comes after its triples are final.
-    if (!loader.GetInfoIfTag(kTriplesTag)) {
-        UpdateAllTangents();
-        return false;
-    }
-    ReadTriples(loader);
-    UpdateAllTangents();
-
-    if (loader.GetInfoIfTag(kFloatTag) && loader.GetSizeDataBlock(false) == kFloatBlockSize) {
-        floatValue = block_bytes::GetFloat(ReadCurrentBlock(loader).data());
-    }
-    ReadTimerName(loader);
-    return true;
 }
 
 // Fills the Hermite keys' triples in the order the save stored them. A block with fewer
 // triples than the keys take is never read past: the keys beyond it keep their zero triples.
 void Kel_EnvelopeChannel::ReadTriples(TovFileLoader& loader) {
-    const std::vector<uint8_t> block = ReadCurrentBlock(loader);
-    const auto m = static_cast<size_t>(TripleCount(block.size()));
-    const int n = GetKeyCount();
+    const BlockCopy block = ReadCurrentBlock(loader);
+    const auto m = static_cast<size_t>(TripleCount(block.size));
+    const int n = CountKeys();
     size_t t = 0;
     for (int i = 0; i < n; ++i) {
         if (!IsHermite(i)) continue;

@@ -7,6 +7,7 @@
 #include "envelope/Envelope.h"
 #include "envelope/EnvelopeMessages.h"
 #include "envelope/KeyArrays.h"
+#include "envelope/interpolation/KeyTangents.h"
 #include "host/Tov_Engine.h"
 
 void Kel_EnvelopeChannel::SetInsertType(uint8_t type) noexcept {
@@ -209,7 +210,7 @@ void Kel_EnvelopeChannel::UpdateTangents(int index) noexcept {
         if (j < 0 || j >= count) continue;
         const auto at = static_cast<int>(j);
         const EnvelopeKey* key = KeyAt(at);
-        if (key != nullptr && key->pInterpolation != nullptr) key->pInterpolation->RecalcTangents(at, &keyList);
+        if (key != nullptr && key->pInterpolation != nullptr) RecalcTangentsOf(at, *key);
     }
 }
 
@@ -221,6 +222,17 @@ void Kel_EnvelopeChannel::UpdateAllTangents() {
     Stamp();
     for (int i = 0; i < count; ++i) {
         const EnvelopeKey* key = KeyAt(i);
-        if (key != nullptr && key->pInterpolation != nullptr) key->pInterpolation->RecalcTangents(i, &keyList);
+        if (key != nullptr && key->pInterpolation != nullptr) RecalcTangentsOf(i, *key);
+    }
+}
+
+// The channel's own interpolators are known by their address: the Hermite one's computation
+// runs here, the other two compute nothing. Any other interpolator is asked.
+void Kel_EnvelopeChannel::RecalcTangentsOf(int index, const EnvelopeKey& key) {
+    Interpolation* const interpolation = key.pInterpolation;
+    if (interpolation == pInterpolations[kTypeHermite]) {
+        key_tangents::Recalc(&keyList, index);
+    } else if (interpolation != pInterpolations[kTypeConstant] && interpolation != pInterpolations[kTypeLinear]) {
+        interpolation->RecalcTangents(index, &keyList);
     }
 }

@@ -27,20 +27,6 @@ uint8_t Kel_EnvelopeChannel::GetKeyType(int index) noexcept {
     return key != nullptr && key->pInterpolation != nullptr ? key->pInterpolation->GetType() : kTypeConstant;
 }
 
-uint8_t Kel_EnvelopeChannel::KeyType(int index) {
-    if (!IsExactlyEnvelope()) return GetKeyType(index);
-    const EnvelopeKey* key = KeyAt(index);
-    return key != nullptr ? TypeOf(key->pInterpolation) : kTypeConstant;
-}
-
-uint8_t Kel_EnvelopeChannel::TypeOf(Interpolation* interpolation) const {
-    if (interpolation == nullptr) return kTypeConstant;
-    for (uint8_t type = 0; type < kTypeCount; ++type) {
-        if (interpolation == pInterpolations[type]) return type;
-    }
-    return interpolation->GetType();
-}
-
 float Kel_EnvelopeChannel::GetKeyParameter(int index, uint8_t component) noexcept {
     if (component > 2 || !IsHermite(index)) return 0.0f;
     const KeyParams* triple = KeyAt(index)->params.pKeyParamsLeft;
@@ -58,7 +44,7 @@ float Kel_EnvelopeChannel::GetKeyPrecalc(int index, int tangent) noexcept {
 // after the one being freed is still there to be asked. Once all are back, the pools hand out
 // their slots again from the first, so that a curve built anew lies in order where this one lay.
 void Kel_EnvelopeChannel::Release() noexcept {
-    for (int i = 0; i < GetKeyCount(); ++i) {
+    for (int i = 0; i < CountKeys(); ++i) {
         EnvelopeKey* key = KeyAt(i);
         if (key == nullptr) continue;
         if (IsHermite(i)) {

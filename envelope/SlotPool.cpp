@@ -15,12 +15,6 @@ std::size_t RoundUp(std::size_t size, std::size_t alignment) { return (size + al
 void* Allocate(std::size_t bytes, std::size_t alignment) { return ::operator new(bytes, std::align_val_t(alignment)); }
 void Free(void* memory, std::size_t alignment) { ::operator delete(memory, std::align_val_t(alignment)); }
 
-void* NextOf(void* slot) {
-    void* next;
-    std::memcpy(&next, slot, sizeof next);
-    return next;
-}
-
 }  // namespace
 
 // A slot holds at least the link of the list of free slots.
@@ -46,7 +40,7 @@ unsigned char* SlotPool::SlotsOf(Slab* slab) const {
 
 std::size_t SlotPool::HeaderSize() const { return RoundUp(sizeof(Block), alignment); }
 
-void* SlotPool::Take() {
+void* SlotPool::TakeAnew() {
     if (ownBlocks) {
         auto* block = static_cast<Block*>(Allocate(HeaderSize() + stride, alignment));
         block->previous = nullptr;
@@ -56,61 +50,41 @@ void* SlotPool::Take() {
         ++inUse;
         return reinterpret_cast<unsigned char*>(block) + HeaderSize();
     }
-    if (freeSlots != nullptr) {
-        void* slot = freeSlots;
-        freeSlots = NextOf(slot);
-        ++inUse;
-        return slot;
-    }
-    if (current == nullptr || used == current->slots) {
-        if (current != nullptr && current->next != nullptr) {
-            current = current->next;  // a slab kept by Rewind
+    if (current != nullptr && current->next != nullptr) {
+        Start(current->next);  // a slab kept by Rewind
+    } else {
+        const std::size_t slots =
+            current == nullptr ? kFirstSlabSlots : std::min(current->slots * 2, kLargestSlabSlots);
+        auto* slab = static_cast<Slab*>(Allocate(RoundUp(sizeof(Slab), alignment) + slots * stride, alignment));
+        slab->next = nullptr;
+        slab->slots = slots;
+        if (current == nullptr) {
+            first = slab;
         } else {
-            const std::size_t slots =
-                current == nullptr ? kFirstSlabSlots : std::min(current->slots * 2, kLargestSlabSlots);
-            auto* slab = static_cast<Slab*>(Allocate(RoundUp(sizeof(Slab), alignment) + slots * stride, alignment));
-            slab->next = nullptr;
-            slab->slots = slots;
-            if (current == nullptr) {
-                first = slab;
-            } else {
-                current->next = slab;
-            }
-            current = slab;
+            current->next = slab;
         }
-        used = 0;
+        Start(slab);
     }
-    ++inUse;
-    return SlotsOf(current) + stride * used++;
+    return Take();
 }
 
-void SlotPool::Give(void* slot) {
-    if (slot == nullptr) return;
-    --inUse;
-    if (ownBlocks) {
-        auto* block = reinterpret_cast<Block*>(static_cast<unsigned char*>(slot) - HeaderSize());
-        if (block->previous != nullptr) block->previous->next = block->next;
-        if (block->next != nullptr) block->next->previous = block->previous;
-        if (blocks == block) blocks = block->next;
-        Free(block, alignment);
-        return;
-    }
-    std::memcpy(slot, &freeSlots, sizeof freeSlots);
-    freeSlots = slot;
+void SlotPool::Start(Slab* slab) {
+    current = slab;
+    bump = SlotsOf(slab);
+    bumpEnd = bump + slab->slots * stride;
 }
 
-void SlotPool::Forget(void* slot) {
-    if (slot == nullptr) return;
-    if (ownBlocks) {
-        Give(slot);
-        return;
-    }
+void SlotPool::FreeBlock(void* slot) {
     --inUse;
+    auto* block = reinterpret_cast<Block*>(static_cast<unsigned char*>(slot) - HeaderSize());
+    if (block->previous != nullptr) block->previous->next = block->next;
+    if (block->next != nullptr) block->next->previous = block->previous;
+    if (blocks == block) blocks = block->next;
+    Free(block, alignment);
 }
 
 void SlotPool::Rewind() {
-    if (inUse != 0 || ownBlocks) return;
+    if (inUse != 0 || ownBlocks || first == nullptr) return;
     freeSlots = nullptr;
-    current = first;
-    used = 0;
+    Start(first);
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 class SlotPool {
 public:
@@ -19,11 +20,41 @@ public:
     SlotPool& operator=(const SlotPool&) = delete;
 
     // An uninitialised slot. Throws std::bad_alloc, changing nothing.
-    void* Take();
+    void* Take() {
+        if (freeSlots != nullptr) {
+            void* slot = freeSlots;
+            std::memcpy(&freeSlots, slot, sizeof freeSlots);
+            ++inUse;
+            return slot;
+        }
+        if (bump != bumpEnd) {
+            void* slot = bump;
+            bump += stride;
+            ++inUse;
+            return slot;
+        }
+        return TakeAnew();
+    }
     // Takes the slot back for reuse.
-    void Give(void* slot);
+    void Give(void* slot) {
+        if (slot == nullptr) return;
+        if (ownBlocks) {
+            FreeBlock(slot);
+            return;
+        }
+        --inUse;
+        std::memcpy(slot, &freeSlots, sizeof freeSlots);
+        freeSlots = slot;
+    }
     // Takes the slot back, to be reused only after Rewind.
-    void Forget(void* slot);
+    void Forget(void* slot) {
+        if (slot == nullptr) return;
+        if (ownBlocks) {
+            FreeBlock(slot);
+            return;
+        }
+        --inUse;
+    }
     // Once every slot is back, makes the slabs' slots free again from the first on, so that a
     // curve built anew lies in order in the memory it had; otherwise changes nothing.
     void Rewind();
@@ -54,14 +85,21 @@ private:
     };
     unsigned char* SlotsOf(Slab* slab) const;
     std::size_t HeaderSize() const;
+    // Take's way when no slot is free and the current slab is used up, and Give's for a slot
+    // that is a heap block of its own.
+    void* TakeAnew();
+    void FreeBlock(void* slot);
+    // Makes the slab the one that hands out fresh slots.
+    void Start(Slab* slab);
 
     const std::size_t stride;
     const std::size_t alignment;
     const bool ownBlocks;
     Slab* first = nullptr;
-    Slab* current = nullptr;    // the slab that hands out fresh slots
-    std::size_t used = 0;       // the slots of `current` handed out
-    void* freeSlots = nullptr;  // a list of slots given back, linked through their first bytes
-    Block* blocks = nullptr;    // the slots that are heap blocks of their own, while taken
+    Slab* current = nullptr;           // the slab that hands out fresh slots
+    unsigned char* bump = nullptr;     // its next fresh slot
+    unsigned char* bumpEnd = nullptr;  // the end of its slots
+    void* freeSlots = nullptr;         // a list of slots given back, linked through their first bytes
+    Block* blocks = nullptr;           // the slots that are heap blocks of their own, while taken
     std::size_t inUse = 0;
 };

@@ -1,6 +1,7 @@
 // Type 2: a cubic Hermite segment whose tangents, stored with the key, follow Kochanek and
 // Bartels; the arithmetic of both is in SegmentArithmetic.h.
 #include "envelope/interpolation/Interpolation.h"
+#include "envelope/interpolation/KeyTangents.h"
 #include "envelope/interpolation/SegmentArithmetic.h"
 #include "envelope/interpolation/SegmentEdge.h"
 
@@ -25,25 +26,5 @@ void HerInterpolation::SetParam(int, int, Tov_List*, float) {}
 
 uint8_t HerInterpolation::GetType() { return kTypeHermite; }
 
-// Entry 0 leaves the key, drawn from its left triple and the keys i - 1, i, i + 1; entry 1
-// arrives at key i + 1, drawn from the right triple and the keys i, i + 1, i + 2. Indices are
-// clamped to the list, so the ends and zero spans give 0 / 0 = NaN where no segment reads it.
-void HerInterpolation::RecalcTangents(int index, Tov_List* keys) {
-    const int count = keys != nullptr ? keys->GetItemCount() : 0;
-    if (index < 0 || index >= count) return;
-    auto clamped = [&](long long i) {
-        const long long at = i < 0 ? 0 : (i >= count ? count - 1 : i);
-        return segment_edge::KeyAt(keys, static_cast<int>(at));
-    };
-    const EnvelopeKey* before = clamped(static_cast<long long>(index) - 1);
-    const EnvelopeKey* key = clamped(index);
-    const EnvelopeKey* next = clamped(static_cast<long long>(index) + 1);
-    const EnvelopeKey* after = clamped(static_cast<long long>(index) + 2);
-
-    if (!segment_edge::HasHermiteArrays(*key)) return;  // nothing to compute
-    const segment_arithmetic::Neighbourhood around{
-        {before->frame, key->frame, next->frame, after->frame},
-        {before->params.value, key->params.value, next->params.value, after->params.value}};
-    segment_arithmetic::Tangents(around, *key->params.pKeyParamsLeft, *key->params.pKeyParamsRight,
-                                 key->params.pPrecalc);
-}
+// The computation lives in KeyTangents.h, which the channel's passes over many keys share.
+void HerInterpolation::RecalcTangents(int index, Tov_List* keys) { key_tangents::Recalc(keys, index); }
