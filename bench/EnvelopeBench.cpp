@@ -303,6 +303,25 @@ void FlatLoad(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(BlockBytes(curve.saver)) * state.iterations());
 }
 
+// The same bytes copied into memory allocated for each copy, as a new saver's blocks are: the
+// pages are the system's to fault in first.
+void MemcpyFresh(benchmark::State& state) {
+    auto source = BuildInOrder(static_cast<int>(state.range(0)));
+    TovFileSaver saver;
+    source->SaveChannel(saver);
+    const uint64_t bytes = BlockBytes(saver);
+    std::vector<uint8_t> from(bytes, 1);
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
+        std::unique_ptr<uint8_t[]> to(new uint8_t[bytes]);
+        std::memcpy(to.get(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.get());
+        state.PauseTiming();
+        to.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+}
+
 void Copy(benchmark::State& state) {
     auto source = BuildInOrder(static_cast<int>(state.range(0)));
     Kel_EnvelopeChannel target;
@@ -353,6 +372,7 @@ int main(int argc, char** argv) {
                  {"DeleteFromFirst", DeleteFromFirst, true},
                  {"Save", Save, false},
                  {"Memcpy", Memcpy, false},
+                 {"MemcpyFresh", MemcpyFresh, false},
                  {"Load", Load<false>, false},
                  {"LoadUsed", Load<true>, false},
                  {"FlatLoad", FlatLoad<false>, false},

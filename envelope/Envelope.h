@@ -225,8 +225,10 @@ private:
     ENVELOPE_LOCAL void TakeOverTimer(const Kel_EnvelopeChannel& source);
     ENVELOPE_LOCAL bool SaveBlocks(TovFileSaver& saver);
     ENVELOPE_LOCAL bool LoadBlocks(TovFileLoader& loader, Tov_ChannelGroup* group, bool& rebuilding);
-    ENVELOPE_LOCAL void WriteKeyBlock(TovFileSaver& saver);
-    ENVELOPE_LOCAL void WriteTripleBlock(TovFileSaver& saver);
+    struct SavedFields;
+    ENVELOPE_LOCAL void CollectFields(SavedFields& fields);
+    ENVELOPE_LOCAL void WriteKeyBlock(TovFileSaver& saver, const SavedFields& fields);
+    ENVELOPE_LOCAL void WriteTripleBlock(TovFileSaver& saver, const SavedFields& fields);
     ENVELOPE_LOCAL void WriteTimerBlock(TovFileSaver& saver);
     // The loaded keys of the block "ENV1" of n keys, typed as the ascending ChangeInterpolation
     // pass types them: directly when the envelope is exactly an envelope, else through it.

@@ -29,6 +29,39 @@ void WriteBlock(TovFileSaver& saver, const char* tag, const void* data, uint64_t
     saver.SaveDataToFile(data, size);
 }
 
+// A block written into the saver as it is made, in pieces of a small buffer, after its tag and
+// its size: the saver makes room for the whole block once, and no copy of it is assembled
+// first.
+class BlockStream {
+public:
+    BlockStream(TovFileSaver& saver_, const char* tag, uint64_t size) : saver(saver_) {
+        saver.SaveTag(tag);
+        saver.SaveBlockSize(size);
+    }
+    BlockStream(const BlockStream&) = delete;
+    BlockStream& operator=(const BlockStream&) = delete;
+
+    void PutFloat(float value) {
+        if (used + 4 > sizeof buffer) Flush();
+        block_bytes::PutFloat(buffer + used, value);
+        used += 4;
+    }
+    void PutByte(uint8_t value) {
+        if (used + 1 > sizeof buffer) Flush();
+        buffer[used++] = value;
+    }
+    // Hands the buffered bytes to the saver; the block's last piece must be flushed.
+    void Flush() {
+        saver.SaveDataToFile(buffer, used);
+        used = 0;
+    }
+
+private:
+    TovFileSaver& saver;
+    uint8_t buffer[4096];
+    size_t used = 0;
+};
+
 // A block's bytes, copied out of the loader into a buffer that is not cleared first.
 struct BlockCopy {
     std::unique_ptr<uint8_t[]> bytes;
@@ -54,6 +87,16 @@ void CopyTriple(KeyParams* destination, const uint8_t* block, size_t t, size_t m
 
 }  // namespace
 
+// What one pass over the keys collects for the blocks "ENV1" and "TCBS" beyond the frames: the
+// values, the type codes and the stored triples' components, each field an array of its own
+// in the order of the layout.
+struct Kel_EnvelopeChannel::SavedFields {
+    std::unique_ptr<float[]> values;
+    std::unique_ptr<uint8_t[]> types;
+    std::unique_ptr<float[]> components;  // the m triples, three components each
+    size_t m = 0;
+};
+
 // Memory running out while the blocks are assembled makes the save fail; nothing escapes.
 bool Kel_EnvelopeChannel::SaveChannel(TovFileSaver& saver) noexcept {
     try {
@@ -65,9 +108,11 @@ bool Kel_EnvelopeChannel::SaveChannel(TovFileSaver& saver) noexcept {
 
 bool Kel_EnvelopeChannel::SaveBlocks(TovFileSaver& saver) {
     if (!Tov_Channel::SaveChannel(saver)) return false;
-    if (GetKeyCount() == 0) return true;
-    WriteKeyBlock(saver);
-    WriteTripleBlock(saver);
+    if (CountKeys() == 0) return true;
+    SavedFields fields;
+    CollectFields(fields);
+    WriteKeyBlock(saver, fields);
+    WriteTripleBlock(saver, fields);
     floatValue = GetFloat();
     uint8_t current[kFloatBlockSize];
     block_bytes::PutFloat(current, floatValue);
@@ -76,39 +121,69 @@ bool Kel_EnvelopeChannel::SaveBlocks(TovFileSaver& saver) {
     return true;
 }
 
-void Kel_EnvelopeChannel::WriteKeyBlock(TovFileSaver& saver) {
-    const auto n = static_cast<size_t>(GetKeyCount());
-    std::vector<uint8_t> block(kKeyRecordSize * n);
-    for (size_t i = 0; i < n; ++i) {
-        const int index = static_cast<int>(i);
-        block_bytes::PutFloat(&block[FrameOffset(n, i)], GetKeyFrame(index));
-        block_bytes::PutFloat(&block[ValueOffset(n, i)], GetKeyValue(index));
-        block[TypeOffset(n, i)] = GetKeyType(index);
-    }
-    WriteBlock(saver, kKeysTag, block.data(), block.size());
-}
-
-// The triples that the layout's rule stores, in the order of the keys.
-void Kel_EnvelopeChannel::WriteTripleBlock(TovFileSaver& saver) {
-    const int n = GetKeyCount();
-    auto storesRight = [&](int i) { return StoresRightTriple(i == n - 1, SharesRightTriple(i)); };
-    size_t m = 0;
-    for (int i = 0; i < n; ++i) m += TriplesStoredBy(IsHermite(i), i == n - 1, SharesRightTriple(i));
-    std::vector<uint8_t> block(kTripleRecordSize * m);
+// One pass over the keys: an envelope that is exactly an envelope reads its records directly,
+// a derived channel through its accessors. The stored triples' components are collected triple
+// by triple, at most two for each key, and laid out component by component as the block is
+// written.
+void Kel_EnvelopeChannel::CollectFields(SavedFields& fields) {
+    const auto n = static_cast<size_t>(CountKeys());
+    const bool direct = IsExactlyEnvelope();
+    fields.values.reset(new float[n]);
+    fields.types.reset(new uint8_t[n]);
+    fields.components.reset(new float[6 * n]);
+    auto typeAt = [&](size_t i) {
+        const auto index = static_cast<int>(i);
+        if (!direct) return GetKeyType(index);
+        const EnvelopeKey* key = KeyAt(index);
+        return key != nullptr ? TypeOf(key->pInterpolation) : kTypeConstant;
+    };
     size_t t = 0;
     auto store = [&](const KeyParams* triple) {
-        for (size_t c = 0; c < 3; ++c) {
-            block_bytes::PutFloat(&block[ComponentOffset(m, t, c)], triple != nullptr ? triple->component[c] : 0.0f);
-        }
+        for (size_t c = 0; c < 3; ++c) fields.components[3 * t + c] = triple != nullptr ? triple->component[c] : 0.0f;
         ++t;
     };
-    for (int i = 0; i < n; ++i) {
-        if (!IsHermite(i)) continue;
-        const InterpolationParams& params = KeyAt(i)->params;
-        store(params.pKeyParamsLeft);
-        if (storesRight(i)) store(params.pKeyParamsRight);
+    uint8_t type = n > 0 ? typeAt(0) : kTypeConstant;
+    for (size_t i = 0; i < n; ++i) {
+        const auto index = static_cast<int>(i);
+        const bool last = i + 1 == n;
+        const uint8_t next = last ? kTypeConstant : typeAt(i + 1);
+        fields.types[i] = type;
+        if (direct) {
+            const EnvelopeKey* key = KeyAt(index);
+            fields.values[i] = key != nullptr ? key->params.value : 0.0f;
+        } else {
+            fields.values[i] = GetKeyValue(index);
+        }
+        if (type == kTypeHermite) {
+            const InterpolationParams& params = KeyAt(index)->params;
+            store(params.pKeyParamsLeft);
+            if (StoresRightTriple(last, next == kTypeHermite)) store(params.pKeyParamsRight);
+        }
+        type = next;
     }
-    WriteBlock(saver, kTriplesTag, block.data(), block.size());
+    fields.m = t;
+}
+
+// The frames (from the frame cache while it is vouched for), the values, the type codes.
+void Kel_EnvelopeChannel::WriteKeyBlock(TovFileSaver& saver, const SavedFields& fields) {
+    const int n = CountKeys();
+    const bool direct = IsExactlyEnvelope();
+    const bool cached = direct && frameCache.Vouched();
+    BlockStream block(saver, kKeysTag, kKeyRecordSize * static_cast<uint64_t>(n));
+    for (int i = 0; i < n; ++i) {
+        block.PutFloat(cached ? frameCache.Frame(i) : direct ? Kel_EnvelopeChannel::GetKeyFrame(i) : GetKeyFrame(i));
+    }
+    for (int i = 0; i < n; ++i) block.PutFloat(fields.values[static_cast<size_t>(i)]);
+    for (int i = 0; i < n; ++i) block.PutByte(fields.types[static_cast<size_t>(i)]);
+    block.Flush();
+}
+
+void Kel_EnvelopeChannel::WriteTripleBlock(TovFileSaver& saver, const SavedFields& fields) {
+    BlockStream block(saver, kTriplesTag, kTripleRecordSize * fields.m);
+    for (size_t c = 0; c < 3; ++c) {
+        for (size_t t = 0; t < fields.m; ++t) block.PutFloat(fields.components[3 * t + c]);
+    }
+    block.Flush();
 }
 
 void Kel_EnvelopeChannel::WriteTimerBlock(TovFileSaver& saver) {
