@@ -23,10 +23,16 @@ void Kel_EnvelopeChannel::DeepCopy(Kel_EnvelopeChannel* source) noexcept {
 
 // Builds copies of the source's keys into the empty key list, then computes their tangents.
 // A key is in the list, as a constant key, before it takes its type with its arrays, so that
-// running out of memory (std::bad_alloc) leaves a list that Release frees whole.
+// running out of memory (std::bad_alloc) leaves a list that Release frees whole. A source that
+// is exactly an envelope is read directly, so that it hands out no record and keeps its frame
+// cache; a derived source through its GetKeyCount and GetItem.
 void Kel_EnvelopeChannel::CopyKeysFrom(Kel_EnvelopeChannel& source) {
-    keyList.Allocate(source.GetKeyCount());
-    for (int i = 0; i < source.GetKeyCount(); ++i) {
+    const bool direct = source.IsExactlyEnvelope();
+    auto count = [&] { return direct ? source.keyList.GetItemCount() : source.GetKeyCount(); };
+    keyList.Allocate(count());
+    // A direct source's count stays as it is, so its frames go into the cache as they come.
+    float* frames = direct ? frameCache.Refill(static_cast<size_t>(count())) : nullptr;
+    for (int i = 0; i < count(); ++i) {
         EnvelopeKey* key = key_arrays::NewKey(recordSlots, 0.0f, 0.0f, pInterpolations[kTypeConstant]);
         try {
             keyList.SetItem(key, i);
@@ -34,14 +40,15 @@ void Kel_EnvelopeChannel::CopyKeysFrom(Kel_EnvelopeChannel& source) {
             key_arrays::FreeKey(recordSlots, key);
             throw;
         }
-        const auto* from = static_cast<const EnvelopeKey*>(source.GetItem(i));
+        const auto* from = static_cast<const EnvelopeKey*>(direct ? source.keyList.GetItem(i) : source.GetItem(i));
         if (from == nullptr) {
             pEngine->debugMessage2(envelope_messages::kSourceKeyMissing);
             continue;
         }
-        const uint8_t type = from->pInterpolation != nullptr ? from->pInterpolation->GetType() : kTypeConstant;
+        const uint8_t type = source.TypeOf(from->pInterpolation);
         key->frame = from->frame;
         key->params.value = from->params.value;
+        if (frames != nullptr) frames[i] = from->frame;
         if (type != kTypeHermite) {
             key->pInterpolation = pInterpolations[type < kTypeCount ? type : kTypeConstant];
             continue;
@@ -65,9 +72,11 @@ void Kel_EnvelopeChannel::CopyKeysFrom(Kel_EnvelopeChannel& source) {
         if (from->params.pKeyParamsRight != nullptr) *params.pKeyParamsRight = *from->params.pKeyParamsRight;
         key->pInterpolation = pInterpolations[kTypeHermite];
     }
-    const auto n = static_cast<size_t>(keyList.GetItemCount());
-    float* frames = frameCache.Refill(n);
-    for (size_t i = 0; i < n; ++i) frames[i] = KeyAt(static_cast<int>(i))->frame;
+    if (frames == nullptr) {
+        const auto n = static_cast<size_t>(keyList.GetItemCount());
+        frames = frameCache.Refill(n);
+        for (size_t i = 0; i < n; ++i) frames[i] = KeyAt(static_cast<int>(i))->frame;
+    }
     frameCache.Seal();
     UpdateAllTangents();
 }

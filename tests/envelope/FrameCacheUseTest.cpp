@@ -117,7 +117,8 @@ TEST(FrameCacheUse, EditsLoadsAndCopiesKeepTheCacheInStep) {
                 });
             } else {
                 Kel_EnvelopeChannel source;
-                source.DeepCopy(&cached);
+                source.DeepCopy(&cached);  // read without a record handed out
+                ASSERT_TRUE(Vouched(cached));
                 both([&](Kel_EnvelopeChannel& e) { e.DeepCopy(&source); });
             }
             GiveUpCache(written);
