@@ -128,17 +128,17 @@ void BenchReport::PrintGoals() const {
             }
         }
     }
-    const std::string large = std::to_string(larger);
-    for (const char* load : {"Load", "LoadUsed"}) {
-        const double ns = Time(std::string(load) + "/" + large);
-        const std::string flat = std::string(load) == "Load" ? "FlatLoad" : "FlatLoadUsed";
-        goal("ns per key", std::string(load) + "/" + large, ns / static_cast<double>(larger), kLoadNsPerKey);
-        goal("ratio to the flat load", std::string(load) + "/" + large, ns / Time(flat + "/" + large),
-             kLoadToFlatLimit);
+    const std::string large = "/" + std::to_string(larger);
+    const std::string small = "/" + std::to_string(smaller);
+    for (const std::string load : {"Load", "LoadUsed"}) {
+        const double ns = Time(load + large);
+        const std::string flat = load == "Load" ? "FlatLoad" : "FlatLoadUsed";
+        goal("ns per key", load + large, ns / static_cast<double>(larger), kLoadNsPerKey);
+        goal("ratio to the flat load", load + large, ns / Time(flat + large), kLoadToFlatLimit);
     }
-    for (const char* operation : kLinearOperations) {
-        const std::string name = operation;
-        goal("linear: time(" + large + ") / time(" + std::to_string(smaller) + ")", name,
-             Time(name + "/" + large) / Time(name + "/" + std::to_string(smaller)), kLinearLimit);
+    std::string linear = "linear: time(";
+    linear.append(large, 1).append(") / time(").append(small, 1).append(")");
+    for (const std::string operation : kLinearOperations) {
+        goal(linear, operation, Time(operation + large) / Time(operation + small), kLinearLimit);
     }
 }

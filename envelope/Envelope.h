@@ -19,6 +19,13 @@
 // (spelling included) and the slot order of the virtual operations. Do not tidy, rename or
 // reorder them.
 //
+// Speed: the lookups and evaluations search a contiguous copy of the key frames, which the
+// channel's own operations keep in step. A record handed out by GetItem may have its frame
+// written at any time after, so from then on they search the keys themselves, until the keys
+// are built anew (a load, a copy into the envelope, the last key deleted); the answers are the
+// same either way. Keys and arrays come from pools of the channel's own: Release keeps their
+// memory for the next curve, the destructor gives it back.
+//
 // Key indices: 0 is the first key in frame order. -1 means before the first key (GetLeftKey),
 // nothing at or after the time (GetRightKey) or no key added (AddKey); -2 means no keys or no
 // key that answers. An index outside the list names no key.
@@ -99,7 +106,7 @@ public:
     // Sets the curve's value at the current time, keying it; nothing without a timer service.
     void SetFloat(float value) noexcept override;
 
-    // Frees every key with its arrays; the list is left empty.
+    // Frees every key with its arrays; the list is left empty. The pools keep the memory.
     virtual void Release() noexcept;
     // The last key at or before the time; -1 before the first key; -2 without keys or answer.
     virtual int GetLeftKey(float time) noexcept;
@@ -246,6 +253,7 @@ private:
     int timerID;
     bool bTimerAcquired;
 
+    // The members below are the module's own, not fixed by the host.
     // The keys' frames for the left-key search, while the envelope can vouch for them.
     FrameCache frameCache;
     // Where the key records, each with the room of its tangent pair, and the triples come from

@@ -58,7 +58,7 @@ public:
 
 private:
     TovFileSaver& saver;
-    uint8_t buffer[4096];
+    uint8_t buffer[4096] = {};
     size_t used = 0;
 };
 

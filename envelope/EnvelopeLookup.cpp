@@ -51,7 +51,7 @@ int Kel_EnvelopeChannel::SearchKeysAsWritten(float time, int n) const {
     float right = KeyAt(n - 1)->frame;
     for (int i = n - 2; i >= 0; --i) {
         const float left = KeyAt(i)->frame;
-        found = (time >= left) & (right > time) ? i : found;
+        found = ((time >= left) & (right > time)) ? i : found;
         right = left;
     }
     return found;
