@@ -19,7 +19,7 @@ inline constexpr int kFetchAheadFrom = 1 << 16;
 // frames: for vouched frames that is the one segment every search finds. A cache whose keys
 // do not hold the time was not kept in step; it is given up. A time that is not a number lies
 // in no segment and goes to the written search, which has its own answer for it.
-inline int Kel_EnvelopeChannel::SearchLeftKey(float time, int n) {
+[[gnu::always_inline]] inline int Kel_EnvelopeChannel::SearchLeftKey(float time, int n) {
     if (frameCache.Vouched() && n >= 2) {
         int left;
         if (n >= left_key_search::kFetchAheadFrom) {
