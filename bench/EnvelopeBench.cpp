@@ -381,7 +381,7 @@ int main(int argc, char** argv) {
     for (const auto& edit : edits) {
         auto* b = benchmark::RegisterBenchmark(edit.name, edit.function)->Unit(benchmark::kMillisecond);
         b->Arg(smaller)->Arg(larger);
-        if (edit.once) b->Iterations(1);
+        if (edit.once) b->Iterations(1)->Repetitions(1);
     }
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());
