@@ -59,6 +59,7 @@ Kel_EnvelopeChannel::Kel_EnvelopeChannel()
       bTimerAcquired(false),
       recordSlots(key_arrays::RecordPool()),
       tripleSlots(key_arrays::TriplePool()) {
+    RecordChannelType(kEnvelopeTypeGuid);  // a float channel, and an envelope
     CreateInterpolators();
     try {
         SetChannelName("Envelope");

@@ -92,6 +92,7 @@ Kel_EnvelopeChannel::Kel_EnvelopeChannel(const Kel_EnvelopeChannel& source)
       bTimerAcquired(false),
       recordSlots(key_arrays::RecordPool()),
       tripleSlots(key_arrays::TriplePool()) {
+    RecordChannelType(kEnvelopeTypeGuid);
     try {
         CreateInterpolators();
         // The source is only read; its accessors are virtual and not const.

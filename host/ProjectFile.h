@@ -56,11 +56,12 @@ public:
     // Reads and parses the file; opening it never writes to it. False with a message naming
     // the file and the reason.
     bool Read(const std::string& path, std::string& error);
-    // Writes the file atomically: a temporary file in the same folder, flushed and synced, then
-    // renamed over the old one. False with a message naming the file and the reason; the old
-    // file is then as it was, and no temporary file is left. Refuses records whose tags are not
-    // four printable characters. Only if syncing the folder after the rename fails is the
-    // answer false with the new file in place; the message says so.
+    // Writes the file atomically through AtomicFile (which tells what happens to a symbolic
+    // link, a folder or a device as the target): a temporary file in the same folder, flushed
+    // and synced, then renamed over the old one. False with a message naming the file and the
+    // reason; the old file is then as it was, and no temporary file is left. Refuses records
+    // whose tags are not four printable characters. Only if syncing the folder after the
+    // rename fails is the answer false with the new file in place; the message says so.
     bool Write(const std::string& path, std::string& error) const;
 
 private:

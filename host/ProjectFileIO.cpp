@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/AtomicFile.h"
 #include "host/ProjectFileFormat.h"
 
 namespace project_file {
@@ -53,3 +54,15 @@ bool ReadOpenFile(ProjectFile& project, int fd, uint64_t fileSize, const std::st
 }
 
 }  // namespace project_file
+
+bool ProjectFile::Write(const std::string& path, std::string& error) const {
+    if (!Validate(path, error)) return false;
+    const std::string name = project_file::Quoted(path);
+    const std::vector<uint8_t> bytes = Serialize();
+    AtomicFile file;
+    std::string reason;
+    if (file.Open(path, reason) && file.Write(bytes.data(), bytes.size(), reason) && file.Commit(reason)) return true;
+    error = (file.Replaced() ? "saved project file " + name + ", but " : "cannot save project file " + name + ": ") +
+            reason;
+    return false;
+}

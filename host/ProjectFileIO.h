@@ -1,7 +1,7 @@
-// Inside the host core: what the project file's reading and writing on each platform share.
-// Each platform has its own file with ProjectFile::Read and ProjectFile::Write and the
-// ReadUpTo below; the sequence of a read is written once, in ProjectFileIO.cpp. Not part of
-// the host's interface.
+// Inside the host core: what the project file's reading on each platform shares. Each platform
+// has its own file with ProjectFile::Read and the ReadUpTo below; the sequence of a read is
+// written once, in ProjectFileIO.cpp, and so is ProjectFile::Write, through AtomicFile. Not
+// part of the host's interface.
 #pragma once
 
 #include <cstddef>

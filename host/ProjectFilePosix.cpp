@@ -1,12 +1,9 @@
-// ProjectFile::Read and ProjectFile::Write on POSIX systems.
+// ProjectFile::Read on POSIX systems.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <vector>
 
 #include "host/ProjectFile.h"
 #include "host/ProjectFileFormat.h"
@@ -33,31 +30,6 @@ bool ReadUpTo(int fd, uint8_t* data, size_t size, size_t& done) {
 using project_file::ErrnoText;
 using project_file::Quoted;
 using project_file::ReadOpenFile;
-
-namespace {
-
-// The folder that holds the path: what comes before its last '/', or "." without one.
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        const ssize_t put = ::write(fd, data, size);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += put;
-        size -= static_cast<size_t>(put);
-    }
-    return true;
-}
-
-}  // namespace
 
 bool ProjectFile::Read(const std::string& path, std::string& error) {
     const std::string name = Quoted(path);
@@ -93,58 +65,4 @@ bool ProjectFile::Read(const std::string& path, std::string& error) {
     const bool read = ReadOpenFile(*this, fd, static_cast<uint64_t>(info.st_size), name, error);
     ::close(fd);
     return read;
-}
-
-bool ProjectFile::Write(const std::string& path, std::string& error) const {
-    if (!Validate(path, error)) return false;
-    const std::string name = Quoted(path);
-    const std::vector<uint8_t> bytes = Serialize();
-
-    // The temporary file sits in the target's folder, so that the rename stays on one file system.
-    std::string temp = path + ".tmp-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        error = "cannot save project file " + name + ": cannot create a temporary file beside it: " + ErrnoText(errno);
-        return false;
-    }
-    const auto fail = [&](const char* step, int code) {
-        error = "cannot save project file " + name + ": " + step + ": " + ErrnoText(code);
-        ::unlink(temp.c_str());
-        return false;
-    };
-
-    // mkstemp makes the file private; give it the old file's permissions, or the usual ones.
-    struct stat old {};
-    mode_t mode;
-    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (::fchmod(fd, mode) != 0 || !WriteAll(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) {
-        const int code = errno;
-        ::close(fd);
-        return fail("cannot write the temporary file", code);
-    }
-    if (::close(fd) != 0) return fail("cannot write the temporary file", errno);
-
-    // Open the folder before the rename, so that nothing has changed if that fails.
-    const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) return fail("cannot open its folder", errno);
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const int code = errno;
-        ::close(folder);
-        return fail("cannot replace it", code);
-    }
-    // The new contents are in place; make the rename itself durable.
-    const int synced = ::fsync(folder);
-    const int code = errno;
-    ::close(folder);
-    if (synced != 0 && code != EINVAL) {
-        error = "saved project file " + name + ", but syncing its folder failed: " + ErrnoText(code);
-        return false;
-    }
-    return true;
 }

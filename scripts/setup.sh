@@ -2,7 +2,8 @@
 # Installs the Debian packages that a step of the project needs, when they are missing.
 # Usage: scripts/setup.sh build|test|ci
 #   build  what configuring and building the project and its tool need
-#   test   build, plus what the tests run
+#   test   build, plus what the tests run (Node.js and npm for the glTF checks, unless some
+#          installation of them is on the PATH)
 #   ci     test, plus the Debian package's test, the fuzzers, static analysis and memory checking
 # As root it installs what is missing with apt-get; otherwise it names the packages and stops.
 set -euo pipefail
@@ -15,6 +16,9 @@ case "$profile" in
   ci) packages+=(python3 dpkg-dev clang libclang-rt-14-dev clang-tidy clang-format cppcheck valgrind) ;;
   *) echo "usage: $0 build|test|ci" >&2; exit 2 ;;
 esac
+if [ "$profile" != build ] && ! { command -v node && command -v npm; } >/dev/null; then
+  packages+=(nodejs npm)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -352,6 +352,19 @@ TEST(EnvelopeCurrentTime, ValueRefusesChannelsThatAreNoFloatChannels) {
     }
 }
 
+// An envelope is of its own type as well as a float channel, and so are its copies; a float
+// channel is no envelope.
+TEST(EnvelopeChannelType, AnEnvelopeAndItsCopiesAreEnvelopesAndFloatChannels) {
+    Kel_EnvelopeChannel envelope;
+    Kel_EnvelopeChannel copy(envelope);
+    for (Kel_EnvelopeChannel* channel : {&envelope, &copy}) {
+        EXPECT_TRUE(channel->IsOfChannelType(kEnvelopeTypeGuid));
+        EXPECT_TRUE(channel->IsOfChannelType(kFloatChannelTypeGuid));
+    }
+    Kel_FloatChannel time;
+    EXPECT_FALSE(time.IsOfChannelType(kEnvelopeTypeGuid));
+}
+
 // Assigning the envelope's base channel brings the source's link, which takes any channel. The
 // envelope then reads its time as if nothing were connected: from its timer, here 5. So do its
 // copies, which take the link over.

@@ -428,6 +428,7 @@ TEST_F(ProjectFileOnDisk, AFailedSaveSaysWhyKeepsTheOldFileAndLeavesNoTemporaryF
     WriteBytes(PathOf("old.tov"), oldBytes);
     WriteBytes(PathOf("plain"), {'p'});
     ASSERT_EQ(::mkdir(PathOf("folder.tov").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("nowhere.tov", PathOf("dangling.tov").c_str()), 0);
 
     ProjectFile big;
     big.Records().push_back({kEnvelopeGuid, {Block("ENV1", std::string(64 * 1024, 'e'))}});
@@ -446,7 +447,9 @@ TEST_F(ProjectFileOnDisk, AFailedSaveSaysWhyKeepsTheOldFileAndLeavesNoTemporaryF
         std::string reason;
     } cases[] = {
         {"old.tov", &big, true, std::string("cannot write the temporary file: ") + std::strerror(EFBIG)},
-        {"folder.tov", &big, false, std::string("cannot replace it: ") + std::strerror(EISDIR)},
+        {"folder.tov", &big, false, "it is a folder, not a file"},
+        {"folder.tov/", &big, false, "the name ends with '/', so it names a folder, not a file"},
+        {"dangling.tov", &big, false, "it is a symbolic link to a file that does not exist"},
         {"plain/project.tov", &big, false,
          std::string("cannot create a temporary file beside it: ") + std::strerror(ENOTDIR)},
         {"missing/project.tov", &big, false,

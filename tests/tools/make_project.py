@@ -75,6 +75,10 @@ VARIANTS = {
     "short-tcbs": lambda: [record(ENVELOPE, envelope(tcbs=triples(TRIPLES[:1])))],
     "no-env1": lambda: [record(ENVELOPE, envelope(drop=("ENV1",)))],
     "name-unterminated": lambda: [record(ENVELOPE, envelope(drop=("NAME", "ITYP"), extra=[block("NAME", b"main")]))],
+    # A channel with a name of its own, which `show` gives back as the curve's "name".
+    "named": lambda: [record(ENVELOPE, [block("CHNM", b"fade in")] + envelope()[1:])],
+    # Sound, but with a tension far outside -1 to 1: unusual, no damage.
+    "unusual-tcb": lambda: [record(ENVELOPE, envelope(tcbs=triples([(50.0, 0.0, 0.0), TRIPLES[1]])))],
     "tccf-size": lambda: [record(ENVELOPE, envelope(drop=("TCCF", "NAME", "ITYP"), extra=[block("TCCF", b"\x00\x00\x20")]))],
 }
 

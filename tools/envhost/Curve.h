@@ -25,6 +25,7 @@ struct CurveKey {
 };
 
 struct Curve {
+    std::optional<std::string> name;   // the channel's name ("name" in a curve file)
     uint8_t insertType = kHermite;     // the type of keys added later (e.g. by SetFloat)
     std::optional<std::string> timer;  // the named timer the envelope reads its time from
     std::vector<CurveKey> keys;        // ascending frames

@@ -6,12 +6,15 @@
 namespace envhost {
 
 void BuildEnvelope(const Curve& curve, Kel_EnvelopeChannel& envelope, StandaloneUniqueTimers& timers) {
+    if (curve.name) envelope.SetChannelName(curve.name->c_str());
     envelope.SetInsertType(curve.insertType);
     for (const CurveKey& key : curve.keys) {
         const int index = envelope.AddKey(key.frame);
         if (index < 0 || index != envelope.GetKeyCount() - 1) {
             throw Failure("the module refused a key at frame " + FormatFloat(key.frame) + " (AddKey answered " +
-                          std::to_string(index) + ")");
+                              std::to_string(index) + ")",
+                          "the module adds no key when memory runs out: a larger curve needs more memory than this "
+                          "process may use (see ulimit -v)");
         }
         if (key.type != curve.insertType) envelope.SetKeyType(index, key.type);
         envelope.SetKeyValue(index, key.value);

@@ -9,8 +9,8 @@ namespace envhost {
 
 // Gives an empty envelope the curve's keys: AddKey in ascending frame order (each an append),
 // then SetKeyType, SetKeyValue and, for Hermite keys, SetKeyParameter and UpdateTangents. Sets
-// the insert type and selects the curve's timer, creating it in the timer service. Throws
-// Failure when the module refuses a key.
+// the insert type, the channel's name when the curve has one, and selects the curve's timer,
+// creating it in the timer service. Throws Failure when the module refuses a key.
 void BuildEnvelope(const Curve& curve, Kel_EnvelopeChannel& envelope, StandaloneUniqueTimers& timers);
 
 // The envelope's keys, insert type and timer name, read through its virtual interface.

@@ -18,24 +18,32 @@ float TimeSource::ValueAt(float t) {
     return envelope.GetFloat();
 }
 
-std::vector<float> SampleTimes(double from, double to, double step, size_t limit) {
+SampleSteps::SampleSteps(double first, double last, double stepSize, size_t limit)
+    : from(first), to(last), step(stepSize) {
     if (!std::isfinite(from) || !std::isfinite(to)) throw InputError("--from and --to must be finite numbers");
     if (!(step > 0.0) || !std::isfinite(step)) throw InputError("--step must be a positive number");
     if (to < from) throw InputError("--to must not be below --from");
     const double ratio = (to - from) / step;
     // A ratio within a few ulps of a whole number counts as whole, so that 0 to 1 by 0.1
     // ends at 1.
-    double whole = std::round(ratio);
-    if (std::fabs(ratio - whole) > 1e-9 * std::max(1.0, std::fabs(ratio))) whole = std::floor(ratio);
-    if (whole + 1.0 > static_cast<double>(limit)) {
+    const bool whole = std::fabs(ratio - std::round(ratio)) <= 1e-9 * std::max(1.0, std::fabs(ratio));
+    const double steps = whole ? std::round(ratio) : std::floor(ratio);
+    if (steps + 1.0 > static_cast<double>(limit)) {
         throw InputError("the range holds more than " + std::to_string(limit) + " steps");
     }
-    const auto count = static_cast<size_t>(whole) + 1;
-    std::vector<float> times(count);
-    for (size_t i = 0; i < count; ++i) times[i] = static_cast<float>(from + static_cast<double>(i) * step);
-    if (count > 1 && std::fabs(ratio - std::round(ratio)) <= 1e-9 * std::max(1.0, std::fabs(ratio))) {
-        times.back() = static_cast<float>(to);
-    }
+    count = static_cast<size_t>(steps) + 1;
+    endsOnTo = count > 1 && whole;
+}
+
+float SampleSteps::At(size_t index) const {
+    if (endsOnTo && index + 1 == count) return static_cast<float>(to);
+    return static_cast<float>(from + static_cast<double>(index) * step);
+}
+
+std::vector<float> SampleTimes(double from, double to, double step, size_t limit) {
+    const SampleSteps steps(from, to, step, limit);
+    std::vector<float> times(steps.Count());
+    for (size_t i = 0; i < times.size(); ++i) times[i] = steps.At(i);
     return times;
 }
 
@@ -72,10 +80,10 @@ std::vector<float> KeyFrames(Kel_EnvelopeChannel& envelope) {
     return frames;
 }
 
-PlotData PlotEnvelope(Kel_EnvelopeChannel& envelope, const std::string& title, float from, float to, size_t count) {
+PlotCurve PlotEnvelope(Kel_EnvelopeChannel& envelope, const std::string& name, float from, float to, size_t count) {
     const int keys = envelope.GetKeyCount();
-    PlotData plot;
-    plot.title = title;
+    PlotCurve plot;
+    plot.name = name;
     plot.keys.reserve(static_cast<size_t>(std::max(keys, 0)));
     for (int i = 0; i < keys; ++i) {
         plot.keys.push_back({envelope.GetKeyFrame(i), envelope.GetKeyValue(i), envelope.GetKeyType(i)});

@@ -28,10 +28,26 @@ private:
     Kel_FloatChannel time;
 };
 
-// The times from `from` to `to` in steps of `step`: from + i * step, formed in double and
-// rounded to float. `to` itself is the last time when (to - from) / step is a whole number
-// up to rounding. Throws InputError for a step that is not positive, a range that runs
-// backwards, or more than `limit` times.
+// The times from `first` to `last` in steps of `stepSize`: time i is first + i * stepSize,
+// formed in double and rounded to float. `last` itself is the last time when (last - first) /
+// stepSize is a whole number up to rounding. Each time is made when asked for, so that a long
+// range takes no memory.
+class SampleSteps {
+public:
+    // Throws InputError for a step that is not positive, a range that runs backwards or is not
+    // finite, or more than `limit` times.
+    SampleSteps(double first, double last, double stepSize, size_t limit = 100000000);
+
+    size_t Count() const { return count; }
+    float At(size_t index) const;
+
+private:
+    double from, to, step;
+    size_t count = 0;
+    bool endsOnTo = false;  // the last time is `last` itself
+};
+
+// All the times of SampleSteps(from, to, step, limit).
 std::vector<float> SampleTimes(double from, double to, double step, size_t limit = 100000000);
 
 // Times for a plot: `count` evenly spaced times from `from` to `to`, plus, for at most
@@ -42,8 +58,9 @@ std::vector<float> PlotTimes(const std::vector<float>& keyFrames, float from, fl
 // The frames of the envelope's keys, in key order.
 std::vector<float> KeyFrames(Kel_EnvelopeChannel& envelope);
 
-// A plot of the envelope from `from` to `to`: its keys, and its value (GetFloat with the time on
-// "Value") at the PlotTimes of `count` samples and the key frames, up to kMaxMarkedKeys keys.
-PlotData PlotEnvelope(Kel_EnvelopeChannel& envelope, const std::string& title, float from, float to, size_t count);
+// The envelope as a curve of a plot from `from` to `to`: its keys, and its value (GetFloat with
+// the time on "Value") at the PlotTimes of `count` samples and the key frames, up to
+// kMaxMarkedKeys keys.
+PlotCurve PlotEnvelope(Kel_EnvelopeChannel& envelope, const std::string& name, float from, float to, size_t count);
 
 }  // namespace envhost

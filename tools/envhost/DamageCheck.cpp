@@ -1,290 +1,147 @@
-// `check`: what is wrong with each envelope's blocks and what the loader does with it. The
-// blocks are read by the module's own layout (EnvelopeBlockLayout.h), and a scratch load through
-// the module confirms that it loads the keys as described here.
-#include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <map>
+// `check`: for each envelope, what InspectBlocks finds in its blocks, what the module's loader
+// answers in a scratch envelope, and whether it loads the keys as described; as text or JSON.
+#include <nlohmann/json.hpp>
 
 #include "envelope/Envelope.h"
-#include "tools/envhost/Curve.h"
-#include "tools/envhost/FloatText.h"
+#include "tools/envhost/EnvelopeInspection.h"
 #include "tools/envhost/ProjectCommands.h"
 #include "tools/envhost/ProjectIO.h"
 
 namespace envhost {
 namespace {
 
-using envelope_blocks::ComponentOffset;
-using envelope_blocks::FrameOffset;
-using envelope_blocks::kFloatBlockSize;
-using envelope_blocks::kKeyRecordSize;
-using envelope_blocks::kTripleRecordSize;
-using envelope_blocks::TypeOffset;
-using envelope_blocks::ValueOffset;
-
-class Report {
-public:
-    explicit Report(std::ostream& stream) : out(stream) {}
-    void Problem(const std::string& text) {
-        out << "  problem: " << text << "\n";
-        ++problems;
-    }
-    void Note(const std::string& text) { out << "  " << text << "\n"; }
-    size_t Problems() const { return problems; }
-
-private:
-    std::ostream& out;
-    size_t problems = 0;
-};
-
 std::string Plural(size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-size_t KeysIn(const std::vector<uint8_t>& data) { return static_cast<size_t>(envelope_blocks::KeyCount(data.size())); }
-size_t TriplesIn(const std::vector<uint8_t>& data) {
-    return static_cast<size_t>(envelope_blocks::TripleCount(data.size()));
+std::string Json(const std::string& text) {
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-// The type that the loader gives a stored type code: a code that names no interpolator leaves
-// the key constant.
-uint8_t LoadedType(uint8_t code) { return code > kHermite ? kConstant : code; }
-
-// The keys' frames, values and type codes; answers the number of Hermite keys' triples the
-// loader will take, by the rule the save follows.
-size_t CheckKeys(const std::vector<uint8_t>& data, Report& report) {
-    const size_t n = KeysIn(data);
-    const std::string recordSize = std::to_string(kKeyRecordSize);
-    if (n == 0) {
-        report.Problem("ENV1 holds " + Plural(data.size(), "byte", "bytes") + ", fewer than the " + recordSize +
-                       " of one key: the loader empties the envelope");
-        return 0;
+const char* KindName(Finding::Kind kind) {
+    switch (kind) {
+        case Finding::Kind::kProblem: return "problem";
+        case Finding::Kind::kUnusual: return "unusual";
+        case Finding::Kind::kNote: break;
     }
-    if (data.size() % kKeyRecordSize != 0) {
-        report.Problem("ENV1 holds " + std::to_string(data.size()) + " bytes, not a multiple of " + recordSize +
-                       ": the loader reads " + Plural(n, "key", "keys") + " and ignores the last " +
-                       Plural(data.size() % kKeyRecordSize, "byte", "bytes"));
-    }
-    size_t triples = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const std::string key = "key " + std::to_string(i) + ": ";
-        const float frame = FloatAt(data, FrameOffset(n, i));
-        const float value = FloatAt(data, ValueOffset(n, i));
-        const uint8_t type = data[TypeOffset(n, i)];
-        if (std::isnan(frame)) {
-            report.Problem(key + "frame is not a number [" + FloatBits(frame) +
-                           "]: the loader keeps it; lookups and evaluation around it go wrong");
-        } else if (std::isinf(frame)) {
-            report.Problem(key + "frame is " + FormatFloat(frame) +
-                           ": the loader keeps it; the segments next to it have no finite length");
-        } else if (i > 0 && !std::isnan(FloatAt(data, FrameOffset(n, i - 1)))) {
-            const float before = FloatAt(data, FrameOffset(n, i - 1));
-            if (frame < before) {
-                report.Problem(key + "frame " + FormatFloat(frame) + " is below key " + std::to_string(i - 1) +
-                               "'s frame " + FormatFloat(before) +
-                               ": the loader does not sort; lookups and evaluation assume ascending frames");
-            } else if (frame == before) {
-                report.Problem(key + "frame " + FormatFloat(frame) + " repeats key " + std::to_string(i - 1) +
-                               "'s: the loader keeps both; the segment between them has zero length");
-            }
-        }
-        if (!std::isfinite(value)) {
-            report.Problem(key + "value is " + FormatFloat(value) + " [" + FloatBits(value) +
-                           "]: the loader keeps it; the curve near the key is not a number");
-        }
-        if (type > kHermite) {
-            report.Problem(key + "type code " + std::to_string(type) +
-                           " names no interpolator: the loader leaves the key constant");
-        }
-        const bool last = i + 1 == n;
-        const bool nextIsHermite = !last && LoadedType(data[TypeOffset(n, i + 1)]) == kHermite;
-        triples += envelope_blocks::TriplesStoredBy(LoadedType(type) == kHermite, last, nextIsHermite);
-    }
-    return triples;
+    return "note";
 }
 
-void CheckTriples(const std::vector<uint8_t>& data, size_t wanted, Report& report) {
-    const size_t m = TriplesIn(data);
-    if (data.size() % kTripleRecordSize != 0) {
-        report.Problem("TCBS holds " + std::to_string(data.size()) + " bytes, not a multiple of " +
-                       std::to_string(kTripleRecordSize) + ": the loader reads " + Plural(m, "triple", "triples") +
-                       " and ignores the last " + Plural(data.size() % kTripleRecordSize, "byte", "bytes"));
-    }
-    if (m < wanted) {
-        report.Problem("TCBS holds " + Plural(m, "triple", "triples") + ", the Hermite keys take " +
-                       std::to_string(wanted) + ": the loader fills the first " + std::to_string(m) +
-                       " and leaves the rest zero");
-    } else if (m > wanted) {
-        report.Problem("TCBS holds " + Plural(m, "triple", "triples") + ", the Hermite keys take " +
-                       std::to_string(wanted) + ": the loader ignores the last " + std::to_string(m - wanted));
-    }
-    for (size_t t = 0; t < m; ++t) {
-        for (size_t c = 0; c < 3; ++c) {
-            const float component = FloatAt(data, ComponentOffset(m, t, c));
-            if (!std::isfinite(component)) {
-                static const char* const names[] = {"tension", "bias", "continuity"};
-                report.Problem("triple " + std::to_string(t) + ": " + names[c] + " is " + FormatFloat(component) +
-                               ": the loader keeps it; the tangents it feeds are not numbers");
-            }
-        }
-    }
-}
+// Writes each finding as it comes, and counts them.
+class CheckWriter {
+public:
+    CheckWriter(std::ostream& stream, bool asJson) : out(stream), json(asJson) {}
 
-void CheckTimerName(const TovFileBlock* block, Report& report) {
-    if (block == nullptr) {
-        report.Note("no NAME block: the envelope keeps the timer it has (it was saved without a named timer)");
-        return;
-    }
-    const std::vector<uint8_t>& data = block->data;
-    if (data.empty()) {
-        report.Problem("NAME is empty: the loader leaves the timer binding as it was");
-        return;
-    }
-    const auto zero = std::find(data.begin(), data.end(), uint8_t{0});
-    if (zero == data.begin()) {
-        report.Problem("NAME holds an empty name: the loader asks the timer service for it and gets no timer");
-    } else if (zero == data.end()) {
-        report.Problem("NAME has no zero byte: the loader takes all " + std::to_string(data.size()) +
-                       " bytes as the name");
-    } else if (zero + 1 != data.end()) {
-        report.Problem("NAME has " + Plural(static_cast<size_t>(data.end() - zero - 1), "byte", "bytes") +
-                       " after its zero byte: the loader ignores them");
-    }
-}
-
-void CheckEnvelope(const ProjectChannelRecord& record, Report& report) {
-    std::map<std::string, size_t> counts;
-    for (const TovFileBlock& block : record.blocks) ++counts[block.tag];
-    for (const char* tag : {kKeysTag, kTriplesTag, kFloatTag, kTimerTag, kInsertTypeTag}) {
-        if (counts[tag] > 1)
-            report.Problem(std::to_string(counts[tag]) + " blocks " + tag + ": the loader reads the first");
-    }
-    const TovFileBlock* keys = FindBlock(record, kKeysTag);
-    const TovFileBlock* triples = FindBlock(record, kTriplesTag);
-    const TovFileBlock* value = FindBlock(record, kFloatTag);
-    const TovFileBlock* timer = FindBlock(record, kTimerTag);
-    if (keys == nullptr) {
-        if (triples != nullptr || value != nullptr || timer != nullptr) {
-            report.Problem(
-                "no ENV1 block, but other envelope blocks: the loader reads none of them and keeps the keys the "
-                "envelope has (a new envelope stays empty)");
+    void Begin(const std::string& name, size_t recordCount) {
+        if (json) {
+            out << "{\n  \"file\": " << Json(name) << ",\n  \"records\": [";
         } else {
-            report.Note("no keys (an envelope without keys saves no blocks of its own)");
-        }
-        return;
-    }
-    report.Note("ENV1: " + Plural(KeysIn(keys->data), "key", "keys"));
-    const size_t wanted = CheckKeys(keys->data, report);
-    if (triples == nullptr) {
-        report.Problem(
-            "no TCBS block: LoadChannel answers false; the keys are rebuilt with zero TCB components, and TCCF "
-            "and NAME are not read");
-        return;
-    }
-    report.Note("TCBS: " + Plural(TriplesIn(triples->data), "triple", "triples") + ", the Hermite keys take " +
-                std::to_string(wanted));
-    CheckTriples(triples->data, wanted, report);
-    if (value == nullptr) {
-        report.Problem("no TCCF block: the loader leaves the envelope's float as it was");
-    } else if (value->data.size() != kFloatBlockSize) {
-        report.Problem("TCCF holds " + Plural(value->data.size(), "byte", "bytes") + ", not " +
-                       std::to_string(kFloatBlockSize) + ": the loader ignores it");
-    } else if (!std::isfinite(FloatAt(value->data, 0))) {
-        report.Problem("TCCF holds " + FormatFloat(FloatAt(value->data, 0)) +
-                       ": the envelope answers it while it has no keys");
-    }
-    CheckTimerName(timer, report);
-    if (const TovFileBlock* insert = FindBlock(record, kInsertTypeTag)) {
-        if (insert->data.size() != 1 || insert->data[0] > kHermite) {
-            report.Problem("ITYP is not one byte of a type code: envhost ignores it and keeps the insert type hermite");
+            out << "project file '" << name << "': " << Plural(recordCount, "record", "records") << "\n";
         }
     }
-}
-
-bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-const char* const kLoadsOtherwise = ": the module loads otherwise than this check describes";
-
-// The key count, the frames and values bit for bit and the types; false after reporting the
-// first difference.
-bool KeysLoadAsDescribed(const std::vector<uint8_t>& data, Kel_EnvelopeChannel& loaded, Report& report) {
-    const size_t n = KeysIn(data);
-    const auto count = static_cast<size_t>(loaded.GetKeyCount());
-    if (count != n) {
-        report.Problem("the loader made " + Plural(count, "key", "keys") + " of ENV1's " + std::to_string(n) +
-                       kLoadsOtherwise);
-        return false;
-    }
-    for (size_t i = 0; i < n; ++i) {
-        const int index = static_cast<int>(i);
-        const float frame = loaded.GetKeyFrame(index);
-        const float value = loaded.GetKeyValue(index);
-        if (!SameBits(frame, FloatAt(data, FrameOffset(n, i))) || !SameBits(value, FloatAt(data, ValueOffset(n, i))) ||
-            loaded.GetKeyType(index) != LoadedType(data[TypeOffset(n, i)])) {
-            report.Problem("key " + std::to_string(i) + ": the loader made frame " + FormatFloat(frame) + ", value " +
-                           FormatFloat(value) + ", type " + TypeName(loaded.GetKeyType(index)) + kLoadsOtherwise);
-            return false;
+    void Skipped(size_t r, const GUID& type) {
+        if (json) {
+            Separate();
+            out << "{\"record\": " << r << ", \"type\": \"" << FormatGuid(type) << "\", \"envelope\": false}";
+        } else {
+            out << "record " << r << ": type " << FormatGuid(type) << ", not an envelope: not checked\n";
         }
     }
-    return true;
-}
-
-// The stored triple that each Hermite key's own parameters come from, by the layout's rule.
-void TriplesLoadAsDescribed(const std::vector<uint8_t>& data, Kel_EnvelopeChannel& loaded, Report& report) {
-    const size_t m = TriplesIn(data);
-    const int n = loaded.GetKeyCount();
-    size_t t = 0;
-    for (int i = 0; i < n; ++i) {
-        if (loaded.GetKeyType(i) != kHermite) continue;
-        for (uint8_t c = 0; c < 3 && t < m; ++c) {
-            if (!SameBits(loaded.GetKeyParameter(i, c), FloatAt(data, ComponentOffset(m, t, c)))) {
-                report.Problem("key " + std::to_string(i) + ": the loader did not give it stored triple " +
-                               std::to_string(t) + kLoadsOtherwise);
-                return;
-            }
+    void EnvelopeStart(size_t r, const GUID& type, size_t blocks) {
+        if (json) {
+            Separate();
+            out << "{\"record\": " << r << ", \"type\": \"" << FormatGuid(type) << "\", \"envelope\": true, "
+                << "\"blocks\": " << blocks << ", \"findings\": [";
+            findingsInRecord = 0;
+        } else {
+            out << "record " << r << ": envelope, " << Plural(blocks, "block", "blocks") << "\n";
         }
-        t += envelope_blocks::TriplesStoredBy(true, i + 1 == n, loaded.GetKeyType(i + 1) == kHermite);
     }
-}
+    void Add(const Finding& finding) {
+        if (finding.kind == Finding::Kind::kProblem) ++problems;
+        if (finding.kind == Finding::Kind::kUnusual) ++unusual;
+        if (!json) {
+            out << "  " << (finding.kind == Finding::Kind::kNote ? "" : std::string(KindName(finding.kind)) + ": ")
+                << finding.text << "\n";
+            return;
+        }
+        out << (findingsInRecord++ == 0 ? "\n" : ",\n") << "      {\"kind\": \"" << KindName(finding.kind) << "\"";
+        if (!finding.block.empty()) out << ", \"block\": " << Json(finding.block);
+        if (finding.key) out << ", \"key\": " << *finding.key;
+        if (finding.triple) out << ", \"triple\": " << *finding.triple;
+        out << ", \"text\": " << Json(finding.text) << "}";
+    }
+    // The scratch load's answer: a note in the text, a member of the record in JSON, after
+    // the findings that the comparison with it adds.
+    void Load(bool answer, size_t keys) {
+        loadAnswer = answer;
+        loadKeys = keys;
+        if (!json) {
+            Add({Finding::Kind::kNote, "", std::nullopt, std::nullopt,
+                 std::string("load: LoadChannel answers ") + (answer ? "true" : "false") + ", the envelope holds " +
+                     Plural(keys, "key", "keys")});
+        }
+    }
+    void EnvelopeEnd() {
+        if (!json) return;
+        out << (findingsInRecord == 0 ? "]" : "\n    ]")
+            << ", \"load\": {\"answer\": " << (loadAnswer ? "true" : "false") << ", \"keys\": " << loadKeys << "}}";
+    }
+    void End() {
+        if (json) {
+            out << (recordsWritten == 0 ? "]" : "\n  ]") << ",\n  \"problems\": " << problems
+                << ",\n  \"unusual\": " << unusual << "\n}\n";
+            return;
+        }
+        out << (problems == 0 ? std::string("no damage found") : Plural(problems, "problem", "problems") + " found")
+            << "\n";
+        if (unusual > 0)
+            out << Plural(unusual, "unusual finding", "unusual findings") << ": sound, but likely not meant\n";
+    }
+    size_t Problems() const { return problems; }
 
-// What this check describes against what the module's loader made of the blocks. They differ
-// only for a module that loads otherwise than the layout and the rules described here.
-void CompareWithLoad(const ProjectChannelRecord& record, Kel_EnvelopeChannel& loaded, Report& report) {
-    const TovFileBlock* keys = FindBlock(record, kKeysTag);
-    if (keys == nullptr || !KeysLoadAsDescribed(keys->data, loaded, report)) return;
-    if (const TovFileBlock* triples = FindBlock(record, kTriplesTag))
-        TriplesLoadAsDescribed(triples->data, loaded, report);
-}
+private:
+    void Separate() { out << (recordsWritten++ == 0 ? "\n    " : ",\n    "); }
+
+    std::ostream& out;
+    bool json;
+    size_t recordsWritten = 0;
+    size_t findingsInRecord = 0;
+    size_t problems = 0;
+    size_t unusual = 0;
+    bool loadAnswer = false;
+    size_t loadKeys = 0;
+};
 
 }  // namespace
 
-size_t CheckProject(const ProjectFile& project, const std::string& name, const ModuleRegistry& modules,
+size_t CheckProject(ProjectFile& project, const std::string& name, const ModuleRegistry& modules, ReportFormat format,
                     std::ostream& out) {
-    const auto& records = project.Records();
+    auto& records = project.Records();
     const GUID envelopeType = modules.EnvelopeModule().record.typeGuid;
-    out << "project file '" << name << "': " << Plural(records.size(), "record", "records") << "\n";
-    size_t problems = 0;
-    for (size_t r = 0; r < records.size(); ++r) {
-        const ProjectChannelRecord& record = records[r];
+    CheckWriter writer(out, format == ReportFormat::kJson);
+    const FindingSink sink = [&](const Finding& finding) { writer.Add(finding); };
+    writer.Begin(name, records.size());
+    for (size_t r = 0; r < records.size() && out; ++r) {
+        ProjectChannelRecord& record = records[r];
         if (record.typeGuid != envelopeType) {
-            out << "record " << r << ": type " << FormatGuid(record.typeGuid) << ", not an envelope: not checked\n";
+            writer.Skipped(r, record.typeGuid);
             continue;
         }
-        out << "record " << r << ": envelope, " << Plural(record.blocks.size(), "block", "blocks") << "\n";
-        Report report(out);
-        CheckEnvelope(record, report);
-        // What the module's loader makes of it, in a scratch envelope.
-        LoadedEnvelope loaded = LoadEnvelopeRecord(project, r, modules);
-        report.Note(std::string("load: LoadChannel answers ") + (loaded.loaded ? "true" : "false") +
-                    ", the envelope holds " +
-                    Plural(static_cast<size_t>(loaded.envelope->GetKeyCount()), "key", "keys"));
-        CompareWithLoad(record, *loaded.envelope, report);
-        problems += report.Problems();
+        writer.EnvelopeStart(r, record.typeGuid, record.blocks.size());
+        InspectBlocks(record.blocks, sink);
+        // What the module's loader makes of it, in a scratch envelope; the record is done with.
+        LoadedEnvelope loaded = LoadEnvelope(std::move(record.blocks), modules);
+        writer.Load(loaded.loaded, static_cast<size_t>(loaded.envelope->GetKeyCount()));
+        if (!loaded.loaded && !LoadAnswersFalse(loaded.Blocks())) {
+            writer.Add({Finding::Kind::kProblem, "", std::nullopt, std::nullopt, kFalseWithoutReason});
+        } else {
+            CompareWithLoad(loaded.Blocks(), *loaded.envelope, sink);
+        }
+        writer.EnvelopeEnd();
     }
-    out << (problems == 0 ? std::string("no damage found") : Plural(problems, "problem", "problems") + " found")
-        << "\n";
-    return problems;
+    writer.End();
+    return writer.Problems();
 }
 
 }  // namespace envhost

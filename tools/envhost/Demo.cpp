@@ -14,10 +14,10 @@
 #include "tools/envhost/CurveFile.h"
 #include "tools/envhost/CurveSampling.h"
 #include "tools/envhost/FloatText.h"
+#include "tools/envhost/OutputFile.h"
 #include "tools/envhost/ProjectCommands.h"
 #include "tools/envhost/ProjectIO.h"
 #include "tools/envhost/SvgPlot.h"
-#include "tools/envhost/TextFile.h"
 #include "tools/envhost/ToolError.h"
 
 namespace envhost {
@@ -114,9 +114,9 @@ void PrintValues(Kel_EnvelopeChannel& envelope, const std::vector<float>& times,
 void WritePlot(Kel_EnvelopeChannel& envelope, const std::vector<float>& times, const std::string& folder,
                std::ostream& out) {
     const std::string plotPath = folder + "/demo-plot.svg";
-    const PlotData plot = PlotEnvelope(envelope, "Envelope demo curve", times.front(), times.back(), 800);
-    WriteTextFile(plotPath, RenderSvg(plot));
-    out << "wrote " << plotPath << " (" << plot.samples.size() << " samples, " << plot.keys.size()
+    const PlotData plot{"Envelope demo curve", {PlotEnvelope(envelope, "", times.front(), times.back(), 800)}};
+    WriteOutput(plotPath, [&](std::ostream& svg) { RenderSvg(plot, {}, svg); });
+    out << "wrote " << plotPath << " (" << plot.curves[0].samples.size() << " samples, " << plot.curves[0].keys.size()
         << " keys marked by type)\n";
 }
 
@@ -143,7 +143,7 @@ Copies SaveLoadAndCopy(const Curve& curve, const std::string& folder, const Modu
     Copies copies{std::move(loaded.envelope), modules.CreateEnvelope()};
     copies.copy->DeepCopy(copies.loaded.get());
     const std::string curvePath = folder + "/loaded-curve.json";
-    WriteTextFile(curvePath, FormatCurve(ReadEnvelope(*copies.loaded, host.Timers())));
+    WriteOutput(curvePath, FormatCurve(ReadEnvelope(*copies.loaded, host.Timers())));
     out << "wrote " << curvePath << " (the loaded envelope as a curve file, as 'envhost show' prints it)\n";
     return copies;
 }

@@ -12,16 +12,26 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;  // the work could not be done (no module, a failed write)
 inline constexpr int kExitInput = 2;    // bad usage or bad input (a malformed file, a bad number)
 
-// Bad usage or input: exit code 2.
+// Bad usage or input: exit code 2. The hint, when there is one, says how to put it right.
 class InputError : public std::runtime_error {
 public:
-    explicit InputError(const std::string& message) : std::runtime_error(message) {}
+    explicit InputError(const std::string& message, const std::string& fix = {})
+        : std::runtime_error(message), hint(fix) {}
+    const char* Hint() const noexcept { return hint.what(); }
+
+private:
+    std::runtime_error hint;  // held as the message is, so that copying the error cannot throw
 };
 
-// The work failed: exit code 1.
+// The work failed: exit code 1. The hint, when there is one, says what to do about it.
 class Failure : public std::runtime_error {
 public:
-    explicit Failure(const std::string& message) : std::runtime_error(message) {}
+    explicit Failure(const std::string& message, const std::string& fix = {})
+        : std::runtime_error(message), hint(fix) {}
+    const char* Hint() const noexcept { return hint.what(); }
+
+private:
+    std::runtime_error hint;
 };
 
 }  // namespace envhost

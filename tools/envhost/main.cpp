@@ -11,19 +11,27 @@
 
 #include <CLI/CLI.hpp>
 
+#include "host/AtomicFile.h"
+#include "tools/envhost/CommandLine.h"
 #include "tools/envhost/CurveEnvelope.h"
 #include "tools/envhost/CurveFile.h"
 #include "tools/envhost/CurveSampling.h"
 #include "tools/envhost/Demo.h"
+#include "tools/envhost/EnvelopeSource.h"
+#include "tools/envhost/ErrorReport.h"
 #include "tools/envhost/Explain.h"
 #include "tools/envhost/FloatText.h"
+#include "tools/envhost/MessageText.h"
 #include "tools/envhost/ModuleRegistry.h"
+#include "tools/envhost/OutputFile.h"
 #include "tools/envhost/ProjectCommands.h"
 #include "tools/envhost/ProjectIO.h"
+#include "tools/envhost/ProjectInput.h"
+#include "tools/envhost/StandardOutput.h"
 #include "tools/envhost/SvgPlot.h"
-#include "tools/envhost/TextFile.h"
 #include "tools/envhost/ToolError.h"
 #include "tools/envhost/ToolHost.h"
+#include "tools/envhost/interchange/InterchangeCommands.h"
 
 namespace envhost {
 namespace {
@@ -36,14 +44,15 @@ struct Options {
     std::vector<std::string> times;
     bool explain = false;
     bool noHeader = false;
-    double from = 0.0, to = 0.0, step = 1.0;
-    std::optional<double> plotFrom, plotTo;
+    std::optional<double> from, to;  // sample: default the keys' range; plot: that and 5 % more
+    double step = 1.0;
     int samples = 800;
     int width = 800, height = 480;
     std::string title;
     std::string output;
     std::string project;
     std::optional<size_t> record;
+    bool json = false;
     std::optional<std::string> demoCurve;
     std::string demoFolder = "envhost-demo";
 };
@@ -88,144 +97,198 @@ std::vector<float> ParseTimes(const std::vector<std::string>& texts) {
     std::vector<float> times;
     for (const std::string& text : texts) {
         const auto time = ParseFloat(text);
-        if (!time) throw InputError("'" + text + "' is not a time (a float)");
+        if (!time) throw InputError("'" + Printable(text) + "' is not a time: it " + ParseFloatProblem(text));
         times.push_back(*time);
     }
     return times;
 }
 
-void PrintCsv(Kel_EnvelopeChannel& envelope, const std::vector<float>& times, bool header) {
+// The CSV of the envelope's value at `count` times, each made by `timeAt` when its row is
+// written.
+template <typename TimeAt>
+void WriteCsv(Kel_EnvelopeChannel& envelope, size_t count, TimeAt timeAt, bool header, std::ostream& out) {
     TimeSource source(envelope);
-    std::string out;
-    if (header) out += "time,value\n";
-    for (float t : times) out += FormatFloat(t) + "," + FormatFloat(source.ValueAt(t)) + "\n";
-    std::cout << out;
+    if (header) out << "time,value\n";
+    for (size_t i = 0; i < count; ++i) {
+        const float t = timeAt(i);
+        out << FormatFloat(t) << ',' << FormatFloat(source.ValueAt(t)) << '\n';
+    }
+}
+
+// The lowest and highest finite frame of the envelope's keys, or nothing without keys.
+std::optional<std::pair<float, float>> KeyRange(Kel_EnvelopeChannel& envelope) {
+    std::optional<std::pair<float, float>> range;
+    for (float frame : KeyFrames(envelope)) {
+        if (!std::isfinite(frame)) continue;
+        if (!range) range.emplace(frame, frame);
+        range->first = std::min(range->first, frame);
+        range->second = std::max(range->second, frame);
+    }
+    return range;
 }
 
 int ListModules(Session& session) {
     ModuleRegistry& modules = session.Modules(true);
-    std::cout << "modules in " << modules.Folder() << ":\n";
+    std::ostream& out = StandardOutput();
+    out << "modules in " << modules.Folder() << ":\n";
     for (const ModuleInfo& module : modules.Modules()) {
-        std::cout << "  " << module.file << ": registered, type " << FormatGuid(module.record.typeGuid) << "\n";
+        out << "  " << module.file << ": registered, type " << FormatGuid(module.record.typeGuid) << "\n";
         std::string record = DescribeRecord(module.record);
         for (size_t start = 0; start < record.size();) {
             const size_t end = record.find('\n', start);
-            std::cout << "      " << record.substr(start, end - start) << "\n";
+            out << "      " << record.substr(start, end - start) << "\n";
             start = end + 1;
         }
     }
-    for (const SkippedFile& file : modules.Skipped())
-        std::cout << "  " << file.file << ": skipped: " << file.reason << "\n";
+    for (const SkippedFile& file : modules.Skipped()) out << "  " << file.file << ": skipped: " << file.reason << "\n";
     if (modules.Modules().empty()) throw Failure("no envelope module in '" + modules.Folder() + "'");
     return kExitOk;
 }
 
 int Eval(Session& session, const Options& options) {
-    const Curve curve = ReadCurveFile(options.curve);
     const std::vector<float> times = ParseTimes(options.times);
-    EnvelopePtr envelope = session.Modules().CreateEnvelope();
-    BuildEnvelope(curve, *envelope, session.Host().Timers());
+    const SourceEnvelope source = OpenEnvelope(options.curve, options.record, session.Modules(), session.Host());
     if (options.explain) {
-        Explain(*envelope, times, std::cout);
+        Explain(*source.envelope, times, StandardOutput());
     } else {
-        PrintCsv(*envelope, times, !options.noHeader);
+        WriteCsv(
+            *source.envelope, times.size(), [&](size_t i) { return times[i]; }, !options.noHeader, StandardOutput());
     }
     return kExitOk;
 }
 
 int Sample(Session& session, const Options& options) {
-    const std::vector<float> times = SampleTimes(options.from, options.to, options.step);
-    const Curve curve = ReadCurveFile(options.curve);
-    EnvelopePtr envelope = session.Modules().CreateEnvelope();
-    BuildEnvelope(curve, *envelope, session.Host().Timers());
-    PrintCsv(*envelope, times, !options.noHeader);
+    const SourceEnvelope source = OpenEnvelope(options.curve, options.record, session.Modules(), session.Host());
+    const auto keys = KeyRange(*source.envelope);
+    if (!keys && (!options.from || !options.to)) {
+        throw InputError("'" + Printable(source.name) +
+                         "' has no keys, so there is no range to sample by default: give --from and --to");
+    }
+    const SampleSteps steps(options.from.value_or(keys ? keys->first : 0.0f),
+                            options.to.value_or(keys ? keys->second : 0.0f), options.step);
+    WriteOutput(options.output, [&](std::ostream& out) {
+        WriteCsv(
+            *source.envelope, steps.Count(), [&](size_t i) { return steps.At(i); }, !options.noHeader, out);
+    });
     return kExitOk;
 }
 
+// The default title: the one curve's name, or the names of several.
+std::string DefaultTitle(const std::vector<SourceEnvelope>& sources) {
+    constexpr size_t kNamed = 3;
+    std::string title;
+    for (size_t i = 0; i < sources.size() && i < kNamed; ++i) title += (i == 0 ? "" : ", ") + sources[i].name;
+    if (sources.size() > kNamed) title += " and " + std::to_string(sources.size() - kNamed) + " more";
+    return title;
+}
+
 int Plot(Session& session, const Options& options) {
-    const Curve curve = ReadCurveFile(options.curve);
     if (options.samples < 2 || options.samples > 1000000) throw InputError("--samples must be from 2 to 1000000");
     if (options.width < 200 || options.height < 150 || options.width > 20000 || options.height > 20000) {
         throw InputError("--width and --height must be from 200 by 150 to 20000 by 20000");
     }
-    EnvelopePtr envelope = session.Modules().CreateEnvelope();
-    BuildEnvelope(curve, *envelope, session.Host().Timers());
-    const double first = curve.keys.empty() ? 0.0 : curve.keys.front().frame;
-    const double last = curve.keys.empty() ? 1.0 : curve.keys.back().frame;
+    const std::vector<SourceEnvelope> sources =
+        OpenEnvelopes(options.curves, options.record, session.Modules(), session.Host(), std::cerr);
+    std::optional<std::pair<float, float>> keys;
+    for (const SourceEnvelope& source : sources) {
+        if (const auto range = KeyRange(*source.envelope)) {
+            if (!keys) keys = range;
+            keys->first = std::min(keys->first, range->first);
+            keys->second = std::max(keys->second, range->second);
+        }
+    }
+    const double first = keys ? keys->first : 0.0;
+    const double last = keys ? keys->second : 1.0;
     const double margin = last > first ? (last - first) * 0.05 : 1.0;
     // The range stays within the floats that the times are.
     const double limit = std::numeric_limits<float>::max();
-    const double from = options.plotFrom.value_or(std::max(first - margin, -limit));
-    const double to = options.plotTo.value_or(std::min(last + margin, limit));
+    const double from = options.from.value_or(std::max(first - margin, -limit));
+    const double to = options.to.value_or(std::min(last + margin, limit));
     if (!(std::fabs(from) <= limit) || !(std::fabs(to) <= limit) || !(from < to)) {
         throw InputError("--from must be below --to, both within the range of a float");
     }
 
-    const PlotData plot =
-        PlotEnvelope(*envelope, options.title.empty() ? options.curve : options.title, static_cast<float>(from),
-                     static_cast<float>(to), static_cast<size_t>(options.samples));
-    WriteTextFile(options.output, RenderSvg(plot, {options.width, options.height}));
+    PlotData plot;
+    plot.title = options.title.empty() ? DefaultTitle(sources) : options.title;
+    for (const SourceEnvelope& source : sources) {
+        plot.curves.push_back(PlotEnvelope(*source.envelope, source.name, static_cast<float>(from),
+                                           static_cast<float>(to), static_cast<size_t>(options.samples)));
+    }
+    WriteOutput(options.output, [&](std::ostream& out) { RenderSvg(plot, {options.width, options.height}, out); });
     return kExitOk;
 }
 
 int Save(Session& session, const Options& options) {
+    if (options.output == kStandardStream && StandardOutputIsTerminal()) {
+        throw InputError(
+            "a project file is binary and standard output is a terminal: redirect it (> FILE) or give -o "
+            "FILE");
+    }
     std::vector<Curve> curves;
-    for (const std::string& path : options.curves) curves.push_back(ReadCurveFile(path));
-    SaveProject(curves, options.output, session.Modules(), session.Host());
+    for (const std::string& path : options.curves) {
+        curves.push_back(ReadCurveFile(path));
+        const Curve& curve = curves.back();
+        if (curve.timer && curve.keys.empty()) {
+            std::cerr << "envhost: warning: " << Printable(InputName(path)) << ": the timer \""
+                      << Printable(*curve.timer)
+                      << "\" is not saved: an envelope without keys saves none of its blocks, so it loads back "
+                         "without a timer\n";
+        }
+    }
+    if (options.output == kStandardStream) {
+        const std::vector<uint8_t> bytes = BuildProject(curves, session.Modules(), session.Host()).Serialize();
+        StandardOutput().write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    } else {
+        SaveProject(curves, options.output, session.Modules(), session.Host());
+    }
     return kExitOk;
 }
 
 int Show(Session& session, const Options& options) {
-    const ProjectFile project = ReadProject(options.project);
-    const std::vector<Curve> curves =
-        ShowProject(project, options.record, session.Modules(), session.Host(), std::cerr);
-    if (curves.empty()) throw InputError("'" + options.project + "' holds no envelope");
-    if (curves.size() == 1) {
-        std::cout << FormatCurve(curves.front());
-        return kExitOk;
-    }
-    // Several envelopes: a JSON array of curves.
-    std::string out = "[\n";
-    for (size_t i = 0; i < curves.size(); ++i) {
-        const std::string text = FormatCurve(curves[i]);
-        for (size_t start = 0; start < text.size();) {
-            const size_t end = text.find('\n', start);
-            out += "  " + text.substr(start, end - start);
-            start = end + 1;
-            out += start < text.size() ? "\n" : (i + 1 < curves.size() ? ",\n" : "\n");
-        }
-    }
-    std::cout << out << "]\n";
+    ProjectFile project = ReadProjectInput(options.project);
+    ShowProject(project, InputName(options.project), options.record, session.Modules(), session.Host(),
+                StandardOutput(), std::cerr);
     return kExitOk;
 }
 
 int Blocks(const Options& options) {
-    DumpBlocks(ReadProject(options.project), options.project, std::cout);
+    DumpBlocks(ReadProjectInput(options.project), InputName(options.project),
+               options.json ? ReportFormat::kJson : ReportFormat::kText, StandardOutput());
     return kExitOk;
 }
 
 int Check(Session& session, const Options& options) {
-    const ProjectFile project = ReadProject(options.project);
-    return CheckProject(project, options.project, session.Modules(), std::cout) == 0 ? kExitOk : kExitFailure;
+    ProjectFile project = ReadProjectInput(options.project);
+    const size_t problems = CheckProject(project, InputName(options.project), session.Modules(),
+                                         options.json ? ReportFormat::kJson : ReportFormat::kText, StandardOutput());
+    return problems == 0 ? kExitOk : kExitFailure;
 }
 
 int Demo(Session& session, const Options& options) {
     DemoOptions demo;
     demo.curvePath = options.demoCurve;
     demo.outputFolder = options.demoFolder;
-    return RunDemo(demo, session.Modules(), session.Host(), std::cout);
+    return RunDemo(demo, session.Modules(), session.Host(), StandardOutput());
+}
+
+// The --record option of a command that reads an envelope, or envelopes, from a project file.
+void AddRecordOption(CLI::App& command, Options& options, const std::string& description) {
+    command.add_option("--record", options.record, description)->type_name("N")->check(RecordNumber());
 }
 
 int Run(int argc, char** argv) {
     Options options;
     CLI::App app{
         "envhost: the stand-alone host of the envelope module. It loads the module from a folder and evaluates, "
-        "plots, saves and inspects curves. Without a command it runs the demo.",
+        "plots, saves and inspects curves. Files are replaced atomically; - stands for standard input or output. "
+        "'envhost demo' runs the guided tour.",
         "envhost"};
+    app.set_version_flag("--version", std::string("envhost ") + ENVHOST_VERSION, "Print the version and exit");
     app.add_option(
-        "--modules", options.modulesFolder,
-        "Folder to load modules from (default: $ENVHOST_MODULES, else the installed module folder, else the folder "
-        "of the envhost executable)");
+           "--modules", options.modulesFolder,
+           "Folder to load modules from (default: $ENVHOST_MODULES, else the installed module folder, else the folder "
+           "of the envhost executable)")
+        ->type_name("DIR");
     app.add_flag("-v,--verbose", options.verbose, "Also name the host's own libraries skipped in the module folder");
     // --modules and --verbose may also follow the command's name.
     app.fallthrough();
@@ -234,58 +297,105 @@ int Run(int argc, char** argv) {
         app.add_subcommand("modules", "List the shared libraries in the module folder and what became of each");
 
     CLI::App* eval = app.add_subcommand("eval", "Evaluate a curve at times (CSV of time and value)");
-    eval->add_option("CURVE", options.curve, "Curve file (JSON; - for standard input)")->required();
-    eval->add_option("TIME", options.times, "Times to evaluate at")->required();
+    eval->add_option("CURVE", options.curve, "Curve file (JSON; - for standard input), or a project file with --record")
+        ->required()
+        ->type_name("FILE");
+    eval->add_option("TIME", options.times, "Times to evaluate at (negative ones too: -5, -inf)")
+        ->required()
+        ->type_name("TIME");
     eval->add_flag("--explain", options.explain, "Tell for each time which case and segment answered, and how");
     eval->add_flag("--no-header", options.noHeader, "Leave out the CSV header line");
+    AddRecordOption(*eval, options, "Evaluate record N of the project file CURVE (0-based, as 'blocks' numbers them)");
 
     CLI::App* sample = app.add_subcommand("sample", "Sample a curve at evenly spaced times (CSV of time and value)");
-    sample->add_option("CURVE", options.curve, "Curve file (JSON; - for standard input)")->required();
-    sample->add_option("--from", options.from, "First time")->required();
-    sample->add_option("--to", options.to, "Last time")->required();
-    sample->add_option("--step", options.step, "Step between times")->required();
+    sample
+        ->add_option("CURVE", options.curve, "Curve file (JSON; - for standard input), or a project file with --record")
+        ->required()
+        ->type_name("FILE");
+    sample->add_option("--from", options.from, "First time (default: the first key's frame)")->type_name("NUMBER");
+    sample->add_option("--to", options.to, "Last time (default: the last key's frame)")->type_name("NUMBER");
+    sample->add_option("--step", options.step, "Step between times")->required()->type_name("NUMBER");
     sample->add_flag("--no-header", options.noHeader, "Leave out the CSV header line");
+    options.output = kStandardStream;
+    sample->add_option("-o,--output", options.output, "CSV file to write (default -, standard output)")
+        ->type_name("FILE");
+    AddRecordOption(*sample, options, "Sample record N of the project file CURVE (0-based, as 'blocks' numbers them)");
 
-    CLI::App* plot = app.add_subcommand("plot", "Plot a curve as SVG: the curve, its keys by type, labelled axes");
-    plot->add_option("CURVE", options.curve, "Curve file (JSON; - for standard input)")->required();
-    plot->add_option("-o,--output", options.output, "SVG file to write")->required();
-    plot->add_option("--from", options.plotFrom, "First time (default: a little before the first key)");
-    plot->add_option("--to", options.plotTo, "Last time (default: a little after the last key)");
-    plot->add_option("--samples", options.samples, "Evenly spaced samples, besides the keys' frames (default 800)");
-    plot->add_option("--width", options.width, "Width in pixels (default 800)");
-    plot->add_option("--height", options.height, "Height in pixels (default 480)");
-    plot->add_option("--title", options.title, "Title (default: the curve file's name)");
+    CLI::App* plot =
+        app.add_subcommand("plot", "Plot curves as SVG: each curve, its keys by type, labelled axes and a legend");
+    plot->add_option("CURVE", options.curves,
+                     "Curve files (JSON; - for standard input) and project files (every envelope in them)")
+        ->required()
+        ->type_name("FILE");
+    plot->add_option("-o,--output", options.output, "SVG file to write (- for standard output)")
+        ->required()
+        ->type_name("FILE");
+    plot->add_option("--from", options.from, "First time (default: a little before the first key)")
+        ->type_name("NUMBER");
+    plot->add_option("--to", options.to, "Last time (default: a little after the last key)")->type_name("NUMBER");
+    plot->add_option("--samples", options.samples, "Evenly spaced samples, besides the keys' frames (default 800)")
+        ->type_name("COUNT");
+    plot->add_option("--width", options.width, "Width in pixels (default 800)")->type_name("COUNT");
+    plot->add_option("--height", options.height, "Height in pixels (default 480)")->type_name("COUNT");
+    plot->add_option("--title", options.title, "Title (default: the curve's name or file name)");
+    AddRecordOption(*plot, options, "Plot only record N of each file, read as project files");
 
     CLI::App* save =
         app.add_subcommand("save", "Save curves into a project file, one envelope each (replaced atomically)");
-    save->add_option("CURVE", options.curves, "Curve files (JSON)")->required();
-    save->add_option("-o,--output", options.output, "Project file to write")->required();
+    save->add_option("CURVE", options.curves, "Curve files (JSON; - for standard input)")
+        ->required()
+        ->type_name("FILE");
+    save->add_option("-o,--output", options.output, "Project file to write (- for standard output)")
+        ->required()
+        ->type_name("FILE");
 
-    CLI::App* show = app.add_subcommand("show", "Print the envelopes of a project file as curve JSON");
-    show->add_option("PROJECT", options.project, "Project file")->required();
-    show->add_option("--record", options.record, "Only this record (0-based)");
+    CLI::App* show =
+        app.add_subcommand("show", "Print the envelopes of a project file as curve JSON: an array of curves");
+    show->add_option("PROJECT", options.project, "Project file (- for standard input)")->required()->type_name("FILE");
+    AddRecordOption(*show, options, "Only this record, as one curve object (0-based, as 'blocks' numbers records)");
 
     CLI::App* blocks =
         app.add_subcommand("blocks", "List every record and block of a project file, the envelope's decoded");
-    blocks->add_option("PROJECT", options.project, "Project file")->required();
+    blocks->add_option("PROJECT", options.project, "Project file (- for standard input)")
+        ->required()
+        ->type_name("FILE");
+    blocks->add_flag("--json", options.json, "Write the report as JSON");
 
     CLI::App* check =
         app.add_subcommand("check",
                            "Report damage in a project's envelopes and what the loader does with it (exit 1 when "
                            "damage is found); changes nothing");
-    check->add_option("PROJECT", options.project, "Project file")->required();
+    check->add_option("PROJECT", options.project, "Project file (- for standard input)")->required()->type_name("FILE");
+    check->add_flag("--json", options.json, "Write the report as JSON");
 
     CLI::App* demo = app.add_subcommand("demo", "Run the demo on the bundled example curve");
-    demo->add_option("--curve", options.demoCurve, "Curve file to use instead of examples/demo-curve.json");
+    demo->add_option("--curve", options.demoCurve, "Curve file to use instead of examples/demo-curve.json")
+        ->type_name("FILE");
     demo->add_option("-o,--output", options.demoFolder,
-                     "Folder for the plot and the project file (default envhost-demo)");
+                     "Folder for the plot and the project file (default envhost-demo)")
+        ->type_name("DIR");
+
+    // export and import: curves to other tools' formats and back.
+    const InterchangeCommands interchange(app);
 
     app.require_subcommand(0, 1);
+    UnmarkValues(app);
     try {
-        app.parse(argc, argv);
+        app.parse(ArgumentsForParser(argc, argv));
+    } catch (const CLI::CallForHelp& help) {
+        return app.exit(help, StandardOutput(), std::cerr);
+    } catch (const CLI::CallForAllHelp& help) {
+        return app.exit(help, StandardOutput(), std::cerr);
+    } catch (const CLI::CallForVersion& version) {
+        return app.exit(version, StandardOutput(), std::cerr);
     } catch (const CLI::ParseError& error) {
-        const int code = app.exit(error);
-        return code == 0 ? kExitOk : kExitInput;
+        std::cerr << "envhost: error: " << ParseErrorMessage(app, error) << "\n";
+        return kExitInput;
+    }
+    // A bare `envhost` prints the help and changes nothing.
+    if (app.get_subcommands().empty()) {
+        StandardOutput() << app.help();
+        return kExitOk;
     }
 
     Session session(options);
@@ -297,20 +407,59 @@ int Run(int argc, char** argv) {
     if (*show) return Show(session, options);
     if (*blocks) return Blocks(options);
     if (*check) return Check(session, options);
-    return Demo(session, options);
+    if (*demo) return Demo(session, options);
+    if (interchange.Chosen()) return interchange.Run(session.Modules(), session.Host());
+    return kExitOk;
 }
 
 }  // namespace
 }  // namespace envhost
 
-int main(int argc, char** argv) {
+namespace {
+
+// What is left of standard output goes out before the message, and its own failure is
+// reported when there is nothing else to report; answers the exit code. It allocates nothing
+// of its own, so that running out of memory is reported too.
+int Finish(int code, const char* message, const char* hint) noexcept {
+    bool reported = false;
     try {
-        return envhost::Run(argc, argv);
+        envhost::FinishStandardOutput();
+    } catch (const envhost::Failure& error) {
+        if (*message == '\0') {
+            envhost::ReportError(std::cerr, error.what(), error.Hint());
+            reported = true;
+        }
+        if (code == envhost::kExitOk) code = envhost::kExitFailure;
+    } catch (...) {
+        if (code == envhost::kExitOk) code = envhost::kExitFailure;
+    }
+    if (!reported && *message != '\0') envhost::ReportError(std::cerr, message, hint);
+    return code;
+}
+
+int FinishOutOfMemory() noexcept {
+    Finish(envhost::kExitFailure, "", "");
+    envhost::ReportOutOfMemory(std::cerr);
+    return envhost::kExitFailure;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    envhost::StandardOutput();
+    RemoveTemporaryFilesOnSignals();
+    // No destructor on the way from a command to these handlers allocates.
+    try {
+        return Finish(envhost::Run(argc, argv), "", "");
+    } catch (const std::bad_alloc&) {
+        return FinishOutOfMemory();
+    } catch (const std::length_error&) {
+        return FinishOutOfMemory();
     } catch (const envhost::InputError& error) {
-        std::cerr << "envhost: error: " << error.what() << "\n";
-        return envhost::kExitInput;
+        return Finish(envhost::kExitInput, error.what(), error.Hint());
+    } catch (const envhost::Failure& error) {
+        return Finish(envhost::kExitFailure, error.what(), error.Hint());
     } catch (const std::exception& error) {
-        std::cerr << "envhost: error: " << error.what() << "\n";
-        return envhost::kExitFailure;
+        return Finish(envhost::kExitFailure, error.what(), "");
     }
 }

@@ -1,0 +1,17 @@
+// Base64 (RFC 4648, with padding), for the buffers that glTF embeds as data URIs.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace envhost {
+
+std::string Base64Encode(const std::vector<uint8_t>& bytes);
+
+// The bytes, or nothing for text that is not padded base64.
+std::optional<std::vector<uint8_t>> Base64Decode(std::string_view text);
+
+}  // namespace envhost
