@@ -82,9 +82,9 @@ private:
 };
 
 // Among more frames than the count takes, the segment of the last answer and the one after it
-// are tried first. Otherwise both searches
-// move without a branch: the count adds up the comparisons of the frames between the first and
-// the last; the bisection halves a length a fixed number of times, ceil(log2(count - 1)).
+// are tried first. Otherwise both searches move without a branch: the count adds up the
+// comparisons of the frames between the first and the last; the bisection (of at least 16
+// segments) halves a length a fixed number of times, ceil(log2(count - 1)).
 template <typename Near>
 [[gnu::always_inline]] inline int FrameCache::Find(float time, Near near) const {
     const float* f = frames + start;
