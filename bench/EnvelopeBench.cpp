@@ -6,8 +6,8 @@
 // run BenchReport prints the tables of ratios and goals.
 //
 // Before an evaluation is measured, 4,096 of its times are checked: the flat bounds must
-// answer bit for bit as CalculateFloat, the peer within 1e-5 (relative to the value's size
-// where that exceeds 1). A load is checked against the flat load in the same way.
+// answer bit for bit as CalculateFloat, the peer, which evaluates in single precision, within
+// 1e-5. A load is checked against the flat load in the same way.
 //
 // --envelope_smoke keeps the editing sizes small, for a check that everything runs.
 #include <benchmark/benchmark.h>
@@ -53,10 +53,7 @@ std::unique_ptr<Envelope> BuildInOrder(int n) {
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-bool Near(float peer, float envelope) {
-    const double scale = std::max(1.0, std::fabs(static_cast<double>(envelope)));
-    return std::fabs(static_cast<double>(peer) - envelope) <= kPeerTolerance * scale;
-}
+bool Near(float peer, float envelope) { return std::fabs(static_cast<double>(peer) - envelope) <= kPeerTolerance; }
 
 struct Fixture {
     std::unique_ptr<Kel_EnvelopeChannel> envelope;
