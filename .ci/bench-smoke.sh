@@ -9,7 +9,7 @@ preset=${1:-release}
 build=$root/build/$preset
 cmake --preset "$preset" >/dev/null || { echo "FAIL bench-smoke: configuring the $preset preset"; exit 1; }
 cmake --build --preset "$preset" -j "$(nproc)" --target envelope_bench bench_memory >/dev/null ||
-  { echo "FAIL bench-smoke: building the benchmarks of the $preset preset (ENVELOPE_BUILD_BENCH, libbenchmark-dev)"; exit 1; }
+  { echo "FAIL bench-smoke: building the benchmarks of the $preset preset (ENVELOPE_BUILD_BENCH, libbenchmark-dev, libopenscenegraph-dev)"; exit 1; }
 
 started=$(date +%s)
 log=$(mktemp)
@@ -18,12 +18,12 @@ if ! "$build/bin/envelope_bench" --envelope_smoke --benchmark_min_time=0.001 --b
   echo "FAIL bench-smoke: envelope_bench"
   exit 1
 fi
-if grep -q 'ERROR OCCURRED' "$log" || ! grep -q '^Ratios' "$log"; then
+if grep -q 'ERROR OCCURRED' "$log" || ! grep -q '^Goals' "$log"; then
   grep -B2 -A2 'ERROR OCCURRED' "$log"
-  echo "FAIL bench-smoke: a benchmark reported an error, or the ratio table is missing"
+  echo "FAIL bench-smoke: a benchmark reported an error, or the goals table is missing"
   exit 1
 fi
-echo "ok   envelope_bench: every benchmark ran, ratio table printed"
+echo "ok   envelope_bench: every benchmark ran, goals table printed"
 if ! "$build/bin/bench_memory" 100000; then
   echo "FAIL bench-smoke: bench_memory"
   exit 1

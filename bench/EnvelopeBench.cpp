@@ -1,15 +1,19 @@
-// Benchmarks of the envelope against the flat structure-of-arrays bound of FlatCurve.h, in one
-// binary and one run, so that the figures can be given as ratios: evaluation (CalculateFloat,
-// and GetFloat through a float channel on "Value") at random and at sequential times; building
-// and deleting keys; saving, loading (beside a memcpy of the same bytes) and copying. After the
-// run a table gives every ratio and the goal it is held against.
+// Benchmarks of the envelope beside the flat structure-of-arrays bound of FlatCurve.h and the
+// peer of PeerCurve.h, in one binary and one run, so that the figures can be given as ratios:
+// evaluation (CalculateFloat, and GetFloat through a float channel on "Value") at random and at
+// sequential times; building and deleting keys; saving (beside a memcpy of the same bytes),
+// loading into a fresh and into a used envelope (beside the flat load) and copying. After the
+// run BenchReport prints the tables of ratios and goals.
+//
+// Before an evaluation is measured, 4,096 of its times are checked: the flat bounds must
+// answer bit for bit as CalculateFloat, the peer, which evaluates in single precision, within
+// 1e-5. A load is checked against the flat load in the same way.
 //
 // --envelope_smoke keeps the editing sizes small, for a check that everything runs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -18,9 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchReport.h"
 #include "bench/FlatCurve.h"
+#include "bench/PeerCurve.h"
 #include "envelope/Envelope.h"
-#include "envelope/EnvelopeInspector.h"
 #include "host/Kel_FloatChannel.h"
 #include "host/TovFileLoader.h"
 #include "host/TovFileSaver.h"
@@ -28,68 +33,36 @@
 namespace {
 
 constexpr size_t kTimeCount = 1u << 16;
+constexpr size_t kCheckedTimes = 4096;
 constexpr float kSequentialStep = 0.01f;
+constexpr double kPeerTolerance = 1e-5;
+
+// An envelope of a type derived from the channel: everything it does goes through the virtual
+// operations, as for any channel whose dynamic type is not the envelope's own.
+class DerivedEnvelope : public Kel_EnvelopeChannel {};
 
 // n Hermite keys at frames 0, 1, ..., n - 1 with pseudo-random values, added in frame order.
-std::unique_ptr<Kel_EnvelopeChannel> BuildInOrder(int n) {
-    auto envelope = std::make_unique<Kel_EnvelopeChannel>();
+template <typename Envelope = Kel_EnvelopeChannel>
+std::unique_ptr<Envelope> BuildInOrder(int n) {
+    auto envelope = std::make_unique<Envelope>();
     std::mt19937 random(12345);
     std::uniform_real_distribution<float> value(-10.0f, 10.0f);
     for (int i = 0; i < n; ++i) envelope->SetKeyValue(envelope->AddKey(static_cast<float>(i)), value(random));
     return envelope;
 }
 
-// The same keys loaded from a save: the load creates all key records before their arrays.
-std::unique_ptr<Kel_EnvelopeChannel> Reloaded(Kel_EnvelopeChannel& source) {
-    TovFileSaver saver;
-    source.SaveChannel(saver);
-    TovFileLoader loader(saver.GetBlocks());
-    auto envelope = std::make_unique<Kel_EnvelopeChannel>();
-    envelope->LoadChannel(loader, nullptr);
-    return envelope;
-}
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// A lever measured beside CalculateFloat: its steps over the same key records and list, but
-// with the list read directly rather than through the virtual accessors, and the bisection's
-// bounds moved without a branch. The probes are the same, so the answer is too.
-float BranchFreeCalculate(const Tov_List& keys, float time) {
-    const int n = keys.GetItemCount();
-    const auto key = [&keys](int i) { return static_cast<const EnvelopeKey*>(keys.GetItem(i)); };
-    if (n == 0) return 0.0f;
-    if (key(0)->frame >= time) return key(0)->params.value;
-    if (time >= key(n - 1)->frame) return key(n - 1)->params.value;
-    int left = -2;
-    if (n > 25) {
-        int lo = 0;
-        int hi = n - 1;
-        while (hi - lo > 1) {
-            const int mid = static_cast<int>((static_cast<unsigned>(lo) + static_cast<unsigned>(hi)) / 2u);
-            const bool above = key(mid)->frame > time;
-            hi = above ? mid : hi;
-            lo = above ? lo : mid;
-        }
-        left = lo;
-    } else {
-        for (int i = 0; i + 1 < n; ++i) {
-            if (time >= key(i)->frame && key(i + 1)->frame > time) {
-                left = i;
-                break;
-            }
-        }
-    }
-    if (left == -2) return 0.0f;
-    const EnvelopeKey* from = key(left);
-    const EnvelopeKey* to = key(left + 1);
-    const float position = (time - from->frame) / (to->frame - from->frame);
-    return from->pInterpolation->CalculateValue(left, const_cast<Tov_List*>(&keys), position);
-}
+bool Near(float peer, float envelope) { return std::fabs(static_cast<double>(peer) - envelope) <= kPeerTolerance; }
 
 struct Fixture {
-    std::unique_ptr<Kel_EnvelopeChannel> added;
-    std::unique_ptr<Kel_EnvelopeChannel> loaded;
+    std::unique_ptr<Kel_EnvelopeChannel> envelope;
+    std::unique_ptr<Kel_EnvelopeChannel> written;  // the same keys, the frame cache given up
+    std::unique_ptr<DerivedEnvelope> derived;
     FlatCurve flat;
+    std::unique_ptr<PeerCurve> peer;
     std::vector<float> times;
-    bool same = true;  // the flat bound answers as CalculateFloat does
+    std::string fault;  // what a check found, empty when all answered as they must
 };
 
 Fixture& FixtureFor(int n) {
@@ -97,36 +70,45 @@ Fixture& FixtureFor(int n) {
     auto found = fixtures.find(n);
     if (found != fixtures.end()) return found->second;
     Fixture& fixture = fixtures[n];
-    fixture.added = BuildInOrder(n);
-    fixture.loaded = Reloaded(*fixture.added);
-    fixture.flat = FlatCurve::From(*fixture.added);
+    fixture.envelope = BuildInOrder(n);
+    fixture.written = BuildInOrder(n);
+    fixture.written->GetItem(0);  // a record handed out: the envelope can no longer vouch for its frame cache
+    fixture.derived = BuildInOrder<DerivedEnvelope>(n);
+    fixture.flat = FlatCurve::From(*fixture.envelope);
+    fixture.peer = std::make_unique<PeerCurve>(fixture.flat);
     std::mt19937 random(777);
     std::uniform_real_distribution<float> time(0.0f, static_cast<float>(n - 1));
     fixture.times.resize(kTimeCount);
     for (float& t : fixture.times) t = time(random);
-    for (size_t i = 0; i < 4096; ++i) {
+    if (!PeerCurve::Represents(fixture.flat)) fixture.fault = "the peer does not represent every key";
+    for (size_t i = 0; i < kCheckedTimes && fixture.fault.empty(); ++i) {
         const float t = fixture.times[i];
-        const float a = fixture.flat.Evaluate(t);
-        const float b = fixture.added->CalculateFloat(t);
-        const float c = BranchFreeCalculate(EnvelopeInspector(*fixture.added).Keys(), t);
-        fixture.same = fixture.same && std::memcmp(&a, &b, sizeof a) == 0 && std::memcmp(&a, &c, sizeof a) == 0;
+        const float value = fixture.envelope->CalculateFloat(t);
+        if (!SameBits(fixture.flat.EvaluateBisection(t), value) || !SameBits(fixture.flat.EvaluateUpperBound(t), value))
+            fixture.fault = "a flat bound does not answer as CalculateFloat";
+        if (!SameBits(fixture.written->CalculateFloat(t), value) ||
+            !SameBits(fixture.derived->CalculateFloat(t), value))
+            fixture.fault = "an envelope variant does not answer as CalculateFloat";
+        if (!Near(fixture.peer->Evaluate(t), value)) fixture.fault = "the peer is not within 1e-5 of CalculateFloat";
     }
     return fixture;
 }
 
-enum class Impl { Flat, CalculateFloat, CalculateFloatLoaded, GetFloat, BranchFree };
+enum class Variant { FlatBisection, FlatUpperBound, Peer, CalculateFloat, GetFloat, Written, Derived };
 enum class Mode { Random, Sequential };
 
-void Evaluation(benchmark::State& state, Impl impl, Mode mode) {
+void Evaluation(benchmark::State& state, Variant variant, Mode mode) {
     const int n = static_cast<int>(state.range(0));
     Fixture& fixture = FixtureFor(n);
-    if (!fixture.same) {
-        state.SkipWithError("the flat bound does not answer as CalculateFloat");
+    if (!fixture.fault.empty()) {
+        state.SkipWithError(fixture.fault.c_str());
         return;
     }
-    Kel_EnvelopeChannel& envelope = impl == Impl::CalculateFloatLoaded ? *fixture.loaded : *fixture.added;
     Kel_FloatChannel child;
-    if (impl == Impl::GetFloat) envelope.SetChild(0, &child);
+    if (variant == Variant::GetFloat) fixture.envelope->SetChild(0, &child);
+    Kel_EnvelopeChannel& envelope = *fixture.envelope;
+    Kel_EnvelopeChannel& written = *fixture.written;
+    Kel_EnvelopeChannel& derived = *fixture.derived;
     const float* times = fixture.times.data();
     const float last = static_cast<float>(n - 1);
     size_t i = 0;
@@ -141,19 +123,21 @@ void Evaluation(benchmark::State& state, Impl impl, Mode mode) {
             if (sequential >= last) sequential = 0.0f;
             t = sequential;
         }
-        switch (impl) {
-            case Impl::Flat: sum += fixture.flat.Evaluate(t); break;
-            case Impl::CalculateFloat:
-            case Impl::CalculateFloatLoaded: sum += envelope.CalculateFloat(t); break;
-            case Impl::BranchFree: sum += BranchFreeCalculate(EnvelopeInspector(envelope).Keys(), t); break;
-            case Impl::GetFloat:
+        switch (variant) {
+            case Variant::FlatBisection: sum += fixture.flat.EvaluateBisection(t); break;
+            case Variant::FlatUpperBound: sum += fixture.flat.EvaluateUpperBound(t); break;
+            case Variant::Peer: sum += fixture.peer->Evaluate(t); break;
+            case Variant::CalculateFloat: sum += envelope.CalculateFloat(t); break;
+            case Variant::Written: sum += written.CalculateFloat(t); break;
+            case Variant::Derived: sum += derived.CalculateFloat(t); break;
+            case Variant::GetFloat:
                 child.floatValue = t;
                 sum += envelope.GetFloat();
                 break;
         }
     }
     benchmark::DoNotOptimize(sum);
-    envelope.SetChild(0, nullptr);
+    fixture.envelope->SetChild(0, nullptr);
 }
 
 // Editing and persistence: each iteration handles all n keys.
@@ -208,27 +192,19 @@ uint64_t BlockBytes(const TovFileSaver& saver) {
     return bytes;
 }
 
+// Each save goes to a new saver; dropping it is not timed.
 void Save(benchmark::State& state) {
     auto envelope = BuildInOrder(static_cast<int>(state.range(0)));
     uint64_t bytes = 0;
     for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
-        TovFileSaver saver;
-        envelope->SaveChannel(saver);
-        bytes = BlockBytes(saver);
-        benchmark::DoNotOptimize(saver);
+        auto saver = std::make_unique<TovFileSaver>();
+        envelope->SaveChannel(*saver);
+        state.PauseTiming();
+        bytes = BlockBytes(*saver);
+        saver.reset();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
-}
-
-void Load(benchmark::State& state) {
-    auto source = BuildInOrder(static_cast<int>(state.range(0)));
-    TovFileSaver saver;
-    source->SaveChannel(saver);
-    TovFileLoader loader(saver.GetBlocks());
-    Kel_EnvelopeChannel envelope;
-    for (auto _ : state)  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
-        envelope.LoadChannel(loader, nullptr);
-    state.SetBytesProcessed(static_cast<int64_t>(BlockBytes(saver)) * state.iterations());
 }
 
 // A memcpy of as many bytes as the save of n keys writes.
@@ -246,72 +222,109 @@ void Memcpy(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
 }
 
+// The saved blocks of n keys, and whether a load of them gives the flat load's keys and tangents.
+struct SavedCurve {
+    TovFileSaver saver;
+    std::string fault;
+};
+
+SavedCurve& SavedCurveFor(int n) {
+    static std::map<int, SavedCurve> saved;
+    auto found = saved.find(n);
+    if (found != saved.end()) return found->second;
+    SavedCurve& curve = saved[n];
+    BuildInOrder(n)->SaveChannel(curve.saver);
+    TovFileLoader loader(curve.saver.GetBlocks());
+    Kel_EnvelopeChannel envelope;
+    FlatCurve flat;
+    if (!envelope.LoadChannel(loader, nullptr) || !flat.Load(loader) || flat.frames.size() != static_cast<size_t>(n)) {
+        curve.fault = "the blocks do not load";
+        return curve;
+    }
+    for (int i = 0; i < n; ++i) {
+        const auto at = static_cast<size_t>(i);
+        if (!SameBits(envelope.GetKeyFrame(i), flat.frames[at]) ||
+            !SameBits(envelope.GetKeyValue(i), flat.values[at]) || envelope.GetKeyType(i) != flat.types[at] ||
+            !SameBits(envelope.GetKeyPrecalc(i, 0), flat.leaving[at]) ||
+            !SameBits(envelope.GetKeyPrecalc(i, 1), flat.arriving[at])) {
+            curve.fault = "the flat load does not give the envelope's keys and tangents";
+            break;
+        }
+    }
+    return curve;
+}
+
+// A load into an envelope made for it (dropping it is not timed), or into one that holds the
+// keys of the previous load.
+template <bool kUsed>
+void Load(benchmark::State& state) {
+    SavedCurve& curve = SavedCurveFor(static_cast<int>(state.range(0)));
+    if (!curve.fault.empty()) {
+        state.SkipWithError(curve.fault.c_str());
+        return;
+    }
+    TovFileLoader loader(curve.saver.GetBlocks());
+    auto used = std::make_unique<Kel_EnvelopeChannel>();
+    used->LoadChannel(loader, nullptr);
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
+        if (kUsed) {
+            used->LoadChannel(loader, nullptr);
+        } else {
+            auto envelope = std::make_unique<Kel_EnvelopeChannel>();
+            envelope->LoadChannel(loader, nullptr);
+            state.PauseTiming();
+            envelope.reset();
+            state.ResumeTiming();
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(BlockBytes(curve.saver)) * state.iterations());
+}
+
+// The flat load of the same blocks, into fresh arrays or into the arrays of the previous load.
+template <bool kUsed>
+void FlatLoad(benchmark::State& state) {
+    SavedCurve& curve = SavedCurveFor(static_cast<int>(state.range(0)));
+    TovFileLoader loader(curve.saver.GetBlocks());
+    FlatCurve used;
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
+        if (kUsed) {
+            used.Load(loader);
+        } else {
+            auto flat = std::make_unique<FlatCurve>();
+            flat->Load(loader);
+            state.PauseTiming();
+            flat.reset();
+            state.ResumeTiming();
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(BlockBytes(curve.saver)) * state.iterations());
+}
+
+// The same bytes copied into memory allocated for each copy, as a new saver's blocks are: the
+// pages are the system's to fault in first.
+void MemcpyFresh(benchmark::State& state) {
+    auto source = BuildInOrder(static_cast<int>(state.range(0)));
+    TovFileSaver saver;
+    source->SaveChannel(saver);
+    const uint64_t bytes = BlockBytes(saver);
+    std::vector<uint8_t> from(bytes, 1);
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
+        std::unique_ptr<uint8_t[]> to(new uint8_t[bytes]);
+        std::memcpy(to.get(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.get());
+        state.PauseTiming();
+        to.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+}
+
 void Copy(benchmark::State& state) {
     auto source = BuildInOrder(static_cast<int>(state.range(0)));
     Kel_EnvelopeChannel target;
     for (auto _ : state)  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
         target.DeepCopy(source.get());
 }
-
-// Collects every run's time per iteration; after the run prints the ratios and goals.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const double ns = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
-            std::string name = run.benchmark_name();
-            const size_t fixed = name.find("/iterations:");
-            if (fixed != std::string::npos) name.erase(fixed);
-            times[name] = ns;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\nRatios (time / time of the reference)\n");
-        std::printf("%-44s %-30s %9s  %s\n", "figure", "reference", "ratio", "goal");
-        for (const auto& [name, ns] : times) {
-            if (name.rfind("Eval/", 0) != 0 || name.rfind("Eval/Flat/", 0) == 0) continue;
-            const std::string rest = name.substr(name.find('/', 5));  // "/<mode>/<n>"
-            const std::string reference = "Eval/Flat" + rest;
-            const auto flat = times.find(reference);
-            if (flat == times.end()) continue;
-            const long n = std::stol(rest.substr(rest.rfind('/') + 1));
-            const bool random = rest.find("Random") != std::string::npos;
-            const double goal = n <= 1000 ? 1.5 : (random ? 4.0 : 0.0);
-            Print(name, reference, ns / flat->second, goal);
-        }
-        for (const auto& [name, ns] : times) {
-            const size_t slash = name.rfind('/');
-            const std::string base = name.substr(0, slash);
-            if (base.rfind("Eval/", 0) == 0) continue;
-            const long n = std::stol(name.substr(slash + 1));
-            const auto smaller = times.find(base + "/" + std::to_string(n / 10));
-            if (smaller != times.end() && base != "Memcpy") Print(name, smaller->first, ns / smaller->second, 12.0);
-            if (base == "Save" || base == "Load") {
-                const auto copy = times.find("Memcpy/" + std::to_string(n));
-                if (copy != times.end()) Print(name, copy->first, ns / copy->second, 0.0);
-            }
-            if (base != "Memcpy") {
-                std::printf("%-44s %-30s %9.1f  %s\n", (name + " ns/key").c_str(), "-", ns / static_cast<double>(n),
-                            base == "Load" && n >= 1000000
-                                ? (ns / static_cast<double>(n) <= 50.0 ? "<= 50 met" : "<= 50 MISSED")
-                                : "-");
-            }
-        }
-    }
-
-private:
-    static void Print(const std::string& name, const std::string& reference, double ratio, double goal) {
-        char goalText[32] = "-";
-        if (goal > 0.0) std::snprintf(goalText, sizeof goalText, "<= %.1f %s", goal, ratio <= goal ? "met" : "MISSED");
-        std::printf("%-44s %-30s %9.2f  %s\n", name.c_str(), reference.c_str(), ratio, goalText);
-    }
-
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 
@@ -325,44 +338,52 @@ int main(int argc, char** argv) {
             arguments.push_back(argv[a]);
         }
     }
+    const std::vector<long> evaluationSizes = {4, 25, 26, 1000, 1000000};
     const struct {
         const char* name;
-        Impl impl;
-    } impls[] = {{"Flat", Impl::Flat},
-                 {"CalculateFloat", Impl::CalculateFloat},
-                 {"CalculateFloatLoaded", Impl::CalculateFloatLoaded},
-                 {"GetFloat", Impl::GetFloat},
-                 {"LeverBranchFree", Impl::BranchFree}};
+        Variant variant;
+    } variants[] = {{"FlatBisection", Variant::FlatBisection},
+                    {"FlatUpperBound", Variant::FlatUpperBound},
+                    {"Peer", Variant::Peer},
+                    {"CalculateFloat", Variant::CalculateFloat},
+                    {"GetFloat", Variant::GetFloat},
+                    {"CalculateFloatWritten", Variant::Written},
+                    {"CalculateFloatDerived", Variant::Derived}};
     for (const Mode mode : {Mode::Random, Mode::Sequential}) {
-        for (const auto& impl : impls) {
+        for (const auto& variant : variants) {
             const std::string name =
-                std::string("Eval/") + impl.name + (mode == Mode::Random ? "/Random" : "/Sequential");
-            auto* b = benchmark::RegisterBenchmark(name.c_str(), Evaluation, impl.impl, mode);
-            for (const int n : {4, 25, 26, 1000, 1000000}) b->Arg(n);
+                std::string("Eval/") + variant.name + (mode == Mode::Random ? "/Random" : "/Sequential");
+            auto* b = benchmark::RegisterBenchmark(name.c_str(), Evaluation, variant.variant, mode);
+            for (const long n : evaluationSizes) b->Arg(n);
         }
     }
-    const std::vector<int> sizes = smoke ? std::vector<int>{1000, 10000} : std::vector<int>{100000, 1000000};
+    const long smaller = smoke ? 1000 : 100000;
+    const long larger = smoke ? 10000 : 1000000;
     const struct {
         const char* name;
         void (*function)(benchmark::State&);
-        bool quadratic;  // moves the list's pointers at every call
+        bool once;  // quadratic: one iteration is long enough
     } edits[] = {{"AddInOrder", AddInOrder, false},
                  {"AddAtRandom", AddAtRandom, true},
                  {"DeleteFromLast", DeleteFromLast, false},
                  {"DeleteFromFirst", DeleteFromFirst, true},
                  {"Save", Save, false},
                  {"Memcpy", Memcpy, false},
-                 {"Load", Load, false},
+                 {"MemcpyFresh", MemcpyFresh, false},
+                 {"Load", Load<false>, false},
+                 {"LoadUsed", Load<true>, false},
+                 {"FlatLoad", FlatLoad<false>, false},
+                 {"FlatLoadUsed", FlatLoad<true>, false},
                  {"DeepCopy", Copy, false}};
     for (const auto& edit : edits) {
         auto* b = benchmark::RegisterBenchmark(edit.name, edit.function)->Unit(benchmark::kMillisecond);
-        for (const int n : sizes) b->Arg(n);
-        if (edit.quadratic) b->Iterations(1);
+        b->Arg(smaller)->Arg(larger);
+        if (edit.once) b->Iterations(1)->Repetitions(1);
     }
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    BenchReport report(evaluationSizes, smaller, larger);
+    benchmark::RunSpecifiedBenchmarks(&report);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,13 +1,21 @@
 // The lower bound that the envelope's figures are measured against: the same curve held as a
-// structure of arrays (frames, values, tangents and types), evaluated with the envelope's
-// arithmetic and a branch-free bisection. It gives the same values as CalculateFloat for keys
-// in ascending frame order.
+// structure of arrays (frames, values, tangents, types and triples) and evaluated with the
+// envelope's arithmetic (SegmentArithmetic.h). Its two searches, a branch-free bisection and
+// std::upper_bound, find the last segment start at or before the time, which for keys in
+// ascending frame order is the segment CalculateFloat evaluates, so both answer bit for bit as
+// CalculateFloat does. Load appends the keys of an envelope's saved blocks to the arrays and
+// computes their tangents: the flat form of LoadChannel.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "envelope/BlockBytes.h"
 #include "envelope/Envelope.h"
+#include "envelope/interpolation/SegmentArithmetic.h"
+#include "host/TovFileLoader.h"
 
 struct FlatCurve {
     std::vector<float> frames;
@@ -15,6 +23,8 @@ struct FlatCurve {
     std::vector<float> leaving;   // tangent pair entry 0
     std::vector<float> arriving;  // tangent pair entry 1
     std::vector<uint8_t> types;
+    std::vector<KeyParams> leftTriples;   // the triples of Hermite keys, zeros for other keys
+    std::vector<KeyParams> rightTriples;  // the next key's left triple when that key is Hermite
 
     // The envelope's keys and tangents, copied.
     static FlatCurve From(Kel_EnvelopeChannel& envelope) {
@@ -29,46 +39,107 @@ struct FlatCurve {
         return curve;
     }
 
-    float Evaluate(float time) const {
-        const size_t n = frames.size();
-        if (n == 0) return 0.0f;
-        if (frames[0] >= time) return values[0];
-        if (time >= frames[n - 1]) return values[n - 1];
-        // The last segment start at or before the time: base moves up by half the remaining
-        // length where the frame there is at or before the time, without a branch.
+    // The last index whose frame is at or before the time, by halving a length without a branch.
+    size_t BisectionLeft(float time) const {
         const float* f = frames.data();
         size_t base = 0;
-        size_t length = n - 1;
+        size_t length = frames.size() - 1;
         while (length > 1) {
             const size_t half = length / 2;
             base = f[base + half] <= time ? base + half : base;
             length -= half;
         }
-        const size_t l = base;
-        const float position = (time - f[l]) / (f[l + 1] - f[l]);
-        switch (types[l]) {
-            case kTypeLinear: {
-                const float difference = values[l + 1] - values[l];
-                const float product = difference * position;
-                return product + values[l];
+        return base;
+    }
+
+    size_t UpperBoundLeft(float time) const {
+        return static_cast<size_t>(std::upper_bound(frames.begin(), frames.end(), time) - frames.begin()) - 1;
+    }
+
+    float EvaluateBisection(float time) const { return Evaluate(time, &FlatCurve::BisectionLeft); }
+    float EvaluateUpperBound(float time) const { return Evaluate(time, &FlatCurve::UpperBoundLeft); }
+
+    // Replaces the keys by those of the blocks "ENV1" and "TCBS"; false without them.
+    bool Load(TovFileLoader& loader) {
+        frames.clear();
+        values.clear();
+        leaving.clear();
+        arriving.clear();
+        types.clear();
+        leftTriples.clear();
+        rightTriples.clear();
+        if (!loader.GetInfoIfTag("ENV1")) return false;
+        const size_t n = static_cast<size_t>(loader.GetSizeDataBlock(false) / 9);
+        const std::unique_ptr<uint8_t[]> keys = Read(loader);
+        frames.reserve(n);
+        values.reserve(n);
+        types.reserve(n);
+        for (size_t i = 0; i < n; ++i) {
+            frames.push_back(block_bytes::GetFloat(&keys[4 * i]));
+            values.push_back(block_bytes::GetFloat(&keys[4 * (n + i)]));
+            types.push_back(keys[8 * n + i]);
+        }
+        if (!loader.GetInfoIfTag("TCBS")) return false;
+        const size_t m = static_cast<size_t>(loader.GetSizeDataBlock(false) / 12);
+        const std::unique_ptr<uint8_t[]> triples = Read(loader);
+        leftTriples.resize(n, KeyParams{{0.0f, 0.0f, 0.0f}});
+        rightTriples.resize(n, KeyParams{{0.0f, 0.0f, 0.0f}});
+        size_t t = 0;
+        auto next = [&](KeyParams& triple) {
+            if (t < m) {
+                for (size_t c = 0; c < 3; ++c) triple.component[c] = block_bytes::GetFloat(&triples[4 * (c * m + t)]);
             }
+            ++t;
+        };
+        for (size_t i = 0; i < n; ++i) {
+            if (types[i] != kTypeHermite) continue;
+            next(leftTriples[i]);
+            if (i + 1 < n && types[i + 1] == kTypeHermite) continue;
+            if (i + 1 < n) next(rightTriples[i]);
+        }
+        for (size_t i = 0; i + 1 < n; ++i) {
+            if (types[i] == kTypeHermite && types[i + 1] == kTypeHermite) rightTriples[i] = leftTriples[i + 1];
+        }
+        leaving.resize(n, 0.0f);
+        arriving.resize(n, 0.0f);
+        for (size_t i = 0; i < n; ++i) {
+            if (types[i] != kTypeHermite) continue;
+            auto at = [&](size_t k) { return k >= n ? n - 1 : k; };
+            const size_t before = i == 0 ? 0 : i - 1;
+            const segment_arithmetic::Neighbourhood around{
+                {frames[before], frames[i], frames[at(i + 1)], frames[at(i + 2)]},
+                {values[before], values[i], values[at(i + 1)], values[at(i + 2)]}};
+            float pair[2];
+            segment_arithmetic::Tangents(around, leftTriples[i], rightTriples[i], pair);
+            leaving[i] = pair[0];
+            arriving[i] = pair[1];
+        }
+        return true;
+    }
+
+private:
+    template <typename Search>
+    float Evaluate(float time, Search search) const {
+        const size_t n = frames.size();
+        if (n == 0) return 0.0f;
+        if (frames[0] >= time) return values[0];
+        if (time >= frames[n - 1]) return values[n - 1];
+        const size_t l = (this->*search)(time);
+        const float position = (time - frames[l]) / (frames[l + 1] - frames[l]);
+        switch (types[l]) {
+            case kTypeLinear: return segment_arithmetic::Linear(values[l], values[l + 1], position);
             case kTypeHermite: {
-                const float xf2 = position * position;
-                const float xf3 = xf2 * position;
-                const double x = position;
-                const double x2 = xf2;
-                const double x3 = xf3;
-                const double h00 = (2.0 * x3 - 3.0 * x2) + 1.0;
-                const double h01 = 3.0 * x2 - 2.0 * x3;
-                const double h10 = (x3 - 2.0 * x2) + x;
-                const double h11 = x3 - x2;
-                const double p0 = values[l];
-                const double p1 = values[l + 1];
-                const double m0 = leaving[l];
-                const double m1 = types[l + 1] == kTypeHermite ? arriving[l] : 0.0;
-                return static_cast<float>(((h00 * p0 + h01 * p1) + h10 * m0) + h11 * m1);
+                const float end = types[l + 1] == kTypeHermite ? arriving[l] : 0.0f;
+                return segment_arithmetic::Hermite(values[l], values[l + 1], leaving[l], end, position);
             }
             default: return values[l];
         }
+    }
+
+    // The current block, copied into a buffer of its size.
+    static std::unique_ptr<uint8_t[]> Read(TovFileLoader& loader) {
+        std::unique_ptr<uint8_t[]> bytes(new uint8_t[static_cast<size_t>(loader.GetSizeDataBlock(false))]);
+        loader.CopyTagDataToPointer(bytes.get());
+        return bytes;
     }
 };

@@ -1,17 +1,21 @@
 // Bytes per key at 10^6 Hermite keys: the growth of this process's peak resident set while it
 // builds them (by AddKey in frame order), against the sum of the sizes of what each key needs:
-// its record, its list entry, its tangent pair and one triple (neighbours share the other).
+// its record's slot (the record and its tangent pair, one to a cache line), its list entry, one
+// triple (neighbours share the other) and its frame in the frame cache. The goal is at most
+// 100 bytes per key.
 // Usage: bench_memory [keys]
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
 
 #include "envelope/Envelope.h"
+#include "envelope/KeyArrays.h"
 
 namespace {
+
+constexpr double kGoalBytesPerKey = 100.0;
 
 // The peak resident set in bytes, from /proc/self/status.
 long PeakResidentBytes() {
@@ -36,11 +40,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double measured = static_cast<double>(after - before) / n;
-    const double needed = sizeof(EnvelopeKey) + sizeof(void*) + 2 * sizeof(float) + sizeof(KeyParams);
+    const size_t slot = sizeof(key_arrays::KeySlot);
+    const double needed = static_cast<double>(slot + sizeof(void*) + sizeof(KeyParams) + sizeof(float));
     std::printf(
-        "keys %d: peak resident set grew by %.1f bytes per key; record %zu + list entry %zu + tangent pair %zu"
-        " + triple %zu = %.0f bytes; ratio %.2f\n",
-        n, measured, sizeof(EnvelopeKey), sizeof(void*), 2 * sizeof(float), sizeof(KeyParams), needed,
-        measured / needed);
+        "keys %d: peak resident set grew by %.1f bytes per key (goal <= %.0f: %s); record slot %zu (record %zu + "
+        "tangent pair %zu) + list entry %zu + triple %zu + cached frame %zu = %.0f bytes; ratio %.2f\n",
+        n, measured, kGoalBytesPerKey, measured <= kGoalBytesPerKey ? "met" : "MISSED", slot, sizeof(EnvelopeKey),
+        2 * sizeof(float), sizeof(void*), sizeof(KeyParams), sizeof(float), needed, measured / needed);
     return 0;
 }

@@ -14,7 +14,7 @@ install(DIRECTORY host/ DESTINATION ${ENVELOPE_INSTALL_INCLUDEDIR}/host COMPONEN
   FILES_MATCHING PATTERN "*.h"
   PATTERN "ProjectFileFormat.h" EXCLUDE PATTERN "ProjectFileIO.h" EXCLUDE PATTERN "TemporaryFileRegistry.h" EXCLUDE
   PATTERN "WideText.h" EXCLUDE)
-install(FILES envelope/Envelope.h envelope/EnvelopeKey.h
+install(FILES envelope/Envelope.h envelope/EnvelopeKey.h envelope/FrameCache.h envelope/SlotPool.h
   DESTINATION ${ENVELOPE_INSTALL_INCLUDEDIR}/envelope COMPONENT Development)
 install(FILES envelope/interpolation/Interpolation.h
   DESTINATION ${ENVELOPE_INSTALL_INCLUDEDIR}/envelope/interpolation COMPONENT Development)

@@ -7,12 +7,14 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <new>
 #include <vector>
 
 #include "envelope/BlockBytes.h"
 #include "envelope/Envelope.h"
 #include "envelope/EnvelopeBlockLayout.h"
+#include "envelope/KeyArrays.h"
 #include "host/TovFileLoader.h"
 #include "host/TovFileSaver.h"
 #include "host/Tov_UniqueTimers.h"
@@ -27,13 +29,55 @@ void WriteBlock(TovFileSaver& saver, const char* tag, const void* data, uint64_t
     saver.SaveDataToFile(data, size);
 }
 
+// A block written into the saver as it is made, in pieces of a small buffer, after its tag and
+// its size: the saver makes room for the whole block once, and no copy of it is assembled
+// first.
+class BlockStream {
+public:
+    BlockStream(TovFileSaver& saver_, const char* tag, uint64_t size) : saver(saver_) {
+        saver.SaveTag(tag);
+        saver.SaveBlockSize(size);
+    }
+    BlockStream(const BlockStream&) = delete;
+    BlockStream& operator=(const BlockStream&) = delete;
+
+    void PutFloat(float value) {
+        if (used + 4 > sizeof buffer) Flush();
+        block_bytes::PutFloat(buffer + used, value);
+        used += 4;
+    }
+    void PutByte(uint8_t value) {
+        if (used + 1 > sizeof buffer) Flush();
+        buffer[used++] = value;
+    }
+    // Hands the buffered bytes to the saver; the block's last piece must be flushed.
+    void Flush() {
+        saver.SaveDataToFile(buffer, used);
+        used = 0;
+    }
+
+private:
+    TovFileSaver& saver;
+    uint8_t buffer[4096] = {};
+    size_t used = 0;
+};
+
+// A block's bytes, copied out of the loader into a buffer that is not cleared first.
+struct BlockCopy {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0;
+    const uint8_t* data() const { return bytes.get(); }
+    const uint8_t& operator[](size_t i) const { return bytes[i]; }
+};
+
 // The current block, whole. Its size is that of data the loader already holds.
-std::vector<uint8_t> ReadCurrentBlock(TovFileLoader& loader) {
+BlockCopy ReadCurrentBlock(TovFileLoader& loader) {
     const uint64_t size = loader.GetSizeDataBlock(false);
     if (size >= std::numeric_limits<size_t>::max()) throw std::bad_alloc();  // beyond any buffer
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    loader.CopyTagDataToPointer(bytes.data());
-    return bytes;
+    BlockCopy block{std::unique_ptr<uint8_t[]>(new uint8_t[size > 0 ? static_cast<size_t>(size) : 1]),
+                    static_cast<size_t>(size)};
+    loader.CopyTagDataToPointer(block.bytes.get());
+    return block;
 }
 
 // Triple t of the m in the block.
@@ -42,6 +86,16 @@ void CopyTriple(KeyParams* destination, const uint8_t* block, size_t t, size_t m
 }
 
 }  // namespace
+
+// What one pass over the keys collects for the blocks "ENV1" and "TCBS" beyond the frames: the
+// values, the type codes and the stored triples' components, each field an array of its own
+// in the order of the layout.
+struct Kel_EnvelopeChannel::SavedFields {
+    std::unique_ptr<float[]> values;
+    std::unique_ptr<uint8_t[]> types;
+    std::unique_ptr<float[]> components;  // the m triples, three components each
+    size_t m = 0;
+};
 
 // Memory running out while the blocks are assembled makes the save fail; nothing escapes.
 bool Kel_EnvelopeChannel::SaveChannel(TovFileSaver& saver) noexcept {
@@ -54,9 +108,11 @@ bool Kel_EnvelopeChannel::SaveChannel(TovFileSaver& saver) noexcept {
 
 bool Kel_EnvelopeChannel::SaveBlocks(TovFileSaver& saver) {
     if (!Tov_Channel::SaveChannel(saver)) return false;
-    if (GetKeyCount() == 0) return true;
-    WriteKeyBlock(saver);
-    WriteTripleBlock(saver);
+    if (CountKeys() == 0) return true;
+    SavedFields fields;
+    CollectFields(fields);
+    WriteKeyBlock(saver, fields);
+    WriteTripleBlock(saver, fields);
     floatValue = GetFloat();
     uint8_t current[kFloatBlockSize];
     block_bytes::PutFloat(current, floatValue);
@@ -65,39 +121,69 @@ bool Kel_EnvelopeChannel::SaveBlocks(TovFileSaver& saver) {
     return true;
 }
 
-void Kel_EnvelopeChannel::WriteKeyBlock(TovFileSaver& saver) {
-    const auto n = static_cast<size_t>(GetKeyCount());
-    std::vector<uint8_t> block(kKeyRecordSize * n);
-    for (size_t i = 0; i < n; ++i) {
-        const int index = static_cast<int>(i);
-        block_bytes::PutFloat(&block[FrameOffset(n, i)], GetKeyFrame(index));
-        block_bytes::PutFloat(&block[ValueOffset(n, i)], GetKeyValue(index));
-        block[TypeOffset(n, i)] = GetKeyType(index);
-    }
-    WriteBlock(saver, kKeysTag, block.data(), block.size());
-}
-
-// The triples that the layout's rule stores, in the order of the keys.
-void Kel_EnvelopeChannel::WriteTripleBlock(TovFileSaver& saver) {
-    const int n = GetKeyCount();
-    auto storesRight = [&](int i) { return StoresRightTriple(i == n - 1, SharesRightTriple(i)); };
-    size_t m = 0;
-    for (int i = 0; i < n; ++i) m += TriplesStoredBy(IsHermite(i), i == n - 1, SharesRightTriple(i));
-    std::vector<uint8_t> block(kTripleRecordSize * m);
+// One pass over the keys: an envelope that is exactly an envelope reads its records directly,
+// a derived channel through its accessors. The stored triples' components are collected triple
+// by triple, at most two for each key, and laid out component by component as the block is
+// written.
+void Kel_EnvelopeChannel::CollectFields(SavedFields& fields) {
+    const auto n = static_cast<size_t>(CountKeys());
+    const bool direct = IsExactlyEnvelope();
+    fields.values.reset(new float[n]);
+    fields.types.reset(new uint8_t[n]);
+    fields.components.reset(new float[6 * n]);
+    auto typeAt = [&](size_t i) {
+        const auto index = static_cast<int>(i);
+        if (!direct) return GetKeyType(index);
+        const EnvelopeKey* key = KeyAt(index);
+        return key != nullptr ? TypeOf(key->pInterpolation) : kTypeConstant;
+    };
     size_t t = 0;
     auto store = [&](const KeyParams* triple) {
-        for (size_t c = 0; c < 3; ++c) {
-            block_bytes::PutFloat(&block[ComponentOffset(m, t, c)], triple != nullptr ? triple->component[c] : 0.0f);
-        }
+        for (size_t c = 0; c < 3; ++c) fields.components[3 * t + c] = triple != nullptr ? triple->component[c] : 0.0f;
         ++t;
     };
-    for (int i = 0; i < n; ++i) {
-        if (!IsHermite(i)) continue;
-        const InterpolationParams& params = KeyAt(i)->params;
-        store(params.pKeyParamsLeft);
-        if (storesRight(i)) store(params.pKeyParamsRight);
+    uint8_t type = n > 0 ? typeAt(0) : kTypeConstant;
+    for (size_t i = 0; i < n; ++i) {
+        const auto index = static_cast<int>(i);
+        const bool last = i + 1 == n;
+        const uint8_t next = last ? kTypeConstant : typeAt(i + 1);
+        fields.types[i] = type;
+        if (direct) {
+            const EnvelopeKey* key = KeyAt(index);
+            fields.values[i] = key != nullptr ? key->params.value : 0.0f;
+        } else {
+            fields.values[i] = GetKeyValue(index);
+        }
+        if (type == kTypeHermite) {
+            const InterpolationParams& params = KeyAt(index)->params;
+            store(params.pKeyParamsLeft);
+            if (StoresRightTriple(last, next == kTypeHermite)) store(params.pKeyParamsRight);
+        }
+        type = next;
     }
-    WriteBlock(saver, kTriplesTag, block.data(), block.size());
+    fields.m = t;
+}
+
+// The frames (from the frame cache while it is vouched for), the values, the type codes.
+void Kel_EnvelopeChannel::WriteKeyBlock(TovFileSaver& saver, const SavedFields& fields) {
+    const int n = CountKeys();
+    const bool direct = IsExactlyEnvelope();
+    const bool cached = direct && frameCache.Vouched();
+    BlockStream block(saver, kKeysTag, kKeyRecordSize * static_cast<uint64_t>(n));
+    for (int i = 0; i < n; ++i) {
+        block.PutFloat(cached ? frameCache.Frame(i) : direct ? Kel_EnvelopeChannel::GetKeyFrame(i) : GetKeyFrame(i));
+    }
+    for (int i = 0; i < n; ++i) block.PutFloat(fields.values[static_cast<size_t>(i)]);
+    for (int i = 0; i < n; ++i) block.PutByte(fields.types[static_cast<size_t>(i)]);
+    block.Flush();
+}
+
+void Kel_EnvelopeChannel::WriteTripleBlock(TovFileSaver& saver, const SavedFields& fields) {
+    BlockStream block(saver, kTriplesTag, kTripleRecordSize * fields.m);
+    for (size_t c = 0; c < 3; ++c) {
+        for (size_t t = 0; t < fields.m; ++t) block.PutFloat(fields.components[3 * t + c]);
+    }
+    block.Flush();
 }
 
 void Kel_EnvelopeChannel::WriteTimerBlock(TovFileSaver& saver) {
@@ -123,41 +209,34 @@ bool Kel_EnvelopeChannel::LoadBlocks(TovFileLoader& loader, Tov_ChannelGroup* gr
     Stamp();
     if (!Tov_Channel::LoadChannel(loader, group)) return false;
     if (!loader.GetInfoIfTag(kKeysTag)) return true;
-    const std::vector<uint8_t> keys = ReadCurrentBlock(loader);
-    const uint64_t records = KeyCount(keys.size());
+    const BlockCopy keys = ReadCurrentBlock(loader);
+    const uint64_t records = KeyCount(keys.size);
     if (records > static_cast<uint64_t>(INT_MAX)) return false;  // more keys than a list can index
     const auto n = static_cast<int>(records);
-    const auto stride = static_cast<size_t>(n);
-
-    rebuilding = true;
-    Release();
-    if (n >= 1) keyList.SetItem(nullptr, n - 1);
-    for (int i = 0; i < n; ++i) {
-        auto* key = new EnvelopeKey();
-        keyList.SetItem(key, i);
-        const auto at = static_cast<size_t>(i);
-        key->frame = block_bytes::GetFloat(&keys[FrameOffset(stride, at)]);
-        key->pInterpolation = pInterpolations[kTypeConstant];
-        key->params.value = block_bytes::GetFloat(&keys[ValueOffset(stride, at)]);
-    }
-    // Ascending order: each key is typed while the keys after it are still constant, so that
-    // neighbouring Hermite keys come to share one triple.
-    for (int i = 0; i < n; ++i) {
-        const uint8_t type = keys[TypeOffset(stride, static_cast<size_t>(i))];
-        ChangeInterpolation(i, type);
-        // A type the key did not take, though it names an interpolator: memory ran out.
-        if (type < kTypeCount && GetKeyType(i) != type) throw std::bad_alloc();
-    }
 
     // Tangents are computed once all triples are in place. Computing them after the typing and
     // again around each filled key, as UpdateTangents over each index would, ends with the same
     // tangents: each key's last computation comes after its triples are final.
-    if (!loader.GetInfoIfTag(kTriplesTag)) {
+    rebuilding = true;
+    if (IsExactlyEnvelope()) {
+        // "TCBS" is read before the keys are built, so that they take their triples as they
+        // are made; the loader is asked for the blocks in the same order.
+        const bool withTriples = loader.GetInfoIfTag(kTriplesTag);
+        const BlockCopy triples = withTriples ? ReadCurrentBlock(loader) : BlockCopy{};
+        Release();
+        BuildLoadedKeys(keys.data(), n, triples.data(), TripleCount(triples.size));
         UpdateAllTangents();
-        return false;
+        if (!withTriples) return false;
+    } else {
+        Release();
+        TypeLoadedKeys(keys.data(), n);
+        if (!loader.GetInfoIfTag(kTriplesTag)) {
+            UpdateAllTangents();
+            return false;
+        }
+        ReadTriples(loader);
+        UpdateAllTangents();
     }
-    ReadTriples(loader);
-    UpdateAllTangents();
 
     if (loader.GetInfoIfTag(kFloatTag) && loader.GetSizeDataBlock(false) == kFloatBlockSize) {
         floatValue = block_bytes::GetFloat(ReadCurrentBlock(loader).data());
@@ -166,12 +245,84 @@ bool Kel_EnvelopeChannel::LoadBlocks(TovFileLoader& loader, Tov_ChannelGroup* gr
     return true;
 }
 
+// The keys as the ascending ChangeInterpolation pass leaves them, made directly: a Hermite key
+// takes its tangent pair and a zero right triple of its own, and shares the right triple of a
+// Hermite key before it as its left triple, else takes a zero left triple of its own; a type
+// that names no interpolator leaves the key constant. Each key is in the list, constant,
+// before it takes its arrays, so that running out of memory leaves a list Release frees whole.
+// The stored triples fill the keys' triples in the order that ReadTriples reads them.
+void Kel_EnvelopeChannel::BuildLoadedKeys(const uint8_t* keys, int n, const uint8_t* triples, size_t m) {
+    const auto stride = static_cast<size_t>(n);
+    size_t t = 0;
+    auto fill = [&](KeyParams* triple) {
+        if (t < m) CopyTriple(triple, triples, t, m);
+        ++t;
+    };
+    keyList.Allocate(n);
+    float* frames = frameCache.Refill(stride);
+    Interpolation* const hermite = pInterpolations[kTypeHermite];
+    const EnvelopeKey* before = nullptr;
+    for (size_t i = 0; i < stride; ++i) {
+        const float frame = block_bytes::GetFloat(&keys[FrameOffset(stride, i)]);
+        EnvelopeKey* key = key_arrays::NewKey(recordSlots, frame, block_bytes::GetFloat(&keys[ValueOffset(stride, i)]),
+                                              pInterpolations[kTypeConstant]);
+        keyList.AddItem(key);  // within the room allocated above
+        frames[i] = frame;
+        const uint8_t type = keys[TypeOffset(stride, i)];
+        if (type == kTypeHermite) {
+            KeyParams* shared =
+                before != nullptr && before->pInterpolation == hermite ? before->params.pKeyParamsRight : nullptr;
+            key_arrays::PendingTriples fresh(tripleSlots);
+            if (!fresh.Make(shared == nullptr, true)) throw std::bad_alloc();
+            InterpolationParams& params = key->params;
+            params.pPrecalc = key_arrays::NewTangentPair(*key);
+            params.pKeyParamsRight = fresh.TakeRight();
+            params.pKeyParamsLeft = shared != nullptr ? shared : fresh.TakeLeft();
+            key->pInterpolation = hermite;
+            const bool last = i + 1 == stride;
+            fill(params.pKeyParamsLeft);
+            if (StoresRightTriple(last, !last && keys[TypeOffset(stride, i + 1)] == kTypeHermite)) {
+                fill(params.pKeyParamsRight);
+            }
+        } else if (type < kTypeCount) {
+            key->pInterpolation = pInterpolations[type];
+        }
+        before = key;
+    }
+    frameCache.Seal();
+}
+
+// For a channel derived from the envelope: the keys made constant, then typed through the
+// virtual ChangeInterpolation in ascending order.
+void Kel_EnvelopeChannel::TypeLoadedKeys(const uint8_t* keys, int n) {
+    const auto stride = static_cast<size_t>(n);
+    if (n >= 1) keyList.SetItem(nullptr, n - 1);
+    for (int i = 0; i < n; ++i) {
+        const auto at = static_cast<size_t>(i);
+        keyList.SetItem(
+            key_arrays::NewKey(recordSlots, block_bytes::GetFloat(&keys[FrameOffset(stride, at)]),
+                               block_bytes::GetFloat(&keys[ValueOffset(stride, at)]), pInterpolations[kTypeConstant]),
+            i);
+    }
+    float* frames = frameCache.Refill(stride);
+    for (int i = 0; i < n; ++i) frames[i] = KeyAt(i)->frame;
+    frameCache.Seal();
+    // Ascending order: each key is typed while the keys after it are still constant, so that
+    // neighbouring Hermite keys come to share one triple.
+    for (int i = 0; i < n; ++i) {
+        const uint8_t type = keys[TypeOffset(stride, static_cast<size_t>(i))];
+        ChangeInterpolation(i, type);
+        // A type the key did not take, though it names an interpolator: memory ran out.
+        if (type < kTypeCount && GetKeyType(i) != type) throw std::bad_alloc();
+    }
+}
+
 // Fills the Hermite keys' triples in the order the save stored them. A block with fewer
 // triples than the keys take is never read past: the keys beyond it keep their zero triples.
 void Kel_EnvelopeChannel::ReadTriples(TovFileLoader& loader) {
-    const std::vector<uint8_t> block = ReadCurrentBlock(loader);
-    const auto m = static_cast<size_t>(TripleCount(block.size()));
-    const int n = GetKeyCount();
+    const BlockCopy block = ReadCurrentBlock(loader);
+    const auto m = static_cast<size_t>(TripleCount(block.size));
+    const int n = CountKeys();
     size_t t = 0;
     for (int i = 0; i < n; ++i) {
         if (!IsHermite(i)) continue;

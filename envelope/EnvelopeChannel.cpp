@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "envelope/Envelope.h"
+#include "envelope/KeyArrays.h"
 #include "host/TickCount.h"
 #include "host/Tov_Engine.h"
 #include "host/Tov_UniqueTimers.h"
@@ -55,7 +56,9 @@ Kel_EnvelopeChannel::Kel_EnvelopeChannel()
       pUniqueTimers(static_cast<Tov_UniqueTimers*>(pEngine->GetSharedObject(kUniqueTimersGuid, kUniqueTimersName))),
       timeStamp(0),
       timerID(0),
-      bTimerAcquired(false) {
+      bTimerAcquired(false),
+      recordSlots(key_arrays::RecordPool()),
+      tripleSlots(key_arrays::TriplePool()) {
     RecordChannelType(kEnvelopeTypeGuid);  // a float channel, and an envelope
     CreateInterpolators();
     try {

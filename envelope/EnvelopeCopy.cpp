@@ -23,24 +23,32 @@ void Kel_EnvelopeChannel::DeepCopy(Kel_EnvelopeChannel* source) noexcept {
 
 // Builds copies of the source's keys into the empty key list, then computes their tangents.
 // A key is in the list, as a constant key, before it takes its type with its arrays, so that
-// running out of memory (std::bad_alloc) leaves a list that Release frees whole.
+// running out of memory (std::bad_alloc) leaves a list that Release frees whole. A source that
+// is exactly an envelope is read directly, so that it hands out no record and keeps its frame
+// cache; a derived source through its GetKeyCount and GetItem.
 void Kel_EnvelopeChannel::CopyKeysFrom(Kel_EnvelopeChannel& source) {
-    keyList.Allocate(source.GetKeyCount());
-    for (int i = 0; i < source.GetKeyCount(); ++i) {
-        std::unique_ptr<EnvelopeKey> made(new EnvelopeKey());
-        made->frame = 0.0f;
-        made->params.value = 0.0f;
-        made->pInterpolation = pInterpolations[kTypeConstant];
-        keyList.SetItem(made.get(), i);
-        EnvelopeKey* const key = made.release();
-        const auto* from = static_cast<const EnvelopeKey*>(source.GetItem(i));
+    const bool direct = source.IsExactlyEnvelope();
+    auto count = [&] { return direct ? source.keyList.GetItemCount() : source.GetKeyCount(); };
+    keyList.Allocate(count());
+    // A direct source's count stays as it is, so its frames go into the cache as they come.
+    float* frames = direct ? frameCache.Refill(static_cast<size_t>(count())) : nullptr;
+    for (int i = 0; i < count(); ++i) {
+        EnvelopeKey* key = key_arrays::NewKey(recordSlots, 0.0f, 0.0f, pInterpolations[kTypeConstant]);
+        try {
+            keyList.SetItem(key, i);
+        } catch (const std::bad_alloc&) {
+            key_arrays::FreeKey(recordSlots, key);
+            throw;
+        }
+        const auto* from = static_cast<const EnvelopeKey*>(direct ? source.keyList.GetItem(i) : source.GetItem(i));
         if (from == nullptr) {
             pEngine->debugMessage2(envelope_messages::kSourceKeyMissing);
             continue;
         }
-        const uint8_t type = from->pInterpolation != nullptr ? from->pInterpolation->GetType() : kTypeConstant;
+        const uint8_t type = source.TypeOf(from->pInterpolation);
         key->frame = from->frame;
         key->params.value = from->params.value;
+        if (frames != nullptr) frames[i] = from->frame;
         if (type != kTypeHermite) {
             key->pInterpolation = pInterpolations[type < kTypeCount ? type : kTypeConstant];
             continue;
@@ -50,10 +58,10 @@ void Kel_EnvelopeChannel::CopyKeysFrom(Kel_EnvelopeChannel& source) {
         // key there; a missing source key became a constant key and counts as not Hermite. The
         // right triple is always made: a Hermite key after this one takes it as its left triple.
         const bool sharesLeft = SharesLeftTriple(i);
-        key_arrays::PendingArrays fresh;
+        key_arrays::PendingTriples fresh(tripleSlots);
         if (!fresh.Make(!sharesLeft, true)) throw std::bad_alloc();
         InterpolationParams& params = key->params;
-        params.pPrecalc = fresh.TakePair();
+        params.pPrecalc = key_arrays::NewTangentPair(*key);
         if (sharesLeft) {
             params.pKeyParamsLeft = KeyAt(i - 1)->params.pKeyParamsRight;
         } else {
@@ -64,6 +72,12 @@ void Kel_EnvelopeChannel::CopyKeysFrom(Kel_EnvelopeChannel& source) {
         if (from->params.pKeyParamsRight != nullptr) *params.pKeyParamsRight = *from->params.pKeyParamsRight;
         key->pInterpolation = pInterpolations[kTypeHermite];
     }
+    if (frames == nullptr) {
+        const auto n = static_cast<size_t>(keyList.GetItemCount());
+        frames = frameCache.Refill(n);
+        for (size_t i = 0; i < n; ++i) frames[i] = KeyAt(static_cast<int>(i))->frame;
+    }
+    frameCache.Seal();
     UpdateAllTangents();
 }
 
@@ -75,7 +89,9 @@ Kel_EnvelopeChannel::Kel_EnvelopeChannel(const Kel_EnvelopeChannel& source)
       pUniqueTimers(nullptr),
       timeStamp(0),
       timerID(0),
-      bTimerAcquired(false) {
+      bTimerAcquired(false),
+      recordSlots(key_arrays::RecordPool()),
+      tripleSlots(key_arrays::TriplePool()) {
     RecordChannelType(kEnvelopeTypeGuid);
     try {
         CreateInterpolators();

@@ -23,26 +23,28 @@ void Kel_EnvelopeChannel::DelKey(int index) noexcept {
         // What the left one gives up is the key's left triple when the key is Hermite, else
         // the left one's own right triple.
         KeyParams*& leftRight = KeyAt(index - 1)->params.pKeyParamsRight;
-        key_arrays::FreeTriple(leftRight);
+        key_arrays::FreeTriple(tripleSlots, leftRight);
         leftRight = KeyAt(index + 1)->params.pKeyParamsLeft;
         params.pKeyParamsLeft = nullptr;
         params.pKeyParamsRight = nullptr;
     } else if (hermite) {
         // A triple shared with a Hermite neighbour stays with it, now as its own.
         if (sharesLeft) {
-            key_arrays::FreeTriple(params.pKeyParamsRight);
+            key_arrays::FreeTriple(tripleSlots, params.pKeyParamsRight);
         } else if (sharesRight) {
-            key_arrays::FreeTriple(params.pKeyParamsLeft);
+            key_arrays::FreeTriple(tripleSlots, params.pKeyParamsLeft);
         } else {
-            key_arrays::FreeTriple(params.pKeyParamsLeft);
-            key_arrays::FreeTriple(params.pKeyParamsRight);
+            key_arrays::FreeTriple(tripleSlots, params.pKeyParamsLeft);
+            key_arrays::FreeTriple(tripleSlots, params.pKeyParamsRight);
         }
     }
 
     keyList.RemoveItem(index);
+    frameCache.Remove(index);
     const int remaining = GetKeyCount();
+    if (remaining == 0) frameCache.Clear();  // no record is left to be written behind its back
     if (remaining > 0) UpdateTangents(index < remaining ? index : remaining - 1);
-    delete key;
+    key_arrays::FreeKey(recordSlots, key);
 }
 
 void Kel_EnvelopeChannel::SetKeyValue(int index, float value) noexcept {
@@ -63,6 +65,7 @@ void Kel_EnvelopeChannel::SetKeyFrame(int index, float frame) noexcept {
     if (index > 0 && GetKeyFrame(index - 1) >= frame) return;
     if (index < GetKeyCount() - 1 && frame >= GetKeyFrame(index + 1)) return;
     key->frame = frame;
+    frameCache.Set(index, frame);
     UpdateTangents(index);
 }
 

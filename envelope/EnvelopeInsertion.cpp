@@ -7,6 +7,7 @@
 #include "envelope/Envelope.h"
 #include "envelope/EnvelopeMessages.h"
 #include "envelope/KeyArrays.h"
+#include "envelope/interpolation/KeyTangents.h"
 #include "host/Tov_Engine.h"
 
 void Kel_EnvelopeChannel::SetInsertType(uint8_t type) noexcept {
@@ -15,27 +16,35 @@ void Kel_EnvelopeChannel::SetInsertType(uint8_t type) noexcept {
 
 uint8_t Kel_EnvelopeChannel::GetInsertType() noexcept { return insertType; }
 
-// Puts the new key at the index (the count appends). Between two Hermite keys, which shared a
-// triple, the left one first takes a copy of its own, so that they no longer share across the
-// new key whatever its type. False, with nothing changed, when memory runs out.
+// Puts the new key at the index (the count appends), its frame into the frame cache. Between
+// two Hermite keys, which shared a triple, the left one first takes a copy of its own, so that
+// they no longer share across the new key whatever its type. False, with nothing changed, when
+// memory runs out.
 bool Kel_EnvelopeChannel::Insert(EnvelopeKey* key, int index) {
     const bool betweenHermiteKeys = SharesLeftTriple(index) && IsHermite(index);
-    std::unique_ptr<KeyParams> ownCopy;
-    if (betweenHermiteKeys) {
-        const KeyParams* present = KeyAt(index - 1)->params.pKeyParamsRight;
-        ownCopy.reset(new (std::nothrow) KeyParams(present != nullptr ? *present : KeyParams{{0.0f, 0.0f, 0.0f}}));
-        if (ownCopy == nullptr) return false;
-    }
+    KeyParams* ownCopy = nullptr;
     try {
+        if (betweenHermiteKeys) {
+            const KeyParams* present = KeyAt(index - 1)->params.pKeyParamsRight;
+            ownCopy = key_arrays::NewTriple(tripleSlots, present != nullptr ? *present : KeyParams{{0.0f, 0.0f, 0.0f}});
+        }
+        frameCache.Reserve(static_cast<size_t>(keyList.GetItemCount()) + 1);
         if (index == GetKeyCount()) {
             keyList.AddItem(key);
         } else {
             keyList.InsertItem(key, index);
         }
     } catch (const std::bad_alloc&) {
+        key_arrays::FreeTriple(tripleSlots, ownCopy);
         return false;
     }
-    if (betweenHermiteKeys && KeyAt(index) == key) KeyAt(index - 1)->params.pKeyParamsRight = ownCopy.release();
+    const bool inserted = KeyAt(index) == key;
+    if (inserted) frameCache.Insert(index, key->frame);
+    if (betweenHermiteKeys && inserted) {
+        KeyAt(index - 1)->params.pKeyParamsRight = ownCopy;
+    } else {
+        key_arrays::FreeTriple(tripleSlots, ownCopy);
+    }
     return true;
 }
 
@@ -57,13 +66,16 @@ int Kel_EnvelopeChannel::AddKey(float frame) noexcept {
 
     // Everything the insertion allocates is made before the list changes: without memory no key
     // is added and the list stays as it was.
-    std::unique_ptr<EnvelopeKey> key(new (std::nothrow) EnvelopeKey());
-    if (key == nullptr) return -1;
-    key->frame = frame;
-    key->params.value = 0.0f;
-    key->pInterpolation = pInterpolations[kTypeConstant];
-    if (!Insert(key.get(), count == 0 || left == count - 1 ? count : left + 1)) return -1;
-    EnvelopeKey* const added = key.release();
+    EnvelopeKey* added;
+    try {
+        added = key_arrays::NewKey(recordSlots, frame, 0.0f, pInterpolations[kTypeConstant]);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    if (!Insert(added, count == 0 || left == count - 1 ? count : left + 1)) {
+        key_arrays::FreeKey(recordSlots, added);
+        return -1;
+    }
 
     if (count == 0 || left == count - 1) {
         SetKeyType(count, insertType);
@@ -76,7 +88,7 @@ int Kel_EnvelopeChannel::AddKey(float frame) noexcept {
     const int index = left + 1;
     if (GetKeyCount() == count) {
         pEngine->debugMessage(envelope_messages::kInsertFailed);
-        delete added;
+        key_arrays::FreeKey(recordSlots, added);
         return -1;
     }
     SetKeyType(index, insertType);
@@ -107,21 +119,21 @@ void Kel_EnvelopeChannel::GiveUpArrays(int index, EnvelopeKey& key) {
 
     if (last) {
         if (params.pKeyParamsRight != nullptr) {
-            key_arrays::FreeTriple(params.pKeyParamsRight);
+            key_arrays::FreeTriple(tripleSlots, params.pKeyParamsRight);
         } else {
             report(kChangeInterpolationLast);
         }
     } else if (SharesRightTriple(index)) {
         if (params.pKeyParamsRight != KeyAt(index + 1)->params.pKeyParamsLeft) report(kChangeInterpolation);
     } else if (params.pKeyParamsRight != nullptr) {
-        key_arrays::FreeTriple(params.pKeyParamsRight);
+        key_arrays::FreeTriple(tripleSlots, params.pKeyParamsRight);
     } else {
         report(kChangeInterpolation);
     }
 
     if (first) {
         if (params.pKeyParamsLeft != nullptr) {
-            key_arrays::FreeTriple(params.pKeyParamsLeft);
+            key_arrays::FreeTriple(tripleSlots, params.pKeyParamsLeft);
         } else {
             report(kChangeInterpolation);
         }
@@ -131,7 +143,7 @@ void Kel_EnvelopeChannel::GiveUpArrays(int index, EnvelopeKey& key) {
         const EnvelopeKey* leftKey = KeyAt(index - 1);
         if (leftKey != nullptr && leftKey->params.pKeyParamsLeft != nullptr) report(kParametersOnNonHermite);
         if (params.pKeyParamsLeft != nullptr) {
-            key_arrays::FreeTriple(params.pKeyParamsLeft);
+            key_arrays::FreeTriple(tripleSlots, params.pKeyParamsLeft);
         } else {
             report(kChangeInterpolation);
         }
@@ -149,9 +161,9 @@ bool Kel_EnvelopeChannel::OwnsRightWhenHermite(int index) {
     return !SharesRightTriple(index) || KeyAt(index + 1)->params.pKeyParamsLeft == nullptr;
 }
 
-void Kel_EnvelopeChannel::TakeHermiteArrays(int index, EnvelopeKey& key, key_arrays::PendingArrays& fresh) {
+void Kel_EnvelopeChannel::TakeHermiteArrays(int index, EnvelopeKey& key, key_arrays::PendingTriples& fresh) {
     InterpolationParams& params = key.params;
-    params.pPrecalc = fresh.TakePair();
+    params.pPrecalc = key_arrays::NewTangentPair(key);
 
     if (SharesRightTriple(index)) {
         KeyParams* shared = KeyAt(index + 1)->params.pKeyParamsLeft;
@@ -177,7 +189,7 @@ void Kel_EnvelopeChannel::ChangeInterpolation(int index, uint8_t type) noexcept 
     Stamp();
     if (key == nullptr || type >= kTypeCount) return;
     // The arrays of a Hermite key are made first: without memory for them the key stays as it was.
-    key_arrays::PendingArrays fresh;
+    key_arrays::PendingTriples fresh(tripleSlots);
     if (type == kTypeHermite && !fresh.Make(OwnsLeftWhenHermite(index), OwnsRightWhenHermite(index))) return;
     if (IsHermite(index)) GiveUpArrays(index, *key);
     key->params.pKeyParamsLeft = nullptr;
@@ -198,7 +210,7 @@ void Kel_EnvelopeChannel::UpdateTangents(int index) noexcept {
         if (j < 0 || j >= count) continue;
         const auto at = static_cast<int>(j);
         const EnvelopeKey* key = KeyAt(at);
-        if (key != nullptr && key->pInterpolation != nullptr) key->pInterpolation->RecalcTangents(at, &keyList);
+        if (key != nullptr && key->pInterpolation != nullptr) RecalcTangentsOf(at, *key);
     }
 }
 
@@ -210,6 +222,17 @@ void Kel_EnvelopeChannel::UpdateAllTangents() {
     Stamp();
     for (int i = 0; i < count; ++i) {
         const EnvelopeKey* key = KeyAt(i);
-        if (key != nullptr && key->pInterpolation != nullptr) key->pInterpolation->RecalcTangents(i, &keyList);
+        if (key != nullptr && key->pInterpolation != nullptr) RecalcTangentsOf(i, *key);
+    }
+}
+
+// The channel's own interpolators are known by their address: the Hermite one's computation
+// runs here, the other two compute nothing. Any other interpolator is asked.
+void Kel_EnvelopeChannel::RecalcTangentsOf(int index, const EnvelopeKey& key) {
+    Interpolation* const interpolation = key.pInterpolation;
+    if (interpolation == pInterpolations[kTypeHermite]) {
+        key_tangents::Recalc(&keyList, index);
+    } else if (interpolation != pInterpolations[kTypeConstant] && interpolation != pInterpolations[kTypeLinear]) {
+        interpolation->RecalcTangents(index, &keyList);
     }
 }

@@ -2,9 +2,11 @@
 // list's sharing rules. Nothing here changes an envelope.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "envelope/Envelope.h"
+#include "envelope/KeyArrays.h"
 
 class EnvelopeInspector {
 public:
@@ -15,6 +17,13 @@ public:
     const Tov_List& Keys() const { return channel.keyList; }
     const Tov_UniqueTimers* Timers() const { return channel.pUniqueTimers; }
     bool TimerAcquired() const { return channel.bTimerAcquired; }
+    // The frames that the left-key search reads while the envelope vouches for them.
+    const FrameCache& Frames() const { return channel.frameCache; }
+    // The key records and triples that the envelope's pools have handed out and not taken back.
+    std::size_t RecordsInUse() const { return channel.recordSlots.InUse(); }
+    std::size_t TriplesInUse() const { return channel.tripleSlots.InUse(); }
+    // Where a key's tangent pair belongs: the room in its record's slot.
+    static const float* PairRoomOf(const EnvelopeKey& key) { return key_arrays::PairRoomOf(key); }
 
 private:
     const Kel_EnvelopeChannel& channel;

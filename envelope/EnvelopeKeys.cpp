@@ -4,7 +4,13 @@
 
 int Kel_EnvelopeChannel::GetKeyCount() noexcept { return keyList.GetItemCount(); }
 
-void* Kel_EnvelopeChannel::GetItem(int index) noexcept { return keyList.GetItem(index); }
+// A record handed out may have its frame written at any time after: the frame cache can no
+// longer be vouched for.
+void* Kel_EnvelopeChannel::GetItem(int index) noexcept {
+    void* item = keyList.GetItem(index);
+    if (item != nullptr) frameCache.GiveUp();
+    return item;
+}
 
 float Kel_EnvelopeChannel::GetKeyFrame(int index) noexcept {
     const EnvelopeKey* key = KeyAt(index);
@@ -35,19 +41,23 @@ float Kel_EnvelopeChannel::GetKeyPrecalc(int index, int tangent) noexcept {
 
 // Frees each array once: a triple shared by keys i and i + 1 goes with key i + 1, as its left
 // triple; a key's own right triple goes with the key. Keys go in ascending order, so the key
-// after the one being freed is still there to be asked.
+// after the one being freed is still there to be asked. Once all are back, the pools hand out
+// their slots again from the first, so that a curve built anew lies in order where this one lay.
 void Kel_EnvelopeChannel::Release() noexcept {
-    for (int i = 0; i < GetKeyCount(); ++i) {
+    for (int i = 0; i < CountKeys(); ++i) {
         EnvelopeKey* key = KeyAt(i);
         if (key == nullptr) continue;
         if (IsHermite(i)) {
             InterpolationParams& params = key->params;
             key_arrays::FreeTangentPair(params.pPrecalc);
-            if (!SharesRightTriple(i)) key_arrays::FreeTriple(params.pKeyParamsRight);
-            key_arrays::FreeTriple(params.pKeyParamsLeft);
+            if (!SharesRightTriple(i)) key_arrays::ForgetTriple(tripleSlots, params.pKeyParamsRight);
+            key_arrays::ForgetTriple(tripleSlots, params.pKeyParamsLeft);
         }
-        delete key;
+        key_arrays::ForgetKey(recordSlots, key);
         keyList.SetItem(nullptr, i);
     }
     keyList.ReleaseItems();
+    frameCache.Clear();
+    recordSlots.Rewind();
+    tripleSlots.Rewind();
 }

@@ -130,6 +130,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Check(floatAfter == floatBefore, "floatValue changed without a TCCF block read");
     }
 
+    // The same blocks loaded through the virtual operations and searched as written.
+    fuzz::DerivedEnvelope derived;
+    TovFileLoader again(Framed(blocks));
+    fuzz::Check(derived.LoadChannel(again, nullptr) == expected, "a derived channel's load answered otherwise");
+    if (blocks.present[kKeys]) {
+        fuzz::CheckSameKeys(envelope, derived, true, true, "a derived channel loaded other keys");
+        derived.GetItem(0);
+        fuzz::CheckSameAnswers(envelope, derived, "a derived channel answers otherwise");
+    }
+
     const bool ordered = fuzz::FramesAscend(envelope);
     fuzz::CheckRules(envelope, ordered);
     fuzz::Evaluate(envelope, ordered);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,34 @@ inline void CheckSameKeys(Kel_EnvelopeChannel& a, Kel_EnvelopeChannel& b, bool l
     how.tangents = tangents ? KeyComparison::Tangents::SameButLastArriving : KeyComparison::Tangents::Any;
     const std::string difference = KeyDifference(b, a, how);
     if (!difference.empty()) Fail(what, difference);
+}
+
+// An envelope of a type derived from the channel: the lookups, evaluations and loads go through
+// the virtual operations and the keys as written, where an envelope proper takes its direct
+// paths and its frame cache.
+class DerivedEnvelope : public Kel_EnvelopeChannel {};
+
+// Whether two envelopes with the same keys answer every lookup and evaluation alike, bit for
+// bit, at the times around their keys and at the odd times.
+inline void CheckSameAnswers(Kel_EnvelopeChannel& a, Kel_EnvelopeChannel& b, const char* what) {
+    std::vector<float> times{0.0f,
+                             -1.0f,
+                             1e30f,
+                             -1e30f,
+                             std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity()};
+    for (int i = 0; i < a.GetKeyCount(); ++i) {
+        const float frame = a.GetKeyFrame(i);
+        times.insert(times.end(), {frame, std::nextafter(frame, -1e30f), std::nextafter(frame, 1e30f)});
+        if (i + 1 < a.GetKeyCount()) times.push_back(frame * 0.5f + a.GetKeyFrame(i + 1) * 0.5f);
+    }
+    for (const float t : times) {
+        const bool same = a.GetLeftKey(t) == b.GetLeftKey(t) && a.GetRightKey(t) == b.GetRightKey(t) &&
+                          a.GetClosestKey(t) == b.GetClosestKey(t) &&
+                          BitsOf(a.CalculateFloat(t)) == BitsOf(b.CalculateFloat(t));
+        if (!same) Fail(what, "time " + std::to_string(t));
+    }
 }
 
 // Frames that are numbers, in strictly ascending order, as edits keep them.

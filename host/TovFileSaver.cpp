@@ -1,6 +1,7 @@
 #include "host/TovFileSaver.h"
 
 #include <cstring>
+#include <new>
 
 bool TovFileSaver::SaveTag(const char* tag) {
     if (tag == nullptr || std::strlen(tag) != 4) return false;
@@ -9,9 +10,17 @@ bool TovFileSaver::SaveTag(const char* tag) {
     return true;
 }
 
+// The block's room is reserved up to kLargestReservation, so that data given in pieces is not
+// moved as the block grows; a reservation that finds no memory is left to the appends.
 bool TovFileSaver::SaveBlockSize(uint64_t size) {
     if (blocks.empty()) return false;
     announced.back() = Announced{true, size};
+    std::vector<uint8_t>& data = blocks.back().data;
+    if (size <= kLargestReservation) {
+        try {
+            data.reserve(static_cast<size_t>(size));
+        } catch (const std::bad_alloc&) {}
+    }
     return true;
 }
 

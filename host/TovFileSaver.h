@@ -19,7 +19,8 @@ class TOV_CORE_API TovFileSaver {
 public:
     // Starts a new block. False, with nothing started, unless the tag has four characters.
     bool SaveTag(const char* tag);
-    // Announces the current block's size in bytes. False without a current block.
+    // Announces the current block's size in bytes and makes room for it. False without a
+    // current block.
     bool SaveBlockSize(uint64_t size);
     // Appends data to the current block. False, with nothing appended, without a current block,
     // with null data for a nonzero size, or past the announced size.
@@ -33,6 +34,8 @@ public:
     void Clear();
 
 private:
+    static constexpr uint64_t kLargestReservation = uint64_t{1} << 30;
+
     struct Announced {
         bool known = false;
         uint64_t size = 0;

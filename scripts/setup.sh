@@ -10,7 +10,7 @@
 set -euo pipefail
 
 profile=${1:-build}
-packages=(cmake make g++ binutils libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev)
+packages=(cmake make g++ binutils libgtest-dev libgmock-dev libbenchmark-dev libopenscenegraph-dev libcli11-dev nlohmann-json3-dev)
 case "$profile" in
   build) ;;
   test) packages+=(python3) ;;

@@ -1,5 +1,6 @@
 // Type 1: a straight line from the key's value to the next key's value, in single precision.
 #include "envelope/interpolation/Interpolation.h"
+#include "envelope/interpolation/SegmentArithmetic.h"
 #include "envelope/interpolation/SegmentEdge.h"
 
 LinInterpolation::LinInterpolation() : Interpolation() { nParams = 0; }
@@ -9,11 +10,8 @@ LinInterpolation& LinInterpolation::operator=(const LinInterpolation& other) = d
 float LinInterpolation::CalculateValue(int index, Tov_List* keys, float position) {
     float value;
     if (segment_edge::Answers(index, keys, value)) return value;
-    const float p0 = segment_edge::KeyAt(keys, index)->params.value;
-    const float p1 = segment_edge::KeyAt(keys, index + 1)->params.value;
-    const float difference = p1 - p0;
-    const float product = difference * position;
-    return product + p0;
+    return segment_arithmetic::Linear(segment_edge::KeyAt(keys, index)->params.value,
+                                      segment_edge::KeyAt(keys, index + 1)->params.value, position);
 }
 
 uint8_t LinInterpolation::GetType() { return kTypeLinear; }

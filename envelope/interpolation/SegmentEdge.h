@@ -1,4 +1,5 @@
-// The rule that every interpolator applies before it evaluates a segment.
+// The rules that the interpolators apply before they evaluate a segment: the segment without a
+// right key, and the key without Hermite arrays.
 #pragma once
 
 #include "envelope/EnvelopeKey.h"
@@ -24,6 +25,14 @@ inline bool Answers(int index, const Tov_List* keys, float& value) {
         return true;
     }
     return false;
+}
+
+// Whether the key carries what a Hermite key has: its tangent pair and both triples. A key
+// without them, which only a list that the channel did not build can hold, is treated as no
+// Hermite key: its value holds over its segment, and it has no tangents to compute.
+inline bool HasHermiteArrays(const EnvelopeKey& key) {
+    const InterpolationParams& params = key.params;
+    return params.pPrecalc != nullptr && params.pKeyParamsLeft != nullptr && params.pKeyParamsRight != nullptr;
 }
 
 }  // namespace segment_edge

@@ -343,6 +343,38 @@ TEST_F(EnvelopeBlocks, MalformedKeyBlocksLoadWhatTheyHold) {
     EXPECT_TRUE(engine.messages.empty());
 }
 
+// An envelope builds its loaded keys directly; a channel derived from it types them through
+// the virtual ChangeInterpolation. Both give the same keys, arrays, sharing, tangents, answer
+// and stamp, whatever the blocks hold.
+TEST_F(EnvelopeBlocks, ADerivedChannelLoadsTheSameKeys) {
+    class Derived : public Kel_EnvelopeChannel {};
+    const Bytes triples = Floats({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    const std::vector<std::vector<TovFileBlock>> cases = {
+        {Block("ENV1", KeyBlock({0, 1, 2, 3, 4, 5}, {1, 0, 2, 5, 4, 3}, {2, 2, 1, 2, 0, 2})), Block("TCBS", triples)},
+        {Block("ENV1", KeyBlock({0, 1, 2, 3}, {1, 2, 3, 4}, {7, 2, 255, 2})), Block("TCBS", triples)},
+        {Block("ENV1", KeyBlock({4, 4, 1}, {1, 2, 3}, {2, 2, 2})), Block("TCBS", Floats({1, 2, 3}))},
+        {Block("ENV1", KeyBlock({0, 10}, {1, 2}, {2, 2}))},
+        {Block("ENV1", KeyBlock({0, 10, 20}, {1, 2, 3}, {2, 1, 2})), Block("TCBS", {})},
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE(c);
+        Kel_EnvelopeChannel plain;
+        Derived derived;
+        for (Kel_EnvelopeChannel* e :
+             {static_cast<Kel_EnvelopeChannel*>(&plain), static_cast<Kel_EnvelopeChannel*>(&derived)}) {
+            InsertKeys(*e, {{0, 0, 2}, {5, 1, 2}, {7, 2, 1}});  // replaced by the load
+        }
+        clock.Set(static_cast<uint32_t>(4000 + c));
+        const bool loadedPlain = Load(plain, cases[c]);
+        EXPECT_EQ(Load(derived, cases[c]), loadedPlain);
+        const KeyListCheckOptions anyOrder{false, false};
+        EXPECT_TRUE(KeyListHoldsRules(plain, anyOrder));
+        EXPECT_TRUE(KeyListHoldsRules(derived, anyOrder));
+        EXPECT_TRUE(SameKeys(derived, plain));
+        EXPECT_EQ(derived.GetTimeStamp(), plain.GetTimeStamp());
+    }
+}
+
 TEST_F(EnvelopeBlocks, WithoutTripleBlockTheLoadFailsWithZeroTriplesAndReadsNoFurther) {
     MockUniqueTimers timers;
     TestEngine timed(&timers);

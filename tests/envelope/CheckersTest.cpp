@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "envelope/Envelope.h"
+#include "envelope/EnvelopeInspector.h"
 #include "tests/support/KeyBuilders.h"
 #include "tests/support/KeyListInvariants.h"
 #include "tests/support/SameKeys.h"
@@ -138,18 +139,31 @@ TEST(KeyListViolations, NameEveryBrokenRuleAtItsKey) {
     EXPECT_EQ(ViolationsWith(envelope, KeyRecord(envelope, 1).frame, -5.0f, {false, false}), Rules{});
     EXPECT_EQ(ViolationsWith(envelope, KeyRecord(envelope, 1).pInterpolation, KeyRecord(other, 0).pInterpolation),
               Rules{"key 1: interpolator is not the channel's own of its type"});
+    // A stray array counts as referenced though no pool handed it out; an array dropped from a
+    // key, or referenced twice, leaves a slot in use that no key references.
     EXPECT_EQ(ViolationsWith(envelope, KeyRecord(envelope, 3).params.pKeyParamsLeft, &stray),
-              Rules{"key 3: non-Hermite key holds arrays"});
+              (Rules{"key 3: non-Hermite key holds arrays", "slots: 6 triples in use, 7 referenced"}));
     EXPECT_EQ(ViolationsWith(envelope, KeyRecord(envelope, 4).params.pKeyParamsRight, static_cast<KeyParams*>(nullptr)),
-              Rules{"key 4: Hermite key lacks an array"});
-    EXPECT_EQ(ViolationsWith(envelope, second.pPrecalc, first.pPrecalc), Rules{"key 1: tangent pair shared"});
-    EXPECT_EQ(ViolationsWith(envelope, first.pKeyParamsRight, &stray),
+              (Rules{"key 4: Hermite key lacks an array", "slots: 6 triples in use, 5 referenced"}));
+    EXPECT_EQ(ViolationsWith(envelope, second.pPrecalc, first.pPrecalc),
+              (Rules{"key 1: tangent pair shared", "key 1: tangent pair not in the key's slot"}));
+    KeyListCheckOptions withoutSlots;
+    withoutSlots.checkSlots = false;
+    EXPECT_EQ(ViolationsWith(envelope, first.pKeyParamsRight, &stray, withoutSlots),
               Rules{"key 0: does not share its right triple with the Hermite key after it"});
     // Key 2 takes key 0's own left triple: the link to key 1 breaks, and a triple has two owners.
     EXPECT_EQ(ViolationsWith(envelope, KeyRecord(envelope, 2).params.pKeyParamsLeft, first.pKeyParamsLeft),
               (Rules{"key 1: does not share its right triple with the Hermite key after it",
                      "key 0: triple shared other than by two neighbouring Hermite keys"}));
     EXPECT_EQ(KeyListViolations(envelope), Rules{});
+
+    // A frame written behind the back of an envelope that vouches for its frame cache (the
+    // inspector hands out no record, so the cache stays vouched for).
+    Kel_EnvelopeChannel cached;
+    AddKeys(cached, {{0, 0, kTypeHermite}, {10, 1, kTypeHermite}, {20, 2, kTypeHermite}});
+    auto* record = static_cast<EnvelopeKey*>(EnvelopeInspector(cached).Keys().GetItem(1));
+    ASSERT_TRUE(EnvelopeInspector(cached).Frames().Vouched());
+    EXPECT_EQ(ViolationsWith(cached, record->frame, 15.0f), Rules{"key 1: frame cache differs from the record"});
 }
 
 }  // namespace

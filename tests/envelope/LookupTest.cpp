@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "envelope/Envelope.h"
@@ -119,6 +121,58 @@ TEST(EnvelopeLookup, NaNTimeAmongTwentyFiveAndTwentySixKeys) {
     Kel_EnvelopeChannel many;
     for (int i = 0; i < 5000; ++i) many.AddKey(static_cast<float>(i));
     ExpectLookups(many, {kNaN, 4998, 4999, 4999});
+}
+
+// GetLeftKey as written: the scan that stops at the first segment holding the time, and the
+// bisection that stops when hi - lo is 1, with the midpoint taken through a double.
+int WrittenLeftKey(const std::vector<float>& frames, float time) {
+    const int n = static_cast<int>(frames.size());
+    auto f = [&frames](int i) { return frames[static_cast<size_t>(i)]; };
+    if (n == 0) return -2;
+    if (f(0) > time) return -1;
+    if (time >= f(n - 1)) return n - 1;
+    if (n > 25) {
+        int lo = 0;
+        int hi = n - 1;
+        while (hi - lo > 1) {
+            const int mid = static_cast<int>(static_cast<double>(lo + hi) * 0.5);
+            if (f(mid) > time) {
+                hi = mid;
+            } else {
+                lo = mid;
+            }
+        }
+        return lo;
+    }
+    for (int i = 0; i + 1 < n; ++i) {
+        if (time >= f(i) && f(i + 1) > time) return i;
+    }
+    return -2;
+}
+
+// Frames written through the key records in any order, repeated, infinite or not numbers: the
+// search still probes and answers as written.
+TEST(EnvelopeLookup, KeysInAnyOrderAnswerAsTheWrittenSearch) {
+    std::mt19937 random(5);
+    const float grid[] = {-2.0f, -1.0f, 0.0f, 0.5f, 1.0f, 3.0f, 7.0f, HUGE_VALF, -HUGE_VALF, kNaN};
+    for (const int count : {1, 2, 3, 25, 26, 27, 100, 1000, 5000}) {
+        SCOPED_TRACE(count);
+        for (int trial = 0; trial < 20; ++trial) {
+            Kel_EnvelopeChannel envelope;
+            for (int i = 0; i < count; ++i) envelope.AddKey(static_cast<float>(i));
+            std::vector<float> frames;
+            for (int i = 0; i < count; ++i) {
+                // Mostly ascending, with some keys out of place.
+                float frame = static_cast<float>(i) * 0.01f;
+                if (random() % 4 == 0) frame = grid[random() % std::size(grid)];
+                KeyRecord(envelope, i).frame = frame;
+                frames.push_back(frame);
+            }
+            for (const float time : {-3.0f, -1.0f, 0.0f, 0.25f, 0.5f, 1.0f, 2.0f, 5.0f, 8.0f, kNaN}) {
+                EXPECT_EQ(envelope.GetLeftKey(time), WrittenLeftKey(frames, time)) << "time " << time;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <map>
 #include <memory_resource>
 #include <set>
@@ -94,6 +95,7 @@ std::vector<std::string> KeyListViolations(const Kel_EnvelopeChannel& envelope, 
             continue;
         }
         if (!seenPairs.insert(params.pPrecalc).second) report(i, "tangent pair shared");
+        if (params.pPrecalc != EnvelopeInspector::PairRoomOf(*key)) report(i, "tangent pair not in the key's slot");
         references[params.pKeyParamsLeft].push_back({i, false});
         references[params.pKeyParamsRight].push_back({i, true});
     }
@@ -108,6 +110,34 @@ std::vector<std::string> KeyListViolations(const Kel_EnvelopeChannel& envelope, 
         if (refs.size() == 1) continue;
         const bool neighbours = refs.size() == 2 && refs[0].right && !refs[1].right && refs[1].key == refs[0].key + 1;
         if (!neighbours) report(refs[0].key, "triple shared other than by two neighbouring Hermite keys");
+    }
+
+    if (options.checkSlots) {
+        const ArrayCensus census = CountArrays(envelope);
+        const auto slots = [&broken](const char* what, std::size_t inUse, std::size_t referenced) {
+            if (inUse == referenced) return;
+            broken.push_back(std::string("slots: ") + std::to_string(inUse) + " " + what + " in use, " +
+                             std::to_string(referenced) + " referenced");
+        };
+        slots("records", inspector.RecordsInUse(), seenKeys.size());
+        slots("triples", inspector.TriplesInUse(), static_cast<std::size_t>(census.triples));
+    }
+    const FrameCache& cache = inspector.Frames();
+    if (cache.Vouched()) {
+        if (cache.Count() != n) {
+            broken.push_back("frame cache: " + std::to_string(cache.Count()) + " frames for " + std::to_string(n) +
+                             " keys");
+        } else {
+            for (int i = 0; i < n; ++i) {
+                const EnvelopeKey* key = KeyOf(keys, i);
+                const float cached = cache.Frame(i);
+                if (key == nullptr || std::memcmp(&cached, &key->frame, sizeof cached) != 0) {
+                    report(i, "frame cache differs from the record");
+                } else if (i > 0 && !(cache.Frame(i - 1) <= cached)) {
+                    report(i, "frame cache out of order");
+                }
+            }
+        }
     }
     return broken;
 }

@@ -15,10 +15,14 @@ struct KeyListCheckOptions {
     bool strictFrameOrder = true;
     // Keys loaded from arbitrary bytes may stand in any frame order at all.
     bool checkFrameOrder = true;
+    // Every record and triple that the envelope's pools handed out is one its keys reference,
+    // so that none is left behind; a test that takes arrays out of keys turns this off.
+    bool checkSlots = true;
 };
 
-// Every broken rule, each with the key at which it broke ("key 2: frame out of order"); empty
-// when the key list holds the rules.
+// Every broken rule, each with the key at which it broke ("key 2: frame out of order"), or with
+// what it concerns ("slots: ...", "frame cache: ..."); empty when the key list holds the rules.
+// While the envelope vouches for its frame cache, the cache must hold every key's frame.
 std::vector<std::string> KeyListViolations(const Kel_EnvelopeChannel& envelope, KeyListCheckOptions options = {});
 
 // The distinct arrays that the envelope's keys reference.

@@ -1,0 +1,35 @@
+// The console report of envelope_bench: Google Benchmark's own lines while the run goes, then
+// the tables of the run's ratios and the goals each is held against, built from the times of
+// this one run; with repetitions, each benchmark's fastest. The benchmarks are named
+// "Eval/<variant>/<Random|Sequential>/<keys>" and
+// "<operation>/<keys>".
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class BenchReport : public benchmark::ConsoleReporter {
+public:
+    // The key counts of the evaluations, and the smaller and larger count of the editing runs.
+    BenchReport(std::vector<long> evaluationSizes, long smaller, long larger);
+
+    void ReportRuns(const std::vector<Run>& runs) override;
+    void Finalize() override;
+
+private:
+    // Nanoseconds per iteration of the named benchmark; NaN when it did not run.
+    double Time(const std::string& name) const;
+    // The faster of the two flat bounds, and its name.
+    double BestFlat(const std::string& mode, long n, std::string* which = nullptr) const;
+    void PrintEvaluation() const;
+    void PrintEditing() const;
+    void PrintGoals() const;
+
+    std::vector<long> evaluationSizes;
+    long smaller;
+    long larger;
+    std::map<std::string, double> times;
+};

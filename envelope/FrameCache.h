@@ -1,0 +1,125 @@
+// A contiguous copy of an envelope's key frames, in key order, for the left-key search: a
+// search over 4 bytes per key instead of a pointer and a record per probe.
+//
+// The envelope keeps it in step with its own operations and vouches for it only while it
+// knows that it holds every key's frame and that they ascend (no frame below its left
+// neighbour's, none that is not a number). For such frames every search, the envelope's scan
+// and bisection included, answers the one segment that holds the time, so a search here gives
+// their answer. Once the envelope cannot vouch for it (a record handed out, whose frame may be
+// written; keys out of order), it gives it up and searches the keys as written.
+//
+// The frames lie in the middle of a buffer with room at both ends: an insertion or removal
+// moves the shorter side. Growing throws std::bad_alloc and leaves the cache as it was.
+#pragma once
+
+#include <cstddef>
+
+class FrameCache {
+public:
+    FrameCache() = default;
+    ~FrameCache();
+    FrameCache(const FrameCache&) = delete;
+    FrameCache& operator=(const FrameCache&) = delete;
+
+    // Whether the envelope vouches for the frames.
+    bool Vouched() const { return vouched; }
+    int Count() const { return static_cast<int>(count); }
+    float Frame(int index) const { return frames[start + static_cast<size_t>(index)]; }
+
+    // Empty and vouched for: the cache of an envelope without keys.
+    void Clear();
+    // Frees the frames; vouched for again only after Clear.
+    void GiveUp();
+
+    // Makes room for `room` frames in all, so that the insertions up to them allocate nothing.
+    // A cache given up stays so and allocates nothing.
+    void Reserve(size_t room);
+    // Inserts the frame before the index (0 to the count); needs the room of Reserve. A frame
+    // out of order with its neighbours makes the cache no longer vouched for.
+    void Insert(int index, float frame);
+    void Remove(int index);
+    // Replaces the frame at the index; a frame out of order with its neighbours makes the cache
+    // no longer vouched for.
+    void Set(int index, float frame);
+
+    // Replaces the frames by n frames for the caller to write in order, then Seal. Throws
+    // std::bad_alloc, leaving the cache given up.
+    float* Refill(size_t n);
+    // Vouches for the frames written after Refill if they ascend; gives the cache up otherwise.
+    void Seal();
+
+    // For vouched frames, at least two, with frame 0 at or before the time and the last frame
+    // after it: the index l with frame l at or before the time and frame l + 1 after it.
+    int Find(float time) const;
+    // The same, calling near(from, length) once the answer is known to lie among the `length`
+    // indices from `from` on, a few steps before the search ends: a caller that reads the keys
+    // there can fetch them meanwhile.
+    template <typename Near>
+    int Find(float time, Near near) const;
+
+private:
+    // Up to this many frames the search counts the frames at or before the time; from one
+    // more on it bisects.
+    static constexpr size_t kCountLimit = 16;
+    // The bisection tells where the answer lies when this many halvings are left.
+    static constexpr int kNearHalvings = 3;
+
+    template <typename Near>
+    size_t FindAnew(float time, Near near) const;
+    // Moves the frames into the middle of a new buffer of `newCapacity` frames.
+    void Reallocate(size_t newCapacity);
+    // Whether the frames from index `from` up to `to` (excluded) ascend and are numbers.
+    bool Ascending(size_t from, size_t to) const;
+
+    float* frames = nullptr;
+    size_t capacity = 0;
+    size_t start = 0;  // the slot of frame 0
+    size_t count = 0;
+    bool vouched = true;
+    // The last answer of Find, tried first: times played in order fall into its segment or the
+    // next. Any index is safe here; Find checks it against the count.
+    mutable size_t last = 0;
+};
+
+// Among more frames than the count takes, the segment of the last answer and the one after it
+// are tried first. Otherwise both searches move without a branch: the count adds up the
+// comparisons of the frames between the first and the last; the bisection (of at least 16
+// segments) halves a length a fixed number of times, ceil(log2(count - 1)).
+template <typename Near>
+[[gnu::always_inline]] inline int FrameCache::Find(float time, Near near) const {
+    const float* f = frames + start;
+    if (count <= kCountLimit) return static_cast<int>(FindAnew(time, near));
+    // Both segments are tested without a branch, so that random times, which seldom fall in
+    // them, mispredict no more than once in a while.
+    const size_t at = last + 2 < count ? last : count - 3;
+    const bool inLast = (f[at] <= time) & (time < f[at + 1]);
+    const bool inNext = (f[at + 1] <= time) & (time < f[at + 2]);
+    if (inLast | inNext) {
+        last = at + (inNext ? 1 : 0);
+        return static_cast<int>(last);
+    }
+    last = FindAnew(time, near);
+    return static_cast<int>(last);
+}
+
+template <typename Near>
+[[gnu::always_inline]] inline size_t FrameCache::FindAnew(float time, Near near) const {
+    const float* f = frames + start;
+    if (count <= kCountLimit) {
+        int left = 0;
+        for (size_t i = 1; i + 1 < count; ++i) left += f[i] <= time ? 1 : 0;
+        return static_cast<size_t>(left);
+    }
+    size_t base = 0;
+    size_t length = count - 1;
+    int step = 64 - __builtin_clzll(length - 1);
+    auto halve = [&] {
+        const size_t half = length / 2;
+        base = f[base + half] <= time ? base + half : base;
+        length -= half;
+    };
+    for (; step > kNearHalvings; --step) halve();
+    near(base, length);
+    for (; step > 0; --step) halve();
+    return base;
+}
