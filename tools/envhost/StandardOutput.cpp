@@ -22,11 +22,9 @@ namespace {
 // that it takes no more bytes, so the stream using it turns bad.
 class DescriptorBuffer : public WriteBuffer {
 public:
-    DescriptorBuffer() {
 #if defined(_WIN32)
-        _setmode(1, _O_BINARY);
+    DescriptorBuffer() { _setmode(1, _O_BINARY); }
 #endif
-    }
 
     int Error() const { return error; }
 
