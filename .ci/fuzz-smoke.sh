@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets through the `fuzz` preset (clang, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each for FUZZ_SECONDS (default 60) from its seed corpus,
-# the three at once. Fails on any finding, naming the target and the crash file.
+# all at once. Fails on any finding, naming the target and the crash file.
 # Usage: .ci/fuzz-smoke.sh   (builds in build/fuzz)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 build=$root/build/fuzz
 seconds=${FUZZ_SECONDS:-60}
-targets=(project blocks operations)
+targets=(project blocks operations curve import)
 
 for tool in clang++ cmake; do
   if ! command -v "$tool" >/dev/null; then
@@ -42,7 +42,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$build/corpus/$t"
-  inputs=("$build/corpus/$t" "$seeds/$t")
+  inputs=("$build/corpus/$t")
+  [ -d "$seeds/$t" ] && inputs+=("$seeds/$t")
   [ -d "$root/fuzz/regressions/$t" ] && inputs+=("$root/fuzz/regressions/$t")
   "$build/bin/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
     -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-" "${inputs[@]}" >"$build/$t.log" 2>&1 &

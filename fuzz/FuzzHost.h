@@ -14,6 +14,7 @@
 
 #include "envelope/Envelope.h"
 #include "envelope/EnvelopeMessages.h"
+#include "fuzz/FuzzCheck.h"
 #include "host/StandaloneUniqueTimers.h"
 #include "host/TovFileLoader.h"
 #include "host/TovFileSaver.h"
@@ -23,15 +24,6 @@
 #include "tests/support/SameKeys.h"
 
 namespace fuzz {
-
-[[noreturn]] inline void Fail(const char* what, const std::string& detail = std::string()) {
-    std::fprintf(stderr, "fuzz check failed: %s%s%s\n", what, detail.empty() ? "" : ": ", detail.c_str());
-    std::abort();
-}
-
-inline void Check(bool condition, const char* what) {
-    if (!condition) Fail(what);
-}
 
 // An engine current for the life of the object, with a timer service of its own. It records
 // the messages shown; the envelope only shows them when a key list rule was already broken,

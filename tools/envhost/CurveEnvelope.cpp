@@ -30,24 +30,26 @@ void BuildEnvelope(const Curve& curve, Kel_EnvelopeChannel& envelope, Standalone
     if (curve.timer) envelope.SetTimerID(timers.CreateTimer(curve.timer->c_str()));
 }
 
+CurveKey KeyOf(Kel_EnvelopeChannel& envelope, int index) {
+    CurveKey key;
+    key.frame = envelope.GetKeyFrame(index);
+    key.value = envelope.GetKeyValue(index);
+    key.type = envelope.GetKeyType(index);
+    if (key.type == kHermite) {
+        key.tension = envelope.GetKeyParameter(index, 0);
+        key.bias = envelope.GetKeyParameter(index, 1);
+        key.continuity = envelope.GetKeyParameter(index, 2);
+    }
+    return key;
+}
+
 Curve ReadEnvelope(Kel_EnvelopeChannel& envelope, StandaloneUniqueTimers& timers) {
     Curve curve;
     curve.insertType = envelope.GetInsertType();
     if (const char* name = timers.GetTimerName(envelope.GetTimerID())) curve.timer = name;
     const int count = envelope.GetKeyCount();
     curve.keys.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        CurveKey key;
-        key.frame = envelope.GetKeyFrame(i);
-        key.value = envelope.GetKeyValue(i);
-        key.type = envelope.GetKeyType(i);
-        if (key.type == kHermite) {
-            key.tension = envelope.GetKeyParameter(i, 0);
-            key.bias = envelope.GetKeyParameter(i, 1);
-            key.continuity = envelope.GetKeyParameter(i, 2);
-        }
-        curve.keys.push_back(key);
-    }
+    for (int i = 0; i < count; ++i) curve.keys.push_back(KeyOf(envelope, i));
     return curve;
 }
 

@@ -13,6 +13,9 @@ namespace envhost {
 // creating it in the timer service. Throws Failure when the module refuses a key.
 void BuildEnvelope(const Curve& curve, Kel_EnvelopeChannel& envelope, StandaloneUniqueTimers& timers);
 
+// Key `index` as the envelope answers it, with the parameters of a Hermite key.
+CurveKey KeyOf(Kel_EnvelopeChannel& envelope, int index);
+
 // The envelope's keys, insert type and timer name, read through its virtual interface.
 Curve ReadEnvelope(Kel_EnvelopeChannel& envelope, StandaloneUniqueTimers& timers);
 

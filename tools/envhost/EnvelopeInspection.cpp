@@ -7,6 +7,7 @@
 
 #include "envelope/Envelope.h"
 #include "tools/envhost/Curve.h"
+#include "tools/envhost/CurveEnvelope.h"
 #include "tools/envhost/FloatText.h"
 #include "tools/envhost/ProjectIO.h"
 #include "tools/envhost/TcbRange.h"
@@ -304,19 +305,6 @@ bool LoadComparison::Key(size_t i, const CurveKey& key) {
     const bool last = i + 1 == n;
     triple += envelope_blocks::TriplesStoredBy(true, last, !last && LoadedType(data[TypeOffset(n, i + 1)]) == kHermite);
     return true;
-}
-
-CurveKey KeyOf(Kel_EnvelopeChannel& envelope, int index) {
-    CurveKey key;
-    key.frame = envelope.GetKeyFrame(index);
-    key.value = envelope.GetKeyValue(index);
-    key.type = envelope.GetKeyType(index);
-    if (key.type == kHermite) {
-        key.tension = envelope.GetKeyParameter(index, 0);
-        key.bias = envelope.GetKeyParameter(index, 1);
-        key.continuity = envelope.GetKeyParameter(index, 2);
-    }
-    return key;
 }
 
 void CompareWithLoad(const std::vector<TovFileBlock>& blocks, Kel_EnvelopeChannel& loaded, const FindingSink& sink) {

@@ -66,9 +66,6 @@ private:
     size_t triple = 0;  // the stored triple of the next Hermite key
 };
 
-// The key as the envelope answers it, with the parameters of a Hermite key.
-CurveKey KeyOf(Kel_EnvelopeChannel& envelope, int index);
-
 // The whole comparison of the loaded envelope.
 void CompareWithLoad(const std::vector<TovFileBlock>& blocks, Kel_EnvelopeChannel& loaded, const FindingSink& sink);
 

@@ -1,9 +1,12 @@
 #include "tools/envhost/EnvelopeSource.h"
 
+#include <sstream>
+
 #include "host/ProjectFile.h"
 #include "tools/envhost/CurveEnvelope.h"
 #include "tools/envhost/CurveFile.h"
 #include "tools/envhost/MessageText.h"
+#include "tools/envhost/ProjectCommands.h"
 #include "tools/envhost/ProjectIO.h"
 #include "tools/envhost/ProjectInput.h"
 #include "tools/envhost/ToolError.h"
@@ -36,28 +39,29 @@ SourceEnvelope LoadRecord(const ProjectFile& project, const std::string& path, s
     return source;
 }
 
-// Record N of the project, which must be an envelope.
-SourceEnvelope ChosenRecord(const ProjectFile& project, const std::string& path, size_t index,
-                            const ModuleRegistry& modules) {
-    const size_t count = project.Records().size();
-    if (index >= count) {
-        throw InputError("'" + Printable(InputName(path)) + "' has " + std::to_string(count) +
-                         (count == 1 ? " record" : " records") + "; there is no record " + std::to_string(index) +
-                         " (records are numbered from 0, as 'envhost blocks' lists them)");
-    }
-    if (!IsEnvelope(project, index, modules)) {
-        throw InputError("record " + std::to_string(index) + " of '" + Printable(InputName(path)) +
-                         "' is a channel of type " + FormatGuid(project.Records()[index].typeGuid) +
-                         ", not an envelope");
-    }
-    return LoadRecord(project, path, index, modules);
+// Record N of the project, taken as `show` takes it: refused when it is not there, is no
+// envelope or does not load as it is stored.
+SourceEnvelope ChosenRecord(const std::string& path, size_t index, const ModuleRegistry& modules) {
+    ProjectFile project = ReadProjectInput(path);
+    const std::string name = InputName(path);
+    // With a record, anything left out is an error rather than a note.
+    std::ostringstream notes;
+    std::optional<SourceEnvelope> source;
+    ForEachEnvelope(project, name, index, modules, notes,
+                    [&](LoadedEnvelope& loaded, const std::string& where, size_t, size_t) {
+                        RequireLoadedAsStored(loaded, where, name);
+                        source = SourceEnvelope{std::move(loaded.envelope), {}};
+                        source->name = RecordName(path, index, *source->envelope);
+                        return false;
+                    });
+    return std::move(*source);
 }
 
 }  // namespace
 
 SourceEnvelope OpenEnvelope(const std::string& path, std::optional<size_t> record, const ModuleRegistry& modules,
                             ToolHost& host) {
-    if (record) return ChosenRecord(ReadProjectInput(path), path, *record, modules);
+    if (record) return ChosenRecord(path, *record, modules);
     const Curve curve = ReadCurveFile(path);
     SourceEnvelope source{modules.CreateEnvelope(), curve.name.value_or(InputName(path))};
     BuildEnvelope(curve, *source.envelope, host.Timers());

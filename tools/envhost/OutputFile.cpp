@@ -1,44 +1,29 @@
 #include "tools/envhost/OutputFile.h"
 
-#include <streambuf>
+#include <string>
 
 #include "host/AtomicFile.h"
 #include "tools/envhost/MessageText.h"
 #include "tools/envhost/StandardOutput.h"
 #include "tools/envhost/ToolError.h"
+#include "tools/envhost/WriteBuffer.h"
 
 namespace envhost {
 namespace {
 
 // A stream buffer that writes into an AtomicFile and keeps the reason of its first failure.
-class AtomicFileBuffer : public std::streambuf {
+class AtomicFileBuffer : public WriteBuffer {
 public:
-    explicit AtomicFileBuffer(AtomicFile& target) : file(target) { setp(buffer, buffer + sizeof buffer); }
+    explicit AtomicFileBuffer(AtomicFile& target) : file(target) {}
 
     const std::string& Reason() const { return reason; }
 
 protected:
-    int_type overflow(int_type c) override {
-        if (!Drain()) return traits_type::eof();
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(c);
-            pbump(1);
-        }
-        return traits_type::not_eof(c);
-    }
-    int sync() override { return Drain() ? 0 : -1; }
+    bool Put(const char* data, size_t size) override { return file.Write(data, size, reason); }
 
 private:
-    bool Drain() {
-        if (!reason.empty()) return false;
-        if (!file.Write(pbase(), static_cast<size_t>(pptr() - pbase()), reason)) return false;
-        setp(buffer, buffer + sizeof buffer);
-        return true;
-    }
-
     AtomicFile& file;
     std::string reason;
-    char buffer[1 << 16];
 };
 
 [[noreturn]] void Fail(const std::string& path, const std::string& reason) {

@@ -127,6 +127,14 @@ void ForEachEnvelope(ProjectFile& project, const std::string& name, std::optiona
     }
 }
 
+void RequireLoadedAsStored(LoadedEnvelope& loaded, const std::string& where, const std::string& name) {
+    std::optional<Finding> otherwise;
+    CompareWithLoad(loaded.Blocks(), *loaded.envelope, [&](const Finding& finding) {
+        if (!otherwise) otherwise = finding;
+    });
+    if (otherwise) throw Failure(where + otherwise->text, CheckHint(name));
+}
+
 size_t ShowProject(ProjectFile& project, const std::string& name, std::optional<size_t> record,
                    const ModuleRegistry& modules, ToolHost& host, std::ostream& out, std::ostream& notes) {
     const std::string defaultName = modules.CreateEnvelope()->GetChannelName();
@@ -153,11 +161,7 @@ std::vector<Curve> ProjectCurves(ProjectFile& project, const std::string& name, 
     ForEachEnvelope(project, name, record, modules, notes,
                     [&](LoadedEnvelope& loaded, const std::string& where, size_t, size_t) {
                         Kel_EnvelopeChannel& envelope = *loaded.envelope;
-                        std::optional<Finding> otherwise;
-                        CompareWithLoad(loaded.Blocks(), envelope, [&](const Finding& finding) {
-                            if (!otherwise) otherwise = finding;
-                        });
-                        if (otherwise) throw Failure(where + otherwise->text, CheckHint(name));
+                        RequireLoadedAsStored(loaded, where, name);
                         Curve curve = ReadEnvelope(envelope, host.Timers());
                         curve.name = HeadOf(envelope, defaultName, host.Timers()).name;
                         curves.push_back(std::move(curve));

@@ -40,6 +40,10 @@ using EnvelopeVisitor =
 void ForEachEnvelope(ProjectFile& project, const std::string& name, std::optional<size_t> record,
                      const ModuleRegistry& modules, std::ostream& notes, const EnvelopeVisitor& visit);
 
+// Throws Failure, with `where` before the first difference and the hint to run `check`, when
+// the module loaded the envelope otherwise than its blocks describe.
+void RequireLoadedAsStored(LoadedEnvelope& loaded, const std::string& where, const std::string& name);
+
 // The envelopes that ForEachEnvelope takes, as curves, with the channel's name where it is not
 // that of a new envelope.
 std::vector<Curve> ProjectCurves(ProjectFile& project, const std::string& name, std::optional<size_t> record,

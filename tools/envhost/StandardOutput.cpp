@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
-#include <streambuf>
 #include <string>
 
 #if defined(_WIN32)
@@ -14,39 +13,23 @@
 #endif
 
 #include "tools/envhost/ToolError.h"
+#include "tools/envhost/WriteBuffer.h"
 
 namespace envhost {
 namespace {
 
 // A buffered writer to file descriptor 1 that keeps the errno of its first failed write; after
 // that it takes no more bytes, so the stream using it turns bad.
-class DescriptorBuffer : public std::streambuf {
+class DescriptorBuffer : public WriteBuffer {
 public:
-    DescriptorBuffer() {
 #if defined(_WIN32)
-        _setmode(1, _O_BINARY);
+    DescriptorBuffer() { _setmode(1, _O_BINARY); }
 #endif
-        setp(buffer, buffer + sizeof buffer);
-    }
 
     int Error() const { return error; }
 
 protected:
-    int_type overflow(int_type c) override {
-        if (!Drain()) return traits_type::eof();
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(c);
-            pbump(1);
-        }
-        return traits_type::not_eof(c);
-    }
-    int sync() override { return Drain() ? 0 : -1; }
-
-private:
-    bool Drain() {
-        if (error != 0) return false;
-        const char* data = pbase();
-        size_t size = static_cast<size_t>(pptr() - pbase());
+    bool Put(const char* data, size_t size) override {
         while (size > 0) {
 #if defined(_WIN32)
             const int put = ::_write(1, data, static_cast<unsigned>(size));
@@ -61,11 +44,10 @@ private:
             data += put;
             size -= static_cast<size_t>(put);
         }
-        setp(buffer, buffer + sizeof buffer);
         return true;
     }
 
-    char buffer[1 << 16];
+private:
     int error = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "tools/envhost/interchange/EnvelopeKeys.h"
 
 #include "tools/envhost/Curve.h"
+#include "tools/envhost/CurveEnvelope.h"
 
 namespace envhost {
 
@@ -9,14 +10,9 @@ std::vector<KeyRecord> ReadKeys(Kel_EnvelopeChannel& envelope) {
     std::vector<KeyRecord> keys;
     keys.reserve(static_cast<size_t>(count > 0 ? count : 0));
     for (int i = 0; i < count; ++i) {
-        KeyRecord key;
-        key.frame = envelope.GetKeyFrame(i);
-        key.value = envelope.GetKeyValue(i);
-        key.type = envelope.GetKeyType(i);
+        const CurveKey read = KeyOf(envelope, i);
+        KeyRecord key{read.frame, read.value, read.type, read.tension, read.bias, read.continuity};
         if (key.type == kHermite) {
-            key.tension = envelope.GetKeyParameter(i, 0);
-            key.bias = envelope.GetKeyParameter(i, 1);
-            key.continuity = envelope.GetKeyParameter(i, 2);
             key.leaving = envelope.GetKeyPrecalc(i, 0);
             key.arriving = envelope.GetKeyPrecalc(i, 1);
         }
