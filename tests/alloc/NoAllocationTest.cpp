@@ -87,7 +87,9 @@ TEST(NoAllocation, TheCounterSeesAddingAKey) {
         envelope.AddKey(1.0f);
         counted = window.Count();
     }
-    EXPECT_GE(counted, 4);  // the key, its tangent pair and two triples
+    // The first key takes fresh slabs of the envelope's pools for its record and triples (and,
+    // where the counter sees the host core's allocations, storage of the key list).
+    EXPECT_GT(counted, 0);
 }
 
 }  // namespace
