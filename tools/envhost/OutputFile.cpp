@@ -4,6 +4,7 @@
 
 #include "host/AtomicFile.h"
 #include "tools/envhost/MessageText.h"
+#include "tools/envhost/Platform.h"
 #include "tools/envhost/StandardOutput.h"
 #include "tools/envhost/ToolError.h"
 #include "tools/envhost/WriteBuffer.h"
@@ -37,7 +38,7 @@ void WriteOutput(const std::string& path, const std::function<void(std::ostream&
         produce(StandardOutput());
         return;
     }
-    AtomicFile file;
+    AtomicFile file(platform::kTemporaryFileTag);
     std::string reason;
     if (!file.Open(path, reason)) Fail(path, reason);
     AtomicFileBuffer buffer(file);

@@ -9,6 +9,7 @@
 #include "tools/envhost/CurveText.h"
 #include "tools/envhost/EnvelopeInspection.h"
 #include "tools/envhost/FloatText.h"
+#include "tools/envhost/Platform.h"
 #include "tools/envhost/ProjectIO.h"
 #include "tools/envhost/ToolError.h"
 
@@ -33,7 +34,7 @@ ProjectFile BuildProject(const std::vector<Curve>& curves, const ModuleRegistry&
 void SaveProject(const std::vector<Curve>& curves, const std::string& path, const ModuleRegistry& modules,
                  ToolHost& host) {
     std::string error;
-    if (!BuildProject(curves, modules, host).Write(path, error)) throw Failure(error);
+    if (!BuildProject(curves, modules, host).Write(path, error, platform::kTemporaryFileTag)) throw Failure(error);
 }
 
 namespace {
