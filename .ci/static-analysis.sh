@@ -4,11 +4,12 @@
 # .cppcheck-suppressions). The test folders that use GoogleTest's macros are left to the
 # compiler's warnings; the fuzz targets, the plain checks they share with the tests, the
 # benchmarks and the allocation test are checked.
-# Usage: .ci/static-analysis.sh [preset]   (default: release; configured through the preset)
+# Usage: .ci/static-analysis.sh [preset]   (default: bench, the release build with the benchmarks;
+# configured through the preset)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-preset=${1:-release}
+preset=${1:-bench}
 build=$root/build/$preset
 
 for tool in run-clang-tidy clang-tidy cppcheck cmake; do
