@@ -1,0 +1,13 @@
+// envhost's errors as the package's exceptions (envelope/_errors.py): bad input with a file,
+// line and column becomes envelope.FormatError, the other failures envelope.Error, with the
+// tool's message and hint. The standard library's argument errors become ValueError and
+// IndexError, as pybind11 translates them.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+namespace envelope_python {
+
+void RegisterErrors(pybind11::module_& module);
+
+}  // namespace envelope_python
