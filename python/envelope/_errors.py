@@ -33,13 +33,14 @@ class FormatError(Error):
 _POSITION = re.compile(r"^(.+?):(\d+):(\d+): ")
 
 
-def _from_tool(message, hint, bad_input):
+def _from_tool(message, hint, kind):
     """The exception for an error of envhost's readers and writers: bad input with a position
-    (file:line:column: ...) is a FormatError, other bad input and failures an Error."""
-    found = _POSITION.match(message)
-    if found and bad_input:
+    (file:line:column: ...) and a damaged file ("format") are a FormatError, other bad input
+    ("input") and failures ("failure") an Error."""
+    found = _POSITION.match(message) if kind != "failure" else None
+    if found:
         return FormatError(message, hint, found.group(1), int(found.group(2)), int(found.group(3)))
-    if bad_input and ("project file" in message or "curve file" in message):
+    if kind == "format":
         return FormatError(message, hint)
     return Error(message, hint)
 

@@ -9,6 +9,7 @@
 #include "host/AtomicFile.h"
 #include "python/src/Bindings.h"
 #include "python/src/CurveLock.h"
+#include "python/src/Errors.h"
 #include "tools/envhost/CurveFile.h"
 #include "tools/envhost/ProjectCommands.h"
 #include "tools/envhost/ToolError.h"
@@ -83,10 +84,20 @@ std::vector<CurvePtr> CurvesIn(ProjectFile& project, const std::string& name) {
                                      return true;
                                  });
     } catch (const envhost::Failure& damaged) {
-        throw envhost::InputError(name + ": " + damaged.what(), damaged.Hint());
+        throw FormatFailure(name + ": " + damaged.what(), damaged.Hint());
     }
     Warn(notes.str());
     return curves;
+}
+
+// The project file; one that opens but is no sound project file is a FormatError.
+ProjectFile ReadProjectFile(const std::string& path) {
+    try {
+        return envhost::ReadProject(path);
+    } catch (const envhost::InputError& error) {
+        if (std::string(error.what()).find("cannot open") != std::string::npos) throw;
+        throw FormatFailure(error.what(), error.Hint());
+    }
 }
 
 std::vector<uint8_t> ProjectBytes(const std::vector<CurvePtr>& curves) {
@@ -104,13 +115,13 @@ std::vector<CurvePtr> ReadProjectBytes(const py::bytes& bytes, const std::string
     ProjectFile project;
     std::string error;
     if (!project.Parse(reinterpret_cast<const uint8_t*>(data.data()), data.size(), error)) {
-        throw envhost::InputError(name + ": " + error);
+        throw FormatFailure(name + ": " + error);
     }
     return CurvesIn(project, name);
 }
 
 std::string CheckReport(const std::string& path) {
-    ProjectFile project = envhost::ReadProject(path);
+    ProjectFile project = ReadProjectFile(path);
     std::ostringstream report;
     envhost::CheckProject(project, path, CurrentRuntime()->Modules(), envhost::ReportFormat::kJson, report);
     return report.str();
@@ -124,7 +135,7 @@ void BindPickling(CurveClass& curve) {
         },
         [](const py::bytes& state) {
             std::vector<CurvePtr> curves = ReadProjectBytes(state, "<pickle>");
-            if (curves.size() != 1) throw envhost::InputError("<pickle>: the state holds no single envelope");
+            if (curves.size() != 1) throw FormatFailure("<pickle>: the state holds no single envelope");
             return curves.front();
         }));
 }
@@ -144,7 +155,7 @@ void BindFiles(py::module_& module, CurveClass& curve) {
         .def(
             "read_project",
             [](const std::string& path) {
-                ProjectFile project = envhost::ReadProject(path);
+                ProjectFile project = ReadProjectFile(path);
                 return CurvesIn(project, path);
             },
             py::arg("path"),

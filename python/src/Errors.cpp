@@ -15,9 +15,9 @@ py::str Text(const char* text) {
     return py::reinterpret_steal<py::str>(PyUnicode_DecodeUTF8(text, static_cast<Py_ssize_t>(std::strlen(text)), "replace"));
 }
 
-void Raise(const char* message, const char* hint, bool badInput) {
+void Raise(const char* message, const char* hint, const char* kind) {
     const py::object build = py::module_::import("envelope._errors").attr("_from_tool");
-    const py::object error = build(Text(message), Text(hint), badInput);
+    const py::object error = build(Text(message), Text(hint), kind);
     PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
 }
 
@@ -28,10 +28,12 @@ void RegisterErrors(py::module_& module) {
     py::register_exception_translator([](std::exception_ptr thrown) {
         try {
             if (thrown) std::rethrow_exception(thrown);
+        } catch (const FormatFailure& error) {
+            Raise(error.what(), error.Hint(), "format");
         } catch (const envhost::InputError& error) {
-            Raise(error.what(), error.Hint(), true);
+            Raise(error.what(), error.Hint(), "input");
         } catch (const envhost::Failure& error) {
-            Raise(error.what(), error.Hint(), false);
+            Raise(error.what(), error.Hint(), "failure");
         }
     });
 }

@@ -6,7 +6,16 @@
 
 #include <pybind11/pybind11.h>
 
+#include "tools/envhost/ToolError.h"
+
 namespace envelope_python {
+
+// Bad input that is a fault of the file's bytes or text, where envhost's readers give no line
+// and column (a damaged project file): envelope.FormatError all the same.
+class FormatFailure : public envhost::InputError {
+public:
+    using envhost::InputError::InputError;
+};
 
 void RegisterErrors(pybind11::module_& module);
 
