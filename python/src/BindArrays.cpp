@@ -55,7 +55,8 @@ std::vector<uint8_t> TypeColumn(const py::object& types, py::ssize_t count) {
     const char kind = array.dtype().kind();
     if (kind == 'U' || kind == 'O' || kind == 'S') {
         const py::list names = array.attr("tolist")();
-        for (py::ssize_t i = 0; i < count; ++i) codes[static_cast<size_t>(i)] = TypeArgument(names[static_cast<size_t>(i)]);
+        for (py::ssize_t i = 0; i < count; ++i)
+            codes[static_cast<size_t>(i)] = TypeArgument(names[static_cast<size_t>(i)]);
         return codes;
     }
     if (kind != 'i' && kind != 'u') throw py::type_error("types must be type names or uint8 codes");
@@ -117,8 +118,8 @@ CurvePtr FromArrays(const py::object& frames, const py::object& values, const py
     curve.keys.resize(static_cast<size_t>(count));
     for (py::ssize_t i = 0; i < count; ++i) {
         envhost::CurveKey& key = curve.keys[static_cast<size_t>(i)];
-        key = {frameColumn.at(i), valueColumn.at(i), codes[static_cast<size_t>(i)], tcb[0].at(i), tcb[1].at(i),
-               tcb[2].at(i)};
+        key = {frameColumn.at(i), valueColumn.at(i), codes[static_cast<size_t>(i)],
+               tcb[0].at(i),      tcb[1].at(i),      tcb[2].at(i)};
     }
     CheckKeys(curve.keys);
     py::gil_scoped_release release;
@@ -198,8 +199,7 @@ py::tuple Sample(CurveHandle& curve, std::optional<double> start, std::optional<
 void BindArrays(CurveClass& curve) {
     curve
         .def_static("from_arrays", &FromArrays, py::arg("frames"), py::arg("values"), py::arg("types") = py::none(),
-                    py::arg("tension") = py::none(), py::arg("bias") = py::none(),
-                    py::arg("continuity") = py::none(),
+                    py::arg("tension") = py::none(), py::arg("bias") = py::none(), py::arg("continuity") = py::none(),
                     "A curve from one-dimensional arrays of one entry per key: frames and values (rounded to "
                     "float32), types (names or uint8 codes 0 constant, 1 linear, 2 hermite; default hermite) and "
                     "the TCB components of Hermite keys (default 0). Keys may come in any order; two keys cannot "

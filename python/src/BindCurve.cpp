@@ -74,11 +74,13 @@ void BindEditing(CurveClass& curve) {
             "Adds a key at the frame and answers its view; at a frame that has a key, that key is changed. "
             "Without a value the key takes the curve's value there, so the curve passes through it; "
             "without a type it takes the insert type.")
-        .def("__len__", [](CurveHandle& c) {
-            CurveLock lock(c);
-            return c.KeyCount();
-        })
-        .def_property_readonly("keys", &KeysOf, "The keys in frame order: a sequence of Key views; del curve.keys[i] deletes one.");
+        .def("__len__",
+             [](CurveHandle& c) {
+                 CurveLock lock(c);
+                 return c.KeyCount();
+             })
+        .def_property_readonly("keys", &KeysOf,
+                               "The keys in frame order: a sequence of Key views; del curve.keys[i] deletes one.");
 }
 
 void BindProperties(CurveClass& curve) {
@@ -134,7 +136,8 @@ void BindObjectProtocol(CurveClass& curve) {
              })
         .def("copy", &CopyOf, "A new curve with the same keys, name, insert type and timer.")
         .def("__copy__", &CopyOf)
-        .def("__deepcopy__", [](CurveHandle& c, const py::object&) { return CopyOf(c); }, py::arg("memo"));
+        .def(
+            "__deepcopy__", [](CurveHandle& c, const py::object&) { return CopyOf(c); }, py::arg("memo"));
     curve.attr("__hash__") = py::none();
 }
 

@@ -77,12 +77,13 @@ std::vector<CurvePtr> CurvesIn(ProjectFile& project, const std::string& name) {
     std::ostringstream notes;
     std::vector<CurvePtr> curves;
     try {
-        envhost::ForEachEnvelope(project, name, std::nullopt, runtime->Modules(), notes,
-                                 [&](envhost::LoadedEnvelope& loaded, const std::string& where, size_t, size_t) {
-                                     envhost::RequireLoadedAsStored(loaded, where, name);
-                                     curves.push_back(std::make_shared<CurveHandle>(runtime, std::move(loaded.envelope)));
-                                     return true;
-                                 });
+        envhost::ForEachEnvelope(
+            project, name, std::nullopt, runtime->Modules(), notes,
+            [&](envhost::LoadedEnvelope& loaded, const std::string& where, size_t, size_t) {
+                envhost::RequireLoadedAsStored(loaded, where, name);
+                curves.push_back(std::make_shared<CurveHandle>(runtime, std::move(loaded.envelope)));
+                return true;
+            });
     } catch (const envhost::Failure& damaged) {
         throw FormatFailure(name + ": " + damaged.what(), damaged.Hint());
     }

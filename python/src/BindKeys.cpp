@@ -98,14 +98,16 @@ void BindKeys(py::module_& module) {
     py::class_<KeyView> key(module, "Key",
                             "A view of one key of a curve, by its index: its fields read and write the curve.");
     BindKeyFields(key);
-    key.def_property_readonly("index", [](const KeyView& k) { return k.index; }, "The key's index in its curve.")
+    key.def_property_readonly(
+           "index", [](const KeyView& k) { return k.index; }, "The key's index in its curve.")
         .def("__repr__", [](const KeyView& k) { return KeyText(k.Read()); });
 
     py::class_<KeyList>(module, "Keys", "The keys of a curve in frame order, as a sequence of Key views.")
-        .def("__len__", [](const KeyList& keys) {
-            CurveLock lock(*keys.curve);
-            return keys.curve->KeyCount();
-        })
+        .def("__len__",
+             [](const KeyList& keys) {
+                 CurveLock lock(*keys.curve);
+                 return keys.curve->KeyCount();
+             })
         .def("__getitem__", &ViewAt, py::arg("index"))
         .def("__getitem__", &ViewsOf, py::arg("slice"))
         .def(

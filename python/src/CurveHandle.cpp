@@ -48,7 +48,8 @@ void CurveHandle::SetFrame(int index, float frame) {
     // The envelope refuses a frame at or beyond a neighbour's; the keys keep their order.
     if (envelope->GetKeyFrame(at) != frame) {
         throw std::invalid_argument("frame " + envhost::FormatFloat(frame) + " is not between the frames of key " +
-                                    std::to_string(at) + "'s neighbours: keys keep their order (delete the key and "
+                                    std::to_string(at) +
+                                    "'s neighbours: keys keep their order (delete the key and "
                                     "add it anew to move it past another)");
     }
 }
@@ -73,7 +74,8 @@ void CurveHandle::SetParameter(int index, uint8_t component, float value) {
 
 int CurveHandle::AddKey(float frame, std::optional<float> value, std::optional<uint8_t> type) {
     if (!std::isfinite(frame)) throw std::invalid_argument("a key's frame must be a finite number");
-    if (type && *type >= 3) throw std::invalid_argument("type code " + std::to_string(*type) + " names no interpolator");
+    if (type && *type >= 3)
+        throw std::invalid_argument("type code " + std::to_string(*type) + " names no interpolator");
     const float onCurve = value ? *value : ValueAt(frame);
     const int index = envelope->AddKey(frame);
     if (index < 0) throw std::bad_alloc();  // the module adds no key only when memory runs out

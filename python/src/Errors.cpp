@@ -12,7 +12,8 @@ namespace {
 
 // The text as Python text; a byte that is not UTF-8 becomes U+FFFD rather than a second error.
 py::str Text(const char* text) {
-    return py::reinterpret_steal<py::str>(PyUnicode_DecodeUTF8(text, static_cast<Py_ssize_t>(std::strlen(text)), "replace"));
+    return py::reinterpret_steal<py::str>(
+        PyUnicode_DecodeUTF8(text, static_cast<Py_ssize_t>(std::strlen(text)), "replace"));
 }
 
 void Raise(const char* message, const char* hint, const char* kind) {
