@@ -1,4 +1,5 @@
 import gc
+import os
 
 import numpy as np
 import pytest
@@ -128,6 +129,8 @@ def resident_bytes():
         return int(statm.read().split()[1]) * 4096
 
 
+# The sanitizer's allocator keeps freed memory in quarantine, so the process grows regardless.
+@pytest.mark.skipif(os.environ.get("ENVELOPE_SANITIZED") == "1", reason="memory is measured without the sanitizers")
 def test_curves_made_and_dropped_leave_no_memory_behind():
     frames = np.arange(20, dtype=np.float32)
 
