@@ -3,8 +3,10 @@
 # Usage: scripts/setup.sh PROFILE...   (several profiles add up)
 #   demo   configuring the release preset and building the tool and the module: the compiler,
 #          CMake, CLI11 and nlohmann-json ("build" is another name for it)
-#   test   demo, plus GoogleTest and what the tests run (Python; Node.js and npm for the glTF
-#          checks, unless some installation of them is on the PATH)
+#   python what building the envelope Python package needs (Python's headers, pybind11, numpy)
+#   test   demo and python, plus GoogleTest and what the tests run (Python; pytest, venv, pip,
+#          build and matplotlib for the Python package's tests and example; Node.js and npm for
+#          the glTF checks, unless some installation of them is on the PATH)
 #   bench  demo, plus Google Benchmark and the benchmark's peer (OpenSceneGraph), for the bench
 #          preset
 #   ci     test and bench, plus the Debian package's test, the fuzzers, static analysis, memory
@@ -19,9 +21,13 @@ node_wanted=no
 
 profile_demo() { packages+=(cmake make g++ binutils libcli11-dev nlohmann-json3-dev); }
 profile_build() { profile_demo; }
+profile_python() { packages+=(python3 python3-dev python3-pybind11 python3-numpy); }
 profile_test() {
   profile_demo
+  profile_python
   packages+=(libgtest-dev libgmock-dev python3)
+  # The Python package's tests, its installation and its example.
+  packages+=(python3-pytest python3-venv python3-pip python3-build python3-setuptools python3-wheel python3-matplotlib)
   node_wanted=yes
 }
 profile_bench() {
@@ -53,7 +59,13 @@ for package in $(printf '%s\n' "${packages[@]}" | sort -u); do
     missing+=("$package")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# The build and the tests use Debian's interpreter, /usr/bin/python3, which sees these
+# packages, whatever python3 the PATH holds first; it must import them.
+check_python() {
+  /usr/bin/python3 -c 'import numpy, pybind11' 2>/dev/null ||
+    { echo "Debian's /usr/bin/python3 cannot import numpy and pybind11" >&2; exit 1; }
+}
+[ ${#missing[@]} -eq 0 ] && { check_python; exit 0; }
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "Missing Debian packages: ${missing[*]}" >&2
@@ -64,3 +76,4 @@ echo "Installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends "${missing[@]}"
+check_python
