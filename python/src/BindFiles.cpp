@@ -48,7 +48,7 @@ std::string ToJson(CurveHandle& curve) {
 }
 
 void WriteFile(const std::string& path, const void* data, size_t size) {
-    AtomicFile file;
+    AtomicFile file("envelope-python-tmp");
     std::string reason;
     if (!file.Open(path, reason) || !file.Write(data, size, reason) || !file.Commit(reason)) {
         throw envhost::Failure("cannot write '" + path + "': " + reason);
