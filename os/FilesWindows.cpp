@@ -166,8 +166,8 @@ int CreateUniqueFile(const std::string& stem, std::string& path) {
             errno = EINVAL;
             return -1;
         }
-        const int fd = ::_wopen(wide->c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                                _S_IREAD | _S_IWRITE);
+        const int fd =
+            ::_wopen(wide->c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
         if (fd >= 0) {
             path = name;
             return fd;
