@@ -21,7 +21,7 @@ done
 cmake --preset "$preset" >/dev/null || { echo "FAIL static-analysis: configuring the $preset preset"; exit 1; }
 
 failed=0
-sources='^'"$root"'/(envelope|host|module|tools|fuzz|bench|tests/alloc|tests/support)/.*\.cpp$'
+sources='^'"$root"'/(envelope|host|module|os|tools|fuzz|bench|tests/alloc|tests/support)/.*\.cpp$'
 jobs=$(nproc)
 started=$(date +%s)
 log=$(mktemp)

@@ -1,7 +1,7 @@
 // The process on Linux: /proc/self/exe, the coarse monotonic clock and sigaction.
-#include <signal.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <new>
