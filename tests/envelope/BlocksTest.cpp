@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "envelope/Envelope.h"
-#include "envelope/EnvelopeInspector.h"
+#include "envelope/internal/EnvelopeInspector.h"
 #include "host/StandaloneUniqueTimers.h"
 #include "host/TovFileLoader.h"
 #include "host/TovFileSaver.h"

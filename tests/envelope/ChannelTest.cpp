@@ -10,7 +10,7 @@
 #include <string>
 
 #include "envelope/Envelope.h"
-#include "envelope/EnvelopeInspector.h"
+#include "envelope/internal/EnvelopeInspector.h"
 #include "host/StandaloneUniqueTimers.h"
 #include "host/TovFileLoader.h"
 #include "host/TovFileSaver.h"

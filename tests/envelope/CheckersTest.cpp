@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "envelope/Envelope.h"
-#include "envelope/EnvelopeInspector.h"
+#include "envelope/internal/EnvelopeInspector.h"
 #include "tests/support/KeyBuilders.h"
 #include "tests/support/KeyListInvariants.h"
 #include "tests/support/SameKeys.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "envelope/Envelope.h"
-#include "envelope/EnvelopeInspector.h"
+#include "envelope/internal/EnvelopeInspector.h"
 #include "tests/support/FloatBits.h"
 #include "tests/support/KeyBuilders.h"
 #include "tests/support/TestEngine.h"

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "envelope/Envelope.h"
-#include "envelope/EnvelopeInspector.h"
+#include "envelope/internal/EnvelopeInspector.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FloatBits.h"
 #include "tests/support/KeyBuilders.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "envelope/EnvelopeInspector.h"
+#include "envelope/internal/EnvelopeInspector.h"
 
 namespace {
 
