@@ -12,7 +12,7 @@
 #include "envelope/Envelope.h"
 #include "fuzz/FuzzHost.h"
 #include "host/Kel_FloatChannel.h"
-#include "tests/support/FloatBits.h"
+#include "checks/FloatBits.h"
 
 namespace {
 

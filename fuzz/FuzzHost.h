@@ -19,9 +19,9 @@
 #include "host/TovFileLoader.h"
 #include "host/TovFileSaver.h"
 #include "host/Tov_Engine.h"
-#include "tests/support/FloatBits.h"
-#include "tests/support/KeyListInvariants.h"
-#include "tests/support/SameKeys.h"
+#include "checks/FloatBits.h"
+#include "checks/KeyListInvariants.h"
+#include "checks/SameKeys.h"
 
 namespace fuzz {
 

@@ -13,7 +13,7 @@
 #include "host/StandaloneUniqueTimers.h"
 #include "host/TovFileSaver.h"
 #include "host/Tov_Engine.h"
-#include "tests/support/KeyBuilders.h"
+#include "checks/KeyBuilders.h"
 
 namespace {
 

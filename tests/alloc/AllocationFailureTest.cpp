@@ -11,7 +11,7 @@
 #include "host/TovFileSaver.h"
 #include "tests/alloc/CountingAllocator.h"
 #include "tests/support/EnvelopeAssertions.h"
-#include "tests/support/KeyBuilders.h"
+#include "checks/KeyBuilders.h"
 
 namespace {
 

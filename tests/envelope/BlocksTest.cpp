@@ -17,9 +17,9 @@
 #include "host/TovFileSaver.h"
 #include "tests/support/EnvelopeAssertions.h"
 #include "tests/support/FakeClock.h"
-#include "tests/support/FloatBits.h"
-#include "tests/support/KeyBuilders.h"
-#include "tests/support/KeyListInvariants.h"
+#include "checks/FloatBits.h"
+#include "checks/KeyBuilders.h"
+#include "checks/KeyListInvariants.h"
 #include "tests/support/MockUniqueTimers.h"
 #include "tests/support/TestEngine.h"
 

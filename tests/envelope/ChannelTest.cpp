@@ -16,7 +16,7 @@
 #include "host/TovFileSaver.h"
 #include "host/Tov_List.h"
 #include "tests/support/FakeClock.h"
-#include "tests/support/KeyBuilders.h"
+#include "checks/KeyBuilders.h"
 #include "tests/support/MockUniqueTimers.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TimerByLoading.h"

@@ -9,9 +9,9 @@
 
 #include "envelope/Envelope.h"
 #include "envelope/internal/EnvelopeInspector.h"
-#include "tests/support/KeyBuilders.h"
-#include "tests/support/KeyListInvariants.h"
-#include "tests/support/SameKeys.h"
+#include "checks/KeyBuilders.h"
+#include "checks/KeyListInvariants.h"
+#include "checks/SameKeys.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "envelope/Envelope.h"
 #include "envelope/internal/EnvelopeInspector.h"
-#include "tests/support/FloatBits.h"
-#include "tests/support/KeyBuilders.h"
+#include "checks/FloatBits.h"
+#include "checks/KeyBuilders.h"
 #include "tests/support/TestEngine.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "host/TovFileLoader.h"
 #include "host/TovFileSaver.h"
 #include "tests/support/EnvelopeAssertions.h"
-#include "tests/support/FloatBits.h"
-#include "tests/support/KeyBuilders.h"
+#include "checks/FloatBits.h"
+#include "checks/KeyBuilders.h"
 #include "tests/support/TestEngine.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "host/StandaloneUniqueTimers.h"
 #include "tests/support/EnvelopeAssertions.h"
 #include "tests/support/FakeClock.h"
-#include "tests/support/KeyBuilders.h"
-#include "tests/support/KeyListInvariants.h"
+#include "checks/KeyBuilders.h"
+#include "checks/KeyListInvariants.h"
 #include "tests/support/TestEngine.h"
 
 namespace {

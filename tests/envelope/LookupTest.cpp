@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "envelope/Envelope.h"
-#include "tests/support/KeyBuilders.h"
+#include "checks/KeyBuilders.h"
 
 namespace {
 

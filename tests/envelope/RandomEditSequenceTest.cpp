@@ -20,8 +20,8 @@
 #include "host/TovFileSaver.h"
 #include "tests/support/EnvelopeAssertions.h"
 #include "tests/support/FakeClock.h"
-#include "tests/support/FloatBits.h"
-#include "tests/support/KeyListInvariants.h"
+#include "checks/FloatBits.h"
+#include "checks/KeyListInvariants.h"
 #include "tests/support/TestEngine.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "envelope/EnvelopeKey.h"
 #include "envelope/interpolation/Interpolation.h"
 #include "host/Tov_List.h"
-#include "tests/support/FloatBits.h"
-#include "tests/support/KeyBuilders.h"
+#include "checks/FloatBits.h"
+#include "checks/KeyBuilders.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/support/KeyListInvariants.h"
+#include "checks/KeyListInvariants.h"
 
 #include <cmath>
 #include <cstddef>
