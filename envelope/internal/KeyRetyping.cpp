@@ -23,7 +23,7 @@ bool KeyStore::Retype(int index, uint8_t type) {
 }
 
 void KeyStore::AttachHermiteArrays(EnvelopeKey& key, KeyParams* sharedLeft, KeyParams* sharedRight,
-                                   key_arrays::PendingTriples& fresh) {
+                                   key_arrays::PendingTriples& fresh) const {
     InterpolationParams& params = key.params;
     params.pPrecalc = key_arrays::NewTangentPair(key);
     params.pKeyParamsRight = sharedRight != nullptr ? sharedRight : fresh.TakeRight();

@@ -135,7 +135,7 @@ private:
     // Gives the key its tangent pair and the shared triples where given, else fresh ones, and
     // types it Hermite: the one way a key takes Hermite arrays.
     void AttachHermiteArrays(EnvelopeKey& key, KeyParams* sharedLeft, KeyParams* sharedRight,
-                             key_arrays::PendingTriples& fresh);
+                             key_arrays::PendingTriples& fresh) const;
     // The triples a Hermite key shares with its neighbours while it is in the list (a
     // neighbour that lacks the triple to share is reported and shares none).
     KeyParams* SharedLeftOf(int index) const;
