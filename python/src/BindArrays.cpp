@@ -123,7 +123,7 @@ CurvePtr FromArrays(const py::object& frames, const py::object& values, const py
     }
     CheckKeys(curve.keys);
     py::gil_scoped_release release;
-    return CurveHandle::FromCurve(curve);
+    return CurveHandle::FromKeys(curve.keys);
 }
 
 py::dict ToArrays(CurveHandle& curve) {
