@@ -8,6 +8,7 @@
 #include "tools/envhost/FloatText.h"
 #include "tools/envhost/ToolError.h"
 #include "tools/envhost/interchange/GltfAsset.h"
+#include "tools/envhost/interchange/GltfInput.h"
 
 namespace envhost {
 namespace {
@@ -16,8 +17,7 @@ using Json = nlohmann::json;
 
 class AssetReader {
 public:
-    AssetReader(const GltfContents& assetContents, std::string sourceName)
-        : contents(assetContents), source(std::move(sourceName)) {}
+    explicit AssetReader(const GltfInput& assetInput) : input(assetInput), source(assetInput.Source()) {}
 
     [[noreturn]] void Fail(const std::string& reason) const { throw InputError(source + ": " + reason); }
 
@@ -51,10 +51,12 @@ public:
     // The floats of a SCALAR float accessor, bounds checked against its buffer view and buffer.
     std::vector<float> Floats(size_t accessorIndex) const {
         const std::string owner = "accessor " + std::to_string(accessorIndex);
-        const Json& accessor = Element(contents.json, "accessors", accessorIndex, "the asset");
+        const Json& accessor = Element(input.Json(), "accessors", accessorIndex, "the asset");
         if (accessor.contains("sparse")) Fail(owner + " is sparse, which envhost does not read");
-        if (accessor.value("type", "") != "SCALAR") {
-            Fail(owner + " is of type " + accessor.value("type", "(none)") +
+        const auto type = accessor.find("type");
+        if (type == accessor.end() || !type->is_string()) Fail(owner + " has no \"type\" that is a string");
+        if (*type != "SCALAR") {
+            Fail(owner + " is of type " + type->get<std::string>() +
                  ", not SCALAR: the animation gives more than one number per key");
         }
         if (Index(accessor, "componentType", owner) != kComponentFloat) {
@@ -64,18 +66,19 @@ public:
         const size_t offset = Index(accessor, "byteOffset", owner, 0);
         const size_t viewIndex = Index(accessor, "bufferView", owner);
         const std::string viewName = "buffer view " + std::to_string(viewIndex);
-        const Json& view = Element(contents.json, "bufferViews", viewIndex, "the asset");
+        const Json& view = Element(input.Json(), "bufferViews", viewIndex, "the asset");
         const size_t bufferIndex = Index(view, "buffer", viewName);
         const size_t viewOffset = Index(view, "byteOffset", viewName, 0);
         const size_t viewLength = Index(view, "byteLength", viewName);
         const size_t stride = Index(view, "byteStride", viewName, sizeof(float));
-        if (bufferIndex >= contents.buffers.size()) {
+        const auto buffers = input.Json().find("buffers");
+        if (buffers == input.Json().end() || !buffers->is_array() || bufferIndex >= buffers->size()) {
             Fail(viewName + " names buffer " + std::to_string(bufferIndex) + ", which the asset lacks");
         }
-        const std::vector<uint8_t>& buffer = contents.buffers[bufferIndex];
+        const uint64_t bufferLength = input.BufferLength(bufferIndex);
         if (count == 0) Fail(owner + " holds no values");
         if (stride < sizeof(float)) Fail(viewName + ": a byteStride below 4");
-        if (viewOffset > buffer.size() || viewLength > buffer.size() - viewOffset) {
+        if (viewOffset > bufferLength || viewLength > bufferLength - viewOffset) {
             Fail(viewName + " reaches beyond buffer " + std::to_string(bufferIndex));
         }
         // The last value ends within the view: offset + (count - 1) * stride + 4 <= viewLength.
@@ -83,9 +86,12 @@ public:
         if (room < sizeof(float) || count - 1 > (room - sizeof(float)) / stride) {
             Fail(owner + " reaches beyond " + viewName);
         }
+        // Only the bytes from the first value to the end of the last are read.
+        const std::vector<uint8_t> bytes =
+            input.BufferBytes(bufferIndex, viewOffset + offset, (count - 1) * stride + sizeof(float));
         std::vector<float> floats(count);
         for (size_t i = 0; i < count; ++i) {
-            const uint8_t* at = buffer.data() + viewOffset + offset + i * stride;
+            const uint8_t* at = bytes.data() + i * stride;
             const uint32_t bits = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
                                   static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
             std::memcpy(&floats[i], &bits, sizeof bits);
@@ -96,8 +102,8 @@ public:
 
     // A finite number in the asset's extras, or nothing.
     std::optional<double> Extra(const char* name) const {
-        const auto asset = contents.json.find("asset");
-        if (asset == contents.json.end() || !asset->is_object()) return std::nullopt;
+        const auto asset = input.Json().find("asset");
+        if (asset == input.Json().end() || !asset->is_object()) return std::nullopt;
         const auto extras = asset->find("extras");
         if (extras == asset->end() || !extras->is_object()) return std::nullopt;
         const auto member = extras->find(name);
@@ -107,7 +113,7 @@ public:
     }
 
 private:
-    const GltfContents& contents;
+    const GltfInput& input;
     std::string source;
 };
 
@@ -150,12 +156,12 @@ float FrameOfTime(float seconds, double frameAtZero, double fps) {
 
 }  // namespace
 
-Curve ImportGltf(const std::string& bytes, const std::string& source, const std::string& folder,
+Curve ImportGltf(std::string bytes, const std::string& source, const std::optional<std::string>& folder,
                  const GltfImportOptions& options) {
-    const GltfContents contents = ParseGltf(bytes, source, folder);
-    const AssetReader reader(contents, source);
+    const GltfInput input(std::move(bytes), source, folder);
+    const AssetReader reader(input);
     const std::string animationName = "animation " + std::to_string(options.animation);
-    const Json& animation = reader.Element(contents.json, "animations", options.animation, "the asset");
+    const Json& animation = reader.Element(input.Json(), "animations", options.animation, "the asset");
     const std::string channelName = animationName + ", channel " + std::to_string(options.channel);
     const Json& channel = reader.Element(animation, "channels", options.channel, animationName);
     const size_t samplerIndex = reader.Index(channel, "sampler", channelName);
