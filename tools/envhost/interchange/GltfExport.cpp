@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "tools/envhost/Curve.h"
 #include "tools/envhost/FloatText.h"
@@ -159,7 +160,10 @@ GltfAnimation BuildGltfAnimation(const std::vector<KeyRecord>& keys, double fps,
     // magnitude, so that a viewer shows the motion at a fitting scale.
     float largest = 0.0f;
     for (const KeyRecord& key : keys) largest = std::max(largest, std::fabs(key.value));
-    const float lift = largest > 0.0f ? static_cast<float>(1.0 / largest) : 1.0f;
+    // A largest magnitude below 1 / FLT_MAX (a subnormal) lifts by the largest float instead,
+    // so that the positions stay finite.
+    const float lift =
+        largest > 0.0f ? static_cast<float>(std::min(1.0 / largest, double{std::numeric_limits<float>::max()})) : 1.0f;
     const std::vector<float> positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
     const std::vector<float> target = {0, lift, 0, 0, lift, 0, 0, lift, 0};
 
