@@ -4,8 +4,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <optional>
 #include <limits>
+#include <optional>
 
 #include "tools/envhost/FloatText.h"
 #include "tools/envhost/MessageText.h"

@@ -90,7 +90,8 @@ void GltfInput::ReadContainer() {
     }
     size_t at = kGlbHeaderSize;
     for (size_t chunk = 0; at < bytes.size(); ++chunk) {
-        if (bytes.size() - at < kChunkHeaderSize) throw InputError(source + ": the binary container ends inside a chunk's header");
+        if (bytes.size() - at < kChunkHeaderSize)
+            throw InputError(source + ": the binary container ends inside a chunk's header");
         const size_t size = WordAt(bytes, at);
         const uint32_t type = WordAt(bytes, at + 4);
         at += kChunkHeaderSize;
@@ -124,8 +125,9 @@ void GltfInput::CheckVersion() const {
     if (required != json.end() && !(required->is_array() && required->empty())) {
         const std::string first =
             required->is_array() && required->front().is_string() ? required->front().get<std::string>() : "?";
-        throw InputError(source + ": the asset requires the extension '" + first +
-                         "', which envhost does not read, and a reader must not load an asset without what it requires");
+        throw InputError(
+            source + ": the asset requires the extension '" + first +
+            "', which envhost does not read, and a reader must not load an asset without what it requires");
     }
 }
 
@@ -184,8 +186,8 @@ std::vector<uint8_t> GltfInput::DataUriBytes(const std::string& uri, const std::
     // Only the groups of four characters that hold the bytes asked for are decoded.
     const uint64_t firstGroup = offset / 3;
     const uint64_t endGroup = (offset + size + 2) / 3;
-    const std::optional<std::vector<uint8_t>> decoded =
-        Base64Decode(text.substr(static_cast<size_t>(firstGroup * 4), static_cast<size_t>((endGroup - firstGroup) * 4)));
+    const std::optional<std::vector<uint8_t>> decoded = Base64Decode(
+        text.substr(static_cast<size_t>(firstGroup * 4), static_cast<size_t>((endGroup - firstGroup) * 4)));
     if (!decoded) throw InputError(where + "the data URI is not valid base64");
     const auto first = decoded->begin() + static_cast<std::ptrdiff_t>(offset - firstGroup * 3);
     return std::vector<uint8_t>(first, first + static_cast<std::ptrdiff_t>(size));
@@ -194,8 +196,9 @@ std::vector<uint8_t> GltfInput::DataUriBytes(const std::string& uri, const std::
 std::vector<uint8_t> GltfInput::FileBytes(const std::string& uri, const std::string& where, uint64_t length,
                                           uint64_t offset, uint64_t size) const {
     if (!folder) {
-        throw InputError(where + "the URI names a file, which an asset read from standard input cannot; embed the "
-                                 "buffer or give the asset's path");
+        throw InputError(where +
+                         "the URI names a file, which an asset read from standard input cannot; embed the "
+                         "buffer or give the asset's path");
     }
     const std::optional<std::string> path = RelativeBufferPath(uri);
     if (!path) throw InputError(where + "the URI names no file in the asset's folder or below it");

@@ -37,8 +37,8 @@ private:
     const nlohmann::json& Buffer(size_t index) const;
     std::vector<uint8_t> DataUriBytes(const std::string& uri, const std::string& where, uint64_t length,
                                       uint64_t offset, uint64_t size) const;
-    std::vector<uint8_t> FileBytes(const std::string& uri, const std::string& where, uint64_t length,
-                                   uint64_t offset, uint64_t size) const;
+    std::vector<uint8_t> FileBytes(const std::string& uri, const std::string& where, uint64_t length, uint64_t offset,
+                                   uint64_t size) const;
 
     std::string bytes;  // a .glb's, for its binary chunk; empty for a .gltf once parsed
     std::string source;

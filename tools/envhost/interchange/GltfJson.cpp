@@ -65,8 +65,8 @@ private:
 }  // namespace
 
 bool IsKeptGltfMember(std::string_view name) {
-    static constexpr std::array<std::string_view, 6> kKept = {"asset",       "extensionsRequired", "animations",
-                                                              "accessors",   "bufferViews",        "buffers"};
+    static constexpr std::array<std::string_view, 6> kKept = {"asset",     "extensionsRequired", "animations",
+                                                              "accessors", "bufferViews",        "buffers"};
     return std::find(kKept.begin(), kKept.end(), name) != kKept.end();
 }
 

@@ -55,7 +55,8 @@ InterchangeCommands::InterchangeCommands(CLI::App& app) {
     exportCommand = app.add_subcommand(
         "export", "Write a curve for other tools: sampled or key CSV, a glTF animation, or Bezier control points");
     exportCommand
-        ->add_option("CURVE", input, "Curve file (JSON; - for standard input), or a project file (with --record N for one of several)")
+        ->add_option("CURVE", input,
+                     "Curve file (JSON; - for standard input), or a project file (with --record N for one of several)")
         ->required()
         ->type_name("FILE");
     exportCommand->add_option("--record", record, "The project's record to export (0-based)")
