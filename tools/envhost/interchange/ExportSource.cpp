@@ -17,7 +17,7 @@ std::string FileStem(const std::string& path) {
 }
 
 std::string NameOf(Kel_EnvelopeChannel& envelope, const std::string& path, std::optional<size_t> record) {
-    const std::string channel = envelope.GetChannelName();
+    std::string channel = envelope.GetChannelName();
     if (!channel.empty() && channel != "Envelope") return channel;
     return record ? "record " + std::to_string(*record) : FileStem(path);
 }

@@ -9,6 +9,7 @@
 #include "tools/envhost/FloatText.h"
 #include "tools/envhost/ToolError.h"
 #include "tools/envhost/interchange/GltfAsset.h"
+#include "tools/envhost/interchange/GltfKeyRecord.h"
 
 namespace envhost {
 namespace {
@@ -132,7 +133,8 @@ void SetBounds(nlohmann::ordered_json& accessor, const std::vector<float>& float
 
 }  // namespace
 
-GltfAnimation BuildGltfAnimation(const std::vector<KeyRecord>& keys, double fps, const std::string& name) {
+GltfAnimation BuildGltfAnimation(const std::vector<KeyRecord>& keys, uint8_t insertType, double fps,
+                                 const std::string& name) {
     if (keys.empty()) throw InputError("the curve has no keys, so no animation to write");
     if (!(fps > 0.0) || !std::isfinite(fps)) throw InputError("--fps must be a positive number");
     const double frameAtZero = std::min(0.0, static_cast<double>(keys.front().frame));
@@ -189,7 +191,11 @@ GltfAnimation BuildGltfAnimation(const std::vector<KeyRecord>& keys, double fps,
            {"weights", {static_cast<double>(keys.front().value)}}}}},
         {"animations",
          {{{"name", name},
-           {"samplers", {{{"input", 2}, {"output", 3}, {"interpolation", interpolation}}}},
+           {"samplers",
+            {{{"input", 2},
+              {"output", 3},
+              {"interpolation", interpolation},
+              {"extras", KeyRecordExtra(keys, insertType)}}}},
            {"channels", {{{"sampler", 0}, {"target", {{"node", 0}, {"path", "weights"}}}}}}}}},
         {"accessors", data.accessors},
         {"bufferViews", data.views},

@@ -9,6 +9,7 @@
 #include "tools/envhost/ToolError.h"
 #include "tools/envhost/interchange/GltfAsset.h"
 #include "tools/envhost/interchange/GltfInput.h"
+#include "tools/envhost/interchange/GltfKeyRecord.h"
 
 namespace envhost {
 namespace {
@@ -154,6 +155,27 @@ float FrameOfTime(float seconds, double frameAtZero, double fps) {
     return best;
 }
 
+constexpr const char* kCubicRefusal =
+    " is CUBICSPLINE: its tangents are free at every key, while TCB keys take theirs from the neighbouring keys, so "
+    "no envelope holds it in general; --resample STEP bakes it into linear keys every STEP frames";
+
+// Whether the sampler is what the recorded keys make: each key at its own time, with its own
+// value, in order; every sample for STEP and LINEAR, and for CUBICSPLINE the keys among its
+// samples (the hold keys of constant segments lie between them).
+bool SamplerHolds(const Curve& curve, const std::vector<float>& times, const std::vector<float>& output, bool cubic,
+                  double frameAtZero, double fps) {
+    if (cubic ? times.size() < curve.keys.size() : times.size() != curve.keys.size()) return false;
+    size_t sample = 0;
+    for (const CurveKey& key : curve.keys) {
+        const auto time = static_cast<float>(SecondsOf(key.frame, frameAtZero, fps));
+        while (cubic && sample < times.size() && times[sample] < time) ++sample;
+        if (sample == times.size() || times[sample] != time) return false;
+        if (output[cubic ? 3 * sample + 1 : sample] != key.value) return false;
+        ++sample;
+    }
+    return true;
+}
+
 }  // namespace
 
 Curve ImportGltf(std::string bytes, const std::string& source, const std::optional<std::string>& folder,
@@ -178,12 +200,11 @@ Curve ImportGltf(std::string bytes, const std::string& source, const std::option
     if (options.resampleStep && !(*options.resampleStep > 0.0 && std::isfinite(*options.resampleStep))) {
         throw InputError("--resample must be a positive number of frames");
     }
-    if (cubic && !options.resampleStep) {
-        reader.Fail(samplerName +
-                    " is CUBICSPLINE: its tangents are free at every key, while TCB keys take theirs from the "
-                    "neighbouring keys, so no envelope holds it in general; --resample STEP bakes it into linear keys "
-                    "every STEP frames");
-    }
+    // The keys envhost recorded when it wrote the asset, taken while the sampler still is what
+    // they make, and unless a resampling is asked for.
+    const std::optional<Curve> recorded =
+        options.resampleStep ? std::nullopt : RecordedCurve(sampler, source + ": " + samplerName);
+    if (cubic && !options.resampleStep && !recorded) reader.Fail(samplerName + kCubicRefusal);
 
     const std::vector<float> times = reader.Floats(reader.Index(sampler, "input", samplerName));
     const std::vector<float> output = reader.Floats(reader.Index(sampler, "output", samplerName));
@@ -196,6 +217,13 @@ Curve ImportGltf(std::string bytes, const std::string& source, const std::option
     const double fps = options.fps ? *options.fps : reader.Extra(kFpsExtra).value_or(kDefaultFps);
     if (!(fps > 0.0) || !std::isfinite(fps)) throw InputError("the frame rate must be a positive number");
     const double frameAtZero = reader.Extra(kFrameAtZeroExtra).value_or(0.0);
+    if (recorded) {
+        if (SamplerHolds(*recorded, times, output, cubic, frameAtZero, fps)) return *recorded;
+        if (cubic) {
+            reader.Fail(samplerName + kCubicRefusal +
+                        " (the keys envhost recorded in it no longer match it: the asset was changed since)");
+        }
+    }
 
     std::vector<float> frames(times.size());
     for (size_t k = 0; k < times.size(); ++k) {

@@ -127,7 +127,8 @@ int InterchangeCommands::Export(const ModuleRegistry& modules, ToolHost& host) c
     } else if (format == "bezier") {
         WriteWhole(output, [&](std::ostream& out) { WriteBezier(records, out); });
     } else {
-        const GltfAnimation animated = BuildGltfAnimation(records, fps.value_or(kDefaultFps), source.name);
+        const GltfAnimation animated =
+            BuildGltfAnimation(records, envelope.GetInsertType(), fps.value_or(kDefaultFps), source.name);
         if (format == "glb") {
             const std::vector<uint8_t> bytes = GlbBytes(animated.asset, animated.buffer);
             WriteOutput(output, [&](std::ostream& out) {
