@@ -57,7 +57,8 @@ std::optional<std::string> RelativeBufferPath(const std::string& uri) {
     }
     // Decoded, the path must stay relative and inside the folder on every platform: no root,
     // no drive or stream (':'), no backslash, no zero byte, no ".." among its parts.
-    if (path.front() == '/' || path.find_first_of(std::string(":\\\0", 3)) != std::string::npos) return std::nullopt;
+    if (path.empty() || path.front() == '/' || path.find_first_of(std::string(":\\\0", 3)) != std::string::npos)
+        return std::nullopt;
     for (size_t start = 0; start <= path.size();) {
         const size_t slash = std::min(path.find('/', start), path.size());
         if (std::string_view(path).substr(start, slash - start) == "..") return std::nullopt;
