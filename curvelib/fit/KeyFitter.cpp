@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "curvelib/fit/KeyAssembly.h"
+#include "curvelib/fit/KeySmoothing.h"
 #include "curvelib/fit/Segmentation.h"
 
 namespace envhost {
@@ -58,7 +59,8 @@ FitOutcome FitKeys(SampleSpan samples, double tolerance, const FitChecker& check
     FitOutcome outcome;
     std::vector<bool> barred;
     for (int round = 0; round <= kRepairRounds + 1; ++round) {
-        const std::vector<FitSegment> segments = SegmentSamples(fit, barred);
+        std::vector<FitSegment> segments = SegmentSamples(fit, barred);
+        SmoothKeys(fit, segments);
         outcome.keys = AssembleKeys(samples, segments);
         outcome.check = check(outcome.keys);
         ++outcome.attempts;

@@ -76,8 +76,9 @@ HermiteTangents SegmentFit::SolveWeighted(size_t a, size_t b, TangentLimits limi
         r0 += w * h.h10 * rest;
         r1 += w * h.h11 * rest;
     }
-    if (limits.leavingZero && limits.arrivingZero) return {};
-    if (limits.leavingZero) return {0.0f, ToFloat(r1 / s11)};
+    const std::optional<float> held = limits.leavingZero ? std::optional<float>(0.0f) : limits.leavingHeld;
+    if (held && limits.arrivingZero) return {*held, 0.0f};
+    if (held) return {*held, ToFloat((r1 - s01 * *held) / s11)};
     if (limits.arrivingZero) return {ToFloat(r0 / s00), 0.0f};
     const double det = s00 * s11 - s01 * s01;
     return {ToFloat((r0 * s11 - r1 * s01) / det), ToFloat((s00 * r1 - s01 * r0) / det)};

@@ -18,11 +18,13 @@ struct HermiteTangents {
     float arriving = 0.0f;
 };
 
-// Tangents held at zero: the leaving one where the key's tangent can only be zero, the
-// arriving one where the next key is not Hermite.
+// Tangents held: the leaving one at zero where the key's tangent can only be zero, or at the
+// slope the segment before arrives with, for a smooth key; the arriving one at zero where the
+// next key is not Hermite.
 struct TangentLimits {
     bool leavingZero = false;
     bool arrivingZero = false;
+    std::optional<float> leavingHeld;  // a leaving tangent given, unless leavingZero
 };
 
 class SegmentFit {

@@ -70,8 +70,9 @@ private:
     size_t ConstantReach(size_t a) const;
     size_t SlopeLast(size_t a);
     size_t HermiteLast(size_t a);
-    TangentLimits LimitsFrom(size_t a, size_t b);
-    size_t HermiteReach(size_t a);
+    TangentLimits LimitsFrom(size_t a, size_t b, bool smooth);
+    bool SmoothPossible() const;
+    size_t HermiteReach(size_t a, bool smooth);
     FitSegment Next(size_t a);
 
     const SegmentFit& fit;
@@ -111,20 +112,41 @@ size_t Segmenter::HermiteLast(size_t a) { return std::min(SlopeLast(a), bars.AtO
 // is zero when both are: at the first key, or after a key of the same value, towards a key of
 // the same value again. A segment that ends where Hermite keys stop (at a jump or a barred
 // gap) arrives at a key of another type, with a zero tangent.
-TangentLimits Segmenter::LimitsFrom(size_t a, size_t b) {
+// A smooth key leaves with the slope per frame that the Hermite segment before arrives with.
+TangentLimits Segmenter::LimitsFrom(size_t a, size_t b, bool smooth) {
     const bool flatLeft = segments.empty() || samples.values[segments.back().start] == samples.values[a];
     const bool stopped = b == HermiteLast(a) && b + 1 < samples.count;
-    return {flatLeft && samples.values[b] == samples.values[a], stopped};
+    TangentLimits limits{flatLeft && samples.values[b] == samples.values[a], stopped, std::nullopt};
+    if (smooth) {
+        const FitSegment& before = segments.back();
+        const double slope = before.tangents.arriving / (static_cast<double>(samples.frames[before.end]) -
+                                                         samples.frames[before.start]);
+        limits.leavingHeld = static_cast<float>(slope * (static_cast<double>(samples.frames[b]) - samples.frames[a]));
+    }
+    return limits;
 }
 
-size_t Segmenter::HermiteReach(size_t a) {
+size_t Segmenter::HermiteReach(size_t a, bool smooth) {
     const size_t last = HermiteLast(a);
     if (last == a) return 0;
-    return Reach(a, last, [&](size_t b) { return fit.FitHermite(a, b, LimitsFrom(a, b)).has_value(); });
+    return Reach(a, last, [&](size_t b) { return fit.FitHermite(a, b, LimitsFrom(a, b, smooth)).has_value(); });
+}
+
+// Whether a Hermite segment from the next key may be smooth: the segment before is Hermite
+// and arrives with a tangent of its own choosing.
+bool Segmenter::SmoothPossible() const {
+    return !segments.empty() && segments.back().type == kFitHermite && !segments.back().limits.arrivingZero;
 }
 
 FitSegment Segmenter::Next(size_t a) {
-    const size_t hermiteEnd = HermiteReach(a);
+    size_t hermiteEnd = HermiteReach(a, false);
+    // A smooth key where it reaches as far as a corner would.
+    bool smooth = false;
+    if (SmoothPossible() && hermiteEnd > a) {
+        const size_t smoothEnd = HermiteReach(a, true);
+        smooth = smoothEnd >= hermiteEnd;
+        if (smooth) hermiteEnd = smoothEnd;
+    }
     const size_t linearLast = SlopeLast(a);
     const size_t linearEnd =
         linearLast == a ? 0 : Reach(a, linearLast, [&](size_t b) { return fit.LinearFits(a, b); });
@@ -139,7 +161,8 @@ FitSegment Segmenter::Next(size_t a) {
     // A Hermite segment that arrives at a key of another type arrives with a zero tangent.
     if (segment.type != kFitHermite && !segments.empty() && segments.back().type == kFitHermite) {
         FitSegment& previous = segments.back();
-        const TangentLimits limits{previous.limits.leavingZero, true};
+        TangentLimits limits = previous.limits;
+        limits.arrivingZero = true;
         if (auto flat = fit.FitHermite(previous.start, previous.end, limits)) {
             previous.tangents = *flat;
             previous.limits = limits;
@@ -148,7 +171,7 @@ FitSegment Segmenter::Next(size_t a) {
         }
     }
     if (segment.type == kFitHermite) {
-        segment.limits = LimitsFrom(a, segment.end);
+        segment.limits = LimitsFrom(a, segment.end, smooth);
         segment.tangents = fit.FitHermite(a, segment.end, segment.limits).value_or(HermiteTangents{});
     }
     return segment;

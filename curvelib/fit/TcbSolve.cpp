@@ -7,6 +7,8 @@ namespace envhost {
 
 namespace {
 
+constexpr double kSameTangent = 1e-6;
+
 // a D_L and b D_R: the shares of the two value changes in both tangents.
 struct Shares {
     double a = 1.0, b = 1.0;
@@ -53,6 +55,8 @@ TcbComponents SolveTcb(const TangentGoal& goal) {
     if (goal.leaving && goal.arriving) {
         sum = (*goal.leaving + *goal.arriving) / 2.0;
         corner = (*goal.leaving - *goal.arriving) / 2.0;
+        // Tangents that differ by their rounding to float are one tangent: a smooth key.
+        if (std::fabs(corner) <= kSameTangent * std::fabs(sum)) corner = 0.0;
     } else {
         sum = goal.leaving ? *goal.leaving : *goal.arriving;
     }
