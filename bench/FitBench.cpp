@@ -8,15 +8,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <string>
 
 #include "bench/LinearReduction.h"
-#include "curvelib/fit/KeyFitter.h"
-#include "curvelib/fit/ModuleFitCheck.h"
-#include "tests/fit/FitSamples.h"
-#include "tools/envhost/CurveEnvelope.h"
-#include "tools/envhost/ToolHost.h"
+#include "tests/fit/FitHost.h"
 
 namespace {
 
@@ -34,30 +31,15 @@ long PeakResidentKiB() {
 
 class Bench {
 public:
-    Bench() { modules.Scan(ModuleRegistry::ExecutableFolder()); }
-
-    FitOutcome Fit(const Samples& s, double tolerance) {
-        return FitKeys(s.Span(), tolerance, ModuleFitChecker(s.Span(), tolerance, modules, host.Timers()));
-    }
-
-    Samples SampleEveryFrame(const std::vector<FitKey>& keys) {
-        EnvelopePtr envelope = modules.CreateEnvelope();
-        BuildEnvelope(CurveOfFitKeys(keys), *envelope, host.Timers());
-        Samples s;
-        for (float frame = keys.front().frame; frame <= keys.back().frame; frame += 1.0f) {
-            s.frames.push_back(frame);
-            s.values.push_back(envelope->CalculateFloat(frame));
-        }
-        return s;
-    }
-
     bool RecoveredKeys(size_t keys, int seeds);
     bool AgainstLinearReduction(size_t count);
     bool Times(const std::vector<size_t>& counts);
 
 private:
-    ToolHost host;
-    ModuleRegistry modules;
+    FitOutcome Fit(const Samples& s, double tolerance) { return host.Fit(s, tolerance); }
+    Samples SampleEveryFrame(const std::vector<FitKey>& keys) { return host.SampleEveryFrame(keys); }
+
+    FitHost host;
 };
 
 bool Bench::RecoveredKeys(size_t keys, int seeds) {
@@ -74,7 +56,8 @@ bool Bench::RecoveredKeys(size_t keys, int seeds) {
         std::printf("| seed %d, %zu samples | %zu | %zu | %.3f | %.3f |\n", seed, s.frames.size(), made.size(),
                     fit.keys.size(), ratio, fit.check.largestError / tolerance);
     }
-    std::printf("\nGoal: at most 1.2 keys fitted per key made: worst %.3f, %s\n", worst, worst <= 1.2 ? "met" : "MISSED");
+    std::printf("\nGoal: at most 1.2 keys fitted per key made: worst %.3f, %s\n", worst,
+                worst <= 1.2 ? "met" : "MISSED");
     return worst <= 1.2;
 }
 
@@ -124,9 +107,14 @@ bool Bench::Times(const std::vector<size_t>& counts) {
 
 int main(int argc, char** argv) {
     const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
-    Bench bench;
-    bench.RecoveredKeys(smoke ? 20 : 300, smoke ? 2 : 10);
-    bench.AgainstLinearReduction(smoke ? 500 : 10000);
-    bench.Times(smoke ? std::vector<size_t>{1000, 10000} : std::vector<size_t>{10000, 100000, 1000000});
+    try {
+        Bench bench;
+        bench.RecoveredKeys(smoke ? 20 : 300, smoke ? 2 : 10);
+        bench.AgainstLinearReduction(smoke ? 500 : 10000);
+        bench.Times(smoke ? std::vector<size_t>{1000, 10000} : std::vector<size_t>{10000, 100000, 1000000});
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_fit: %s\n", e.what());
+        return 1;
+    }
     return 0;
 }

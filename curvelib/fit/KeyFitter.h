@@ -27,7 +27,7 @@ using FitChecker = std::function<FitCheck(const std::vector<FitKey>& keys)>;
 
 struct FitOutcome {
     std::vector<FitKey> keys;
-    FitCheck check;   // of these keys; misses are left only if the checker refused every fit
+    FitCheck check;    // of these keys; misses are left only if the checker refused every fit
     int attempts = 0;  // fits checked
 };
 

@@ -17,7 +17,8 @@ void SmoothKey(const SegmentFit& fit, FitSegment& before, FitSegment& after) {
     const double leaving = PerFrame(after.tangents.leaving, s, after);
     for (double slope : {(arriving + leaving) / 2.0, leaving, arriving}) {
         HermiteTangents into = before.tangents, out = after.tangents;
-        into.arriving = static_cast<float>(slope * (static_cast<double>(s.frames[before.end]) - s.frames[before.start]));
+        into.arriving =
+            static_cast<float>(slope * (static_cast<double>(s.frames[before.end]) - s.frames[before.start]));
         out.leaving = static_cast<float>(slope * (static_cast<double>(s.frames[after.end]) - s.frames[after.start]));
         if (fit.HermiteError(before.start, before.end, into) <= fit.Tolerance() &&
             fit.HermiteError(after.start, after.end, out) <= fit.Tolerance()) {
@@ -34,8 +35,8 @@ void SmoothKeys(const SegmentFit& fit, std::vector<FitSegment>& segments) {
     for (size_t i = 1; i < segments.size(); ++i) {
         FitSegment& before = segments[i - 1];
         FitSegment& after = segments[i];
-        const bool bothFree = before.type == kFitHermite && after.type == kFitHermite &&
-                              !before.limits.arrivingZero && !after.limits.leavingZero;
+        const bool bothFree = before.type == kFitHermite && after.type == kFitHermite && !before.limits.arrivingZero &&
+                              !after.limits.leavingZero;
         if (bothFree) SmoothKey(fit, before, after);
     }
 }

@@ -1,8 +1,10 @@
 #include "curvelib/fit/ModuleFitCheck.h"
 
 #include <cmath>
+#include <memory>
 
 #include "tools/envhost/CurveEnvelope.h"
+#include "tools/envhost/ToolError.h"
 
 namespace envhost {
 
@@ -27,10 +29,11 @@ FitCheck CheckEnvelope(Kel_EnvelopeChannel& envelope, SampleSpan samples, double
     return check;
 }
 
-FitChecker ModuleFitChecker(SampleSpan samples, double tolerance, const ModuleRegistry& modules,
+FitChecker ModuleFitChecker(SampleSpan samples, double tolerance, InitDLLFunction initDll,
                             StandaloneUniqueTimers& timers) {
-    return [samples, tolerance, &modules, &timers](const std::vector<FitKey>& keys) {
-        EnvelopePtr envelope = modules.CreateEnvelope();
+    return [samples, tolerance, initDll, &timers](const std::vector<FitKey>& keys) {
+        const std::unique_ptr<Kel_EnvelopeChannel> envelope(initDll());
+        if (!envelope) throw Failure("the envelope module made no envelope to check the fit with");
         BuildEnvelope(CurveOfFitKeys(keys), *envelope, timers);
         return CheckEnvelope(*envelope, samples, tolerance);
     };

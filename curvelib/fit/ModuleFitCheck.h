@@ -6,18 +6,18 @@
 
 #include "curvelib/fit/KeyFitter.h"
 #include "host/StandaloneUniqueTimers.h"
+#include "module/EnvelopeModule.h"
 #include "tools/envhost/Curve.h"
-#include "tools/envhost/ModuleRegistry.h"
 
 namespace envhost {
 
 // The keys as a curve (insert type Hermite, no name, no timer).
 Curve CurveOfFitKeys(const std::vector<FitKey>& keys);
 
-// A checker that makes a fresh envelope through the registry's module for every fit. The
-// samples, the registry and the timer service must outlive it, and a host engine must be
+// A checker that makes a fresh envelope through the module's InitDLL for every fit. The
+// samples, the module and the timer service must outlive it, and a host engine must be
 // current while it runs (ToolHost).
-FitChecker ModuleFitChecker(SampleSpan samples, double tolerance, const ModuleRegistry& modules,
+FitChecker ModuleFitChecker(SampleSpan samples, double tolerance, InitDLLFunction initDll,
                             StandaloneUniqueTimers& timers);
 
 // The check of an envelope already built: every sample through CalculateFloat.

@@ -23,7 +23,7 @@ float ToFloat(double value) {
 
 }  // namespace
 
-SegmentFit::SegmentFit(SampleSpan samples_, double tolerance_) : samples(samples_), tolerance(tolerance_) {}
+SegmentFit::SegmentFit(const SampleSpan& samples_, double tolerance_) : samples(samples_), tolerance(tolerance_) {}
 
 double SegmentFit::ErrorAt(size_t j, double predicted) const {
     return std::fabs(predicted - static_cast<double>(samples.values[j]));
@@ -65,7 +65,8 @@ HermiteTangents SegmentFit::SolveWeighted(size_t a, size_t b, TangentLimits limi
     const float* f = samples.frames;
     const float p0 = samples.values[a], p1 = samples.values[b];
     const double chord = static_cast<double>(p1) - p0;
-    double s00 = kChordPull, s01 = 0.0, s11 = kChordPull, r0 = kChordPull * chord, r1 = kChordPull * chord;
+    const double pull = kChordPull * chord;
+    double s00 = kChordPull, s01 = 0.0, s11 = kChordPull, r0 = pull, r1 = pull;
     for (size_t j = a + 1; j < b; ++j) {
         const HermiteBasis h = HermiteBasisAt(SegmentPosition(f[j], f[a], f[b]));
         const double w = weights[j - a - 1];

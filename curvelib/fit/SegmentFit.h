@@ -29,7 +29,7 @@ struct TangentLimits {
 
 class SegmentFit {
 public:
-    SegmentFit(SampleSpan samples, double tolerance);
+    SegmentFit(const SampleSpan& samples, double tolerance);
 
     // Whether a constant key at `a` holds every sample before `b` within the tolerance.
     bool ConstantHolds(size_t a, size_t b) const;

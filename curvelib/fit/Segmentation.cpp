@@ -119,8 +119,8 @@ TangentLimits Segmenter::LimitsFrom(size_t a, size_t b, bool smooth) {
     TangentLimits limits{flatLeft && samples.values[b] == samples.values[a], stopped, std::nullopt};
     if (smooth) {
         const FitSegment& before = segments.back();
-        const double slope = before.tangents.arriving / (static_cast<double>(samples.frames[before.end]) -
-                                                         samples.frames[before.start]);
+        const double slope =
+            before.tangents.arriving / (static_cast<double>(samples.frames[before.end]) - samples.frames[before.start]);
         limits.leavingHeld = static_cast<float>(slope * (static_cast<double>(samples.frames[b]) - samples.frames[a]));
     }
     return limits;
@@ -148,8 +148,7 @@ FitSegment Segmenter::Next(size_t a) {
         if (smooth) hermiteEnd = smoothEnd;
     }
     const size_t linearLast = SlopeLast(a);
-    const size_t linearEnd =
-        linearLast == a ? 0 : Reach(a, linearLast, [&](size_t b) { return fit.LinearFits(a, b); });
+    const size_t linearEnd = linearLast == a ? 0 : Reach(a, linearLast, [&](size_t b) { return fit.LinearFits(a, b); });
     const size_t constantEnd = ConstantReach(a);
     FitSegment segment{a, linearEnd, kFitLinear, {}, {}};
     if (constantEnd > a && constantEnd >= linearEnd && constantEnd >= hermiteEnd) {

@@ -27,7 +27,8 @@ void Fill(const std::string& shape, size_t count, std::mt19937& random, std::vec
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     v.assign(count, 0.0);
     if (shape == "sine") {
-        for (size_t i = 0; i < count; ++i) v[i] = 5.0 * std::sin(6.0 * kPi * static_cast<double>(i) / static_cast<double>(count));
+        for (size_t i = 0; i < count; ++i)
+            v[i] = 5.0 * std::sin(6.0 * kPi * static_cast<double>(i) / static_cast<double>(count));
     } else if (shape == "filtered-noise") {
         FilteredNoise(random, count, v);
     } else if (shape == "motion") {
@@ -51,7 +52,8 @@ void Fill(const std::string& shape, size_t count, std::mt19937& random, std::vec
         }
     } else if (shape == "spikes") {
         for (size_t i = 0; i < count; ++i) {
-            v[i] = std::sin(2.0 * kPi * static_cast<double>(i) / static_cast<double>(count)) + (unit(random) < 0.03 ? 40.0 : 0.0);
+            v[i] = std::sin(2.0 * kPi * static_cast<double>(i) / static_cast<double>(count)) +
+                   (unit(random) < 0.03 ? 40.0 : 0.0);
         }
     } else if (shape == "noise") {
         for (double& x : v) x = unit(random) * 2.0 - 1.0;
@@ -106,7 +108,7 @@ Samples ShapeSamples(const std::string& shape, size_t count, uint32_t seed) {
 }
 
 const std::vector<std::string>& ShapeNames() {
-    static const std::vector<std::string> names{"sine",  "filtered-noise", "motion", "steps",
-                                                "spikes", "constant-runs", "noise",  "line"};
+    static const std::vector<std::string> names{"sine",   "filtered-noise", "motion", "steps",
+                                                "spikes", "constant-runs",  "noise",  "line"};
     return names;
 }

@@ -5,32 +5,20 @@
 
 #include <cmath>
 
-#include "curvelib/fit/KeyFitter.h"
-#include "curvelib/fit/ModuleFitCheck.h"
-#include "tests/fit/FitSamples.h"
-#include "tools/envhost/CurveEnvelope.h"
-#include "tools/envhost/ToolHost.h"
+#include "tests/fit/FitHost.h"
 
 namespace envhost {
 namespace {
 
 class KeyFitTest : public ::testing::Test {
 protected:
-    void SetUp() override { modules.Scan(ModuleRegistry::ExecutableFolder()); }
-
-    FitOutcome Fit(const Samples& s, double tolerance) {
-        return FitKeys(s.Span(), tolerance, ModuleFitChecker(s.Span(), tolerance, modules, host.Timers()));
-    }
-
-    EnvelopePtr Envelope(const std::vector<FitKey>& keys) {
-        EnvelopePtr envelope = modules.CreateEnvelope();
-        BuildEnvelope(CurveOfFitKeys(keys), *envelope, host.Timers());
-        return envelope;
-    }
+    FitOutcome Fit(const Samples& s, double tolerance) { return host.Fit(s, tolerance); }
+    std::unique_ptr<Kel_EnvelopeChannel> Envelope(const std::vector<FitKey>& keys) { return host.Envelope(keys); }
+    Samples SampleEveryFrame(const std::vector<FitKey>& keys) { return host.SampleEveryFrame(keys); }
 
     // The largest difference between the keys' curve and the samples, evaluated here.
     double LargestError(const std::vector<FitKey>& keys, const Samples& s) {
-        EnvelopePtr envelope = Envelope(keys);
+        const auto envelope = Envelope(keys);
         double largest = 0.0;
         for (size_t i = 0; i < s.frames.size(); ++i) {
             const double error = std::fabs(static_cast<double>(envelope->CalculateFloat(s.frames[i])) - s.values[i]);
@@ -39,35 +27,50 @@ protected:
         return largest;
     }
 
-    // The keys' curve at every frame from the first key's to the last key's.
-    Samples SampleEveryFrame(const std::vector<FitKey>& keys) {
-        EnvelopePtr envelope = Envelope(keys);
-        Samples s;
-        for (float frame = keys.front().frame; frame <= keys.back().frame; frame += 1.0f) {
-            s.frames.push_back(frame);
-            s.values.push_back(envelope->CalculateFloat(frame));
-        }
-        return s;
-    }
-
-    ToolHost host;
-    ModuleRegistry modules;
+    FitHost host;
 };
 
+// The shapes moved and scaled: frames far from 0 and unevenly spaced, values near the ends of
+// the float range, where rounding and overflow would show.
+struct Placement {
+    const char* what;
+    float frameOrigin, frameStep, valueScale;
+};
+
+Samples Placed(Samples s, const Placement& p) {
+    float offset = 0.0f;
+    for (size_t i = 0; i < s.frames.size(); ++i) {
+        s.frames[i] = p.frameOrigin + p.frameStep * offset;
+        s.values[i] *= p.valueScale;
+        offset += i % 3 == 0 ? 1.0f : 1.25f;
+    }
+    return s;
+}
+
 TEST_F(KeyFitTest, EverySampleWithinTheToleranceOnEveryShape) {
-    for (const std::string& shape : ShapeNames()) {
-        for (size_t count : {1u, 2u, 3u, 40u, 700u}) {
-            for (double tolerance : {0.0, 1e-4, 0.01, 0.3}) {
-                for (uint32_t seed = 1; seed <= 2; ++seed) {
-                    SCOPED_TRACE(shape + " of " + std::to_string(count) + " samples, tolerance " +
-                                 std::to_string(tolerance) + ", seed " + std::to_string(seed));
-                    const Samples s = ShapeSamples(shape, count, seed);
-                    const FitOutcome fit = Fit(s, tolerance);
-                    EXPECT_TRUE(fit.check.misses.empty());
-                    EXPECT_LE(LargestError(fit.keys, s), tolerance);
-                    EXPECT_LE(fit.keys.size(), count);
-                    EXPECT_EQ(fit.keys.front().frame, s.frames.front());
-                    EXPECT_EQ(fit.keys.back().frame, s.frames.back());
+    const Placement placements[] = {
+        {"as made", 0.0f, 1.0f, 1.0f},
+        {"far frames", 1.0e6f, 0.25f, 1.0f},
+        {"large values", -50.0f, 0.5f, 1e36f},
+        {"tiny values", 0.0f, 1.0f, 1e-36f},
+    };
+    for (const Placement& placement : placements) {
+        for (const std::string& shape : ShapeNames()) {
+            for (size_t count : {1u, 2u, 3u, 40u, 700u}) {
+                for (double relative : {0.0, 1e-4, 0.01, 0.3}) {
+                    for (uint32_t seed = 1; seed <= 2; ++seed) {
+                        SCOPED_TRACE(shape + " " + placement.what + ", " + std::to_string(count) +
+                                     " samples, tolerance " + std::to_string(relative) + ", seed " +
+                                     std::to_string(seed));
+                        const Samples s = Placed(ShapeSamples(shape, count, seed), placement);
+                        const double tolerance = relative * placement.valueScale;
+                        const FitOutcome fit = Fit(s, tolerance);
+                        EXPECT_TRUE(fit.check.misses.empty());
+                        EXPECT_LE(LargestError(fit.keys, s), tolerance);
+                        EXPECT_LE(fit.keys.size(), count);
+                        EXPECT_EQ(fit.keys.front().frame, s.frames.front());
+                        EXPECT_EQ(fit.keys.back().frame, s.frames.back());
+                    }
                 }
             }
         }
@@ -108,7 +111,7 @@ TEST_F(KeyFitTest, HoldsStayFlatBetweenTheSamples) {
     }
     const double tolerance = 1e-3;
     const FitOutcome fit = Fit(s, tolerance);
-    EnvelopePtr envelope = Envelope(fit.keys);
+    const auto envelope = Envelope(fit.keys);
     for (float frame = 0.0f; frame <= 19.0f; frame += 0.25f) {
         EXPECT_NEAR(envelope->CalculateFloat(frame), 3.0f, tolerance) << "at frame " << frame;
     }
@@ -134,7 +137,7 @@ TEST_F(KeyFitTest, ACornerBetweenCurvesIsAKeyWithContinuity) {
 TEST_F(KeyFitTest, RefusedHermiteKeysGiveWayToLinearAndConstantOnes) {
     const Samples s = ShapeSamples("motion", 300, 3);
     const double tolerance = 0.01;
-    const FitChecker module = ModuleFitChecker(s.Span(), tolerance, modules, host.Timers());
+    const FitChecker module = host.Checker(s, tolerance);
     // A checker that counts every sample of a Hermite key's segment as missed.
     const FitChecker noHermite = [&](const std::vector<FitKey>& keys) {
         FitCheck check = module(keys);
