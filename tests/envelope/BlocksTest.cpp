@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "checks/FloatBits.h"
+#include "checks/KeyBuilders.h"
+#include "checks/KeyListInvariants.h"
 #include "envelope/Envelope.h"
 #include "envelope/internal/EnvelopeInspector.h"
 #include "host/StandaloneUniqueTimers.h"
@@ -17,9 +20,6 @@
 #include "host/TovFileSaver.h"
 #include "tests/support/EnvelopeAssertions.h"
 #include "tests/support/FakeClock.h"
-#include "checks/FloatBits.h"
-#include "checks/KeyBuilders.h"
-#include "checks/KeyListInvariants.h"
 #include "tests/support/MockUniqueTimers.h"
 #include "tests/support/TestEngine.h"
 

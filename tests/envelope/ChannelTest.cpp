@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "checks/KeyBuilders.h"
 #include "envelope/Envelope.h"
 #include "envelope/internal/EnvelopeInspector.h"
 #include "host/StandaloneUniqueTimers.h"
@@ -16,7 +17,6 @@
 #include "host/TovFileSaver.h"
 #include "host/Tov_List.h"
 #include "tests/support/FakeClock.h"
-#include "checks/KeyBuilders.h"
 #include "tests/support/MockUniqueTimers.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TimerByLoading.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "envelope/Envelope.h"
-#include "envelope/internal/EnvelopeInspector.h"
 #include "checks/KeyBuilders.h"
 #include "checks/KeyListInvariants.h"
 #include "checks/SameKeys.h"
+#include "envelope/Envelope.h"
+#include "envelope/internal/EnvelopeInspector.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "checks/FloatBits.h"
+#include "checks/KeyBuilders.h"
+#include "checks/KeyListInvariants.h"
 #include "envelope/Envelope.h"
 #include "envelope/EnvelopeMessages.h"
 #include "tests/support/EnvelopeAssertions.h"
 #include "tests/support/FakeClock.h"
-#include "checks/FloatBits.h"
-#include "checks/KeyBuilders.h"
-#include "checks/KeyListInvariants.h"
 #include "tests/support/TestEngine.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "envelope/Envelope.h"
 #include "checks/KeyBuilders.h"
+#include "envelope/Envelope.h"
 
 namespace {
 
