@@ -9,10 +9,10 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
+#include "curvelib/CurveSampling.h"
+#include "curvelib/FloatText.h"
 #include "python/src/Bindings.h"
 #include "python/src/CurveLock.h"
-#include "tools/envhost/CurveSampling.h"
-#include "tools/envhost/FloatText.h"
 
 namespace py = pybind11;
 
