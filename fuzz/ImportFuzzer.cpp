@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
+#include "curvelib/ToolError.h"
+#include "curvelib/interchange/GltfImport.h"
+#include "curvelib/interchange/KeysCsv.h"
 #include "fuzz/CurveChecks.h"
-#include "tools/envhost/ToolError.h"
-#include "tools/envhost/interchange/GltfImport.h"
-#include "tools/envhost/interchange/KeysCsv.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ envhost::Curve Import(uint8_t flags, const std::string& bytes) {
     options.animation = (flags & 0x04u) != 0 ? 1 : 0;
     options.channel = (flags & 0x08u) != 0 ? 1 : 0;
     if ((flags & 0x10u) != 0) options.fps = 30.0;
-    return envhost::ImportGltf(bytes, "fuzz input", kNoFolder, options);
+    return envhost::ImportGltf(bytes, "fuzz input", std::string(kNoFolder), options);
 }
 
 }  // namespace

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "checks/FloatBits.h"
+#include "checks/KeyBuilders.h"
 #include "envelope/EnvelopeKey.h"
 #include "envelope/interpolation/Interpolation.h"
 #include "host/Tov_List.h"
-#include "tests/support/FloatBits.h"
-#include "tests/support/KeyBuilders.h"
 
 namespace {
 
