@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "curvelib/ToolError.h"
 #include "curvelib/Platform.h"
+#include "curvelib/ToolError.h"
 
 namespace envhost {
 namespace {

@@ -4,10 +4,10 @@
 
 #include "curvelib/MessageText.h"
 #include "curvelib/Platform.h"
+#include "curvelib/StandardOutput.h"
 #include "curvelib/ToolError.h"
 #include "curvelib/WriteBuffer.h"
 #include "host/AtomicFile.h"
-#include "curvelib/StandardOutput.h"
 
 namespace envhost {
 namespace {

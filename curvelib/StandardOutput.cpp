@@ -5,9 +5,9 @@
 #include <iostream>
 #include <string>
 
-#include "os/Files.h"
 #include "curvelib/ToolError.h"
 #include "curvelib/WriteBuffer.h"
+#include "os/Files.h"
 
 namespace envhost {
 namespace {
