@@ -35,6 +35,12 @@ echo "ok   examples/python/retime.py"
 "$python" -m zipfile -l "$work/dist"/envelope-*.whl | grep -q 'envelope/modules/' || fail "the wheel holds no module folder"
 echo "ok   wheel $(basename "$work"/dist/envelope-*.whl)"
 
+# That the bench runs, on tiny sizes (the figures mean nothing here).
+[ -x build/release/bin/envelope_eval_loop ] || cmake --build --preset release -j6 --target envelope_eval_loop >/dev/null
+(cd "$work" && venv/bin/python "$root/bench/python_bench.py" --small --loop "$root/build/release/bin/envelope_eval_loop" >bench.log) ||
+  { cat "$work/bench.log"; fail "bench/python_bench.py --small"; }
+echo "ok   bench/python_bench.py --small"
+
 cmake --install build/release --component Python --prefix "$work/prefix" >/dev/null || fail "cmake --install --component Python"
 (cd "$work" && PYTHONPATH=$(echo "$work"/prefix/lib*/python3/dist-packages) "$python" -c \
   'import envelope, sys; c = envelope.Curve.from_arrays([0, 10], [0, 1], types=[1, 1]); sys.exit(c(5.0) != 0.5)') ||

@@ -7,7 +7,7 @@
   - Curve.from_arrays of 10^6 keys, beside reading the same keys from a project file.
 
 Usage: PYTHONPATH=build/release/python /usr/bin/python3 bench/python_bench.py [--small]
-Times are the best of a few runs; --small runs tiny sizes, to see that it works."""
+Times are the best of seven runs; --small runs tiny sizes, to see that it works."""
 
 import argparse
 import os
@@ -76,7 +76,7 @@ def main():
     parser.add_argument("--small", action="store_true", help="tiny sizes: that it runs, the figures mean nothing")
     parser.add_argument("--loop", default=str(ROOT / "build" / "release" / "bin" / "envelope_eval_loop"))
     arguments = parser.parse_args()
-    times, keys, runs = (10_000, 1_000, 1) if arguments.small else (10_000_000, 1_000_000, 3)
+    times, keys, runs = (10_000, 1_000, 1) if arguments.small else (10_000_000, 1_000_000, 7)
 
     python_seconds, cpp_seconds, extra = evaluation(times, arguments.loop, runs)
     arrays_seconds, project_seconds, count = loading(keys, runs)

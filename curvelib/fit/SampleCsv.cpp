@@ -4,8 +4,8 @@
 #include <cctype>
 #include <optional>
 
-#include "tools/envhost/FloatText.h"
-#include "tools/envhost/ToolError.h"
+#include "curvelib/FloatText.h"
+#include "curvelib/ToolError.h"
 
 namespace envhost {
 

@@ -37,6 +37,8 @@ from ._envelope import (  # noqa: E402  (the module must be loaded first)
 )
 
 _abc.Sequence.register(Keys)
+for _type in (Curve, Key, Keys):
+    _type.__module__ = __name__  # help() and repr name them envelope.Curve, not the extension's
 
 __version__ = "1.0.0"
 

@@ -9,10 +9,10 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
+#include "curvelib/CurveSampling.h"
+#include "curvelib/FloatText.h"
 #include "python/src/Bindings.h"
 #include "python/src/CurveLock.h"
-#include "tools/envhost/CurveSampling.h"
-#include "tools/envhost/FloatText.h"
 
 namespace py = pybind11;
 
@@ -86,21 +86,25 @@ void CheckKeys(std::vector<envhost::CurveKey>& keys) {
                                         ": only Hermite keys have tension, bias and continuity");
         }
     }
-    std::vector<size_t> order(keys.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    const auto byFrame = [&](size_t a, size_t b) { return keys[a].frame < keys[b].frame; };
-    if (!std::is_sorted(order.begin(), order.end(), byFrame)) std::stable_sort(order.begin(), order.end(), byFrame);
-    for (size_t i = 1; i < order.size(); ++i) {
-        if (keys[order[i]].frame == keys[order[i - 1]].frame) {
-            throw std::invalid_argument("key " + std::to_string(order[i]) + " repeats the frame " +
-                                        envhost::FormatFloat(keys[order[i]].frame) + " of key " +
-                                        std::to_string(order[i - 1]) + ": two keys cannot share a frame");
+    const auto byFrame = [](const envhost::CurveKey& a, const envhost::CurveKey& b) { return a.frame < b.frame; };
+    std::vector<size_t> order;  // the keys' indices in frame order, when they come in another
+    if (!std::is_sorted(keys.begin(), keys.end(), byFrame)) {
+        order.resize(keys.size());
+        std::iota(order.begin(), order.end(), size_t{0});
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return byFrame(keys[a], keys[b]); });
+        std::vector<envhost::CurveKey> sorted;
+        sorted.reserve(keys.size());
+        for (size_t index : order) sorted.push_back(keys[index]);
+        keys.swap(sorted);
+    }
+    for (size_t i = 1; i < keys.size(); ++i) {
+        if (keys[i].frame == keys[i - 1].frame) {
+            const size_t second = order.empty() ? i : order[i], first = order.empty() ? i - 1 : order[i - 1];
+            throw std::invalid_argument("key " + std::to_string(second) + " repeats the frame " +
+                                        envhost::FormatFloat(keys[i].frame) + " of key " + std::to_string(first) +
+                                        ": two keys cannot share a frame");
         }
     }
-    std::vector<envhost::CurveKey> sorted;
-    sorted.reserve(keys.size());
-    for (size_t index : order) sorted.push_back(keys[index]);
-    keys.swap(sorted);
 }
 
 CurvePtr FromArrays(const py::object& frames, const py::object& values, const py::object& types,
@@ -123,7 +127,7 @@ CurvePtr FromArrays(const py::object& frames, const py::object& values, const py
     }
     CheckKeys(curve.keys);
     py::gil_scoped_release release;
-    return CurveHandle::FromCurve(curve);
+    return CurveHandle::FromKeys(curve.keys);
 }
 
 py::dict ToArrays(CurveHandle& curve) {

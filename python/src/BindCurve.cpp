@@ -3,10 +3,10 @@
 
 #include <pybind11/stl.h>
 
+#include "curvelib/CurveFile.h"
+#include "curvelib/FloatText.h"
 #include "python/src/Bindings.h"
 #include "python/src/CurveLock.h"
-#include "tools/envhost/CurveFile.h"
-#include "tools/envhost/FloatText.h"
 
 namespace py = pybind11;
 
@@ -128,12 +128,14 @@ void BindObjectProtocol(CurveClass& curve) {
                  CurveLock lock(c);
                  return CurveText(c);
              })
-        .def("__eq__",
-             [](CurveHandle& c, const py::object& other) -> py::object {
-                 if (!py::isinstance<CurveHandle>(other)) return py::reinterpret_borrow<py::object>(Py_NotImplemented);
-                 CurveHandle& second = other.cast<CurveHandle&>();
-                 return py::bool_(&c == &second || Canonical(c) == Canonical(second));
-             })
+        .def(
+            "__eq__",
+            [](CurveHandle& c, const py::object& other) -> py::object {
+                if (!py::isinstance<CurveHandle>(other)) return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+                CurveHandle& second = other.cast<CurveHandle&>();
+                return py::bool_(&c == &second || Canonical(c) == Canonical(second));
+            },
+            py::arg("other"), "Whether the curves have the same keys, name, insert type and timer.")
         .def("copy", &CopyOf, "A new curve with the same keys, name, insert type and timer.")
         .def("__copy__", &CopyOf)
         .def(

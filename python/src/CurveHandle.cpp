@@ -3,9 +3,12 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "tools/envhost/CurveEnvelope.h"
-#include "tools/envhost/CurveSampling.h"
-#include "tools/envhost/FloatText.h"
+#include "curvelib/CurveEnvelope.h"
+#include "curvelib/CurveSampling.h"
+#include "curvelib/FloatText.h"
+#include "curvelib/ToolError.h"
+#include "host/TovFileLoader.h"
+#include "python/src/KeyBlocks.h"
 
 namespace envelope_python {
 
@@ -20,6 +23,19 @@ CurveHandle::CurveHandle(RuntimePtr shared, envhost::EnvelopePtr loaded)
 std::shared_ptr<CurveHandle> CurveHandle::FromCurve(const Curve& curve) {
     auto handle = std::make_shared<CurveHandle>(CurrentRuntime());
     envhost::BuildEnvelope(curve, *handle->envelope, handle->runtime->Host().Timers());
+    return handle;
+}
+
+std::shared_ptr<CurveHandle> CurveHandle::FromKeys(const std::vector<CurveKey>& keys) {
+    auto handle = std::make_shared<CurveHandle>(CurrentRuntime());
+    // An envelope without keys saves the base channel's blocks alone; the keys' blocks follow.
+    TovFileSaver saver;
+    if (!handle->envelope->SaveChannel(saver)) throw envhost::Failure("the envelope did not save its channel");
+    std::vector<TovFileBlock> blocks = saver.GetBlocks();
+    for (TovFileBlock& block : KeyBlocks(keys)) blocks.push_back(std::move(block));
+    TovFileLoader loader(std::move(blocks));
+    // With both blocks present the load fails only when memory runs out.
+    if (!handle->envelope->LoadChannel(loader, nullptr)) throw std::bad_alloc();
     return handle;
 }
 

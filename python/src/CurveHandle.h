@@ -9,9 +9,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "curvelib/Curve.h"
 #include "python/src/Runtime.h"
-#include "tools/envhost/Curve.h"
 
 namespace envelope_python {
 
@@ -26,6 +27,9 @@ public:
 
     // A new envelope built from the curve as envhost builds it (BuildEnvelope).
     static std::shared_ptr<CurveHandle> FromCurve(const envhost::Curve& curve);
+    // A new envelope of the keys (ascending, distinct frames) and nothing else, loaded from
+    // their blocks (KeyBlocks.h): the envelope FromCurve builds from them, made in one load.
+    static std::shared_ptr<CurveHandle> FromKeys(const std::vector<envhost::CurveKey>& keys);
     // The keys, insert type, timer and name (where it is not a new envelope's).
     envhost::Curve ToCurve();
 

@@ -24,6 +24,22 @@ def test_arrays_round_trip_exactly_and_keys_are_sorted():
     assert len(curve) == len(curve.keys) == len(order)
 
 
+@pytest.mark.parametrize("hermite_share", [0.2, 0.6, 0.95])
+def test_arrays_give_the_envelope_that_a_curve_file_of_the_same_keys_gives(hermite_share):
+    # from_arrays loads the keys as blocks; a curve file's keys are added one by one.
+    rng = np.random.default_rng(int(hermite_share * 100))
+    arrays = random_arrays(rng, 2000)
+    arrays["types"] = np.where(rng.uniform(size=len(arrays["types"])) < hermite_share, 2, arrays["types"] % 2)
+    for field in ("tension", "bias", "continuity"):
+        arrays[field] = np.where(arrays["types"] == 2, arrays[field], 0).astype(np.float32)
+    loaded = envelope.Curve.from_arrays(**arrays)
+    built = envelope.Curve.from_json(loaded.to_json())
+    assert loaded == built
+    times = np.sort(rng.uniform(-110, 110, 50_000).astype(np.float32))
+    assert same_bits(loaded(times), built(times))
+    assert same_bits(loaded(arrays["frames"]), built(arrays["frames"]))
+
+
 BAD_ARRAYS = [
     (dict(frames=[0, 1], values=[0]), ValueError, "one entry per frame"),
     (dict(frames=[[0, 1]], values=[0, 1]), ValueError, "one-dimensional"),

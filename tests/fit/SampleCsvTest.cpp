@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "curvelib/fit/SampleCsv.h"
-#include "tools/envhost/ToolError.h"
+#include "curvelib/ToolError.h"
 
 namespace envhost {
 namespace {
