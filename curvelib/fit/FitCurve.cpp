@@ -31,8 +31,8 @@ FitReport ReportOf(const FitOutcome& fit, SampleSpan samples) {
 Curve FitCurve(const std::vector<float>& frames, const std::vector<float>& values, double tolerance,
                const ModuleRegistry& modules, ToolHost& host, FitReport* report) {
     if (frames.size() != values.size()) {
-        throw InputError("there are " + std::to_string(frames.size()) + " frames but " +
-                         std::to_string(values.size()) + " values");
+        throw InputError("there are " + std::to_string(frames.size()) + " frames but " + std::to_string(values.size()) +
+                         " values");
     }
     if (!(tolerance >= 0.0 && std::isfinite(tolerance))) {
         throw InputError("the tolerance must be a finite number from 0");
@@ -40,8 +40,8 @@ Curve FitCurve(const std::vector<float>& frames, const std::vector<float>& value
     const SampleSpan samples{frames.data(), values.data(), frames.size()};
     const std::string problem = SampleProblem(samples);
     if (!problem.empty()) throw InputError(problem);
-    const FitChecker check =
-        ModuleFitChecker(samples, tolerance, [&modules] { return modules.CreateEnvelope(); }, host.Timers());
+    const FitChecker check = ModuleFitChecker(
+        samples, tolerance, [&modules] { return modules.CreateEnvelope(); }, host.Timers());
     const FitOutcome fit = FitKeys(samples, tolerance, check);
     const FitReport result = ReportOf(fit, samples);
     if (report != nullptr) *report = result;

@@ -101,8 +101,8 @@ FitInput ReadFitInput(const std::string& path, const FitInputOptions& options, c
     std::string bytes = ReadInput(path, "file to fit");
     const std::string source = path == kStandardStream ? "<stdin>" : path;
     const bool gltfOptions = options.animation || options.channel || options.fps;
-    const bool project =
-        bytes.size() >= ProjectFile::kMagicSize && std::memcmp(bytes.data(), ProjectFile::kMagic, ProjectFile::kMagicSize) == 0;
+    const bool project = bytes.size() >= ProjectFile::kMagicSize &&
+                         std::memcmp(bytes.data(), ProjectFile::kMagic, ProjectFile::kMagicSize) == 0;
     FitInput input;
     if (project) {
         Refuse(gltfOptions, kGltfOptions, source, "a project file");
@@ -122,8 +122,8 @@ FitInput ReadFitInput(const std::string& path, const FitInputOptions& options, c
         gltfOptionsGiven.channel = options.channel.value_or(0);
         gltfOptionsGiven.fps = options.fps;
         gltfOptionsGiven.resampleStep = options.step;
-        SampleCurve(ImportGltf(std::move(bytes), source, FolderOf(path), gltfOptionsGiven), options.step, modules,
-                    host, input);
+        SampleCurve(ImportGltf(std::move(bytes), source, FolderOf(path), gltfOptionsGiven), options.step, modules, host,
+                    input);
         input.kind = "glTF animation";
         return input;
     }
@@ -131,8 +131,7 @@ FitInput ReadFitInput(const std::string& path, const FitInputOptions& options, c
     const bool table = !json && FirstLine(bytes).rfind("frame,value,type", 0) != 0;
     Refuse(gltfOptions, kGltfOptions, source, json ? "a curve file" : table ? "a table of samples" : "a key CSV");
     if (!table) {
-        SampleCurve(json ? ParseCurve(bytes, source) : ParseKeysCsv(bytes, source), options.step, modules, host,
-                    input);
+        SampleCurve(json ? ParseCurve(bytes, source) : ParseKeysCsv(bytes, source), options.step, modules, host, input);
         input.kind = json ? "curve file" : "key CSV";
         return input;
     }

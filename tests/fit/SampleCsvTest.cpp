@@ -1,8 +1,8 @@
 // Sample tables as spreadsheets write them, and the messages for the ones that cannot be read.
 #include <gtest/gtest.h>
 
-#include "curvelib/fit/SampleCsv.h"
 #include "curvelib/ToolError.h"
+#include "curvelib/fit/SampleCsv.h"
 
 namespace envhost {
 namespace {

@@ -53,7 +53,9 @@ FitCommand::FitCommand(CLI::App& app) {
         ->required()
         ->type_name("T")
         ->check(FloatNumber());
-    command->add_option("--max-keys", maxKeys, "Refuse a fit of more keys than this")->type_name("N")->check(IndexNumber());
+    command->add_option("--max-keys", maxKeys, "Refuse a fit of more keys than this")
+        ->type_name("N")
+        ->check(IndexNumber());
     command->add_option("--columns", columns, "Sample CSV: the frame and value columns, by header name or number")
         ->type_name("FRAME,VALUE");
     command
@@ -93,9 +95,9 @@ int FitCommand::Run(const ModuleRegistry& modules, ToolHost& host) const {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (report) PrintReport(fitted, samples.kind, tolerance, seconds);
     if (maxKeys && fitted.keys > *maxKeys) {
-        throw Failure("the fit needs " + std::to_string(fitted.keys) + " keys, more than --max-keys " +
-                          std::to_string(*maxKeys),
-                      "allow a larger --tolerance or more keys; no curve was written");
+        throw Failure(
+            "the fit needs " + std::to_string(fitted.keys) + " keys, more than --max-keys " + std::to_string(*maxKeys),
+            "allow a larger --tolerance or more keys; no curve was written");
     }
     // Through the module, so that the curve written is the one an envelope holds.
     EnvelopePtr envelope = modules.CreateEnvelope();
