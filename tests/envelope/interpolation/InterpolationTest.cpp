@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "checks/FloatBits.h"
+#include "checks/KeyBuilders.h"
 #include "envelope/EnvelopeKey.h"
 #include "envelope/interpolation/Interpolation.h"
 #include "envelope/interpolation/SegmentArithmetic.h"
 #include "host/Tov_List.h"
-#include "tests/support/FloatBits.h"
-#include "tests/support/KeyBuilders.h"
 
 namespace {
 
