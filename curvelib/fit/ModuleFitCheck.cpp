@@ -29,7 +29,7 @@ FitCheck CheckEnvelope(Kel_EnvelopeChannel& envelope, SampleSpan samples, double
     return check;
 }
 
-FitChecker ModuleFitChecker(SampleSpan samples, double tolerance, EnvelopeMaker makeEnvelope,
+FitChecker ModuleFitChecker(SampleSpan samples, double tolerance, const EnvelopeMaker& makeEnvelope,
                             StandaloneUniqueTimers& timers) {
     return [samples, tolerance, makeEnvelope, &timers](const std::vector<FitKey>& keys) {
         const std::unique_ptr<Kel_EnvelopeChannel> envelope = makeEnvelope();

@@ -22,7 +22,7 @@ using EnvelopeMaker = std::function<std::unique_ptr<Kel_EnvelopeChannel>()>;
 
 // A checker that makes a fresh envelope for every fit. The samples, the module and the timer
 // service must outlive it, and a host engine must be current while it runs (ToolHost).
-FitChecker ModuleFitChecker(SampleSpan samples, double tolerance, EnvelopeMaker makeEnvelope,
+FitChecker ModuleFitChecker(SampleSpan samples, double tolerance, const EnvelopeMaker& makeEnvelope,
                             StandaloneUniqueTimers& timers);
 
 // The check of an envelope already built: every sample through CalculateFloat.
