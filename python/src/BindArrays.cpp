@@ -10,11 +10,11 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
+#include "curvelib/CurveSampling.h"
+#include "curvelib/FloatText.h"
+#include "curvelib/ToolError.h"
 #include "python/src/Bindings.h"
 #include "python/src/CurveLock.h"
-#include "tools/envhost/CurveSampling.h"
-#include "tools/envhost/FloatText.h"
-#include "tools/envhost/ToolError.h"
 
 namespace py = pybind11;
 

@@ -6,13 +6,13 @@
 
 #include <pybind11/stl.h>
 
+#include "curvelib/CurveFile.h"
+#include "curvelib/ProjectCommands.h"
+#include "curvelib/ToolError.h"
 #include "host/AtomicFile.h"
 #include "python/src/Bindings.h"
 #include "python/src/CurveLock.h"
 #include "python/src/Errors.h"
-#include "tools/envhost/CurveFile.h"
-#include "tools/envhost/ProjectCommands.h"
-#include "tools/envhost/ToolError.h"
 
 namespace py = pybind11;
 

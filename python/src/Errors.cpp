@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "tools/envhost/ToolError.h"
+#include "curvelib/ToolError.h"
 
 namespace py = pybind11;
 

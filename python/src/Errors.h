@@ -6,7 +6,7 @@
 
 #include <pybind11/pybind11.h>
 
-#include "tools/envhost/ToolError.h"
+#include "curvelib/ToolError.h"
 
 namespace envelope_python {
 
