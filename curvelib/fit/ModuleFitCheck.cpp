@@ -39,4 +39,10 @@ FitChecker ModuleFitChecker(SampleSpan samples, double tolerance, const Envelope
     };
 }
 
+FitChecker ModuleFitChecker(SampleSpan samples, double tolerance, InitDLLFunction initDll,
+                            StandaloneUniqueTimers& timers) {
+    return ModuleFitChecker(
+        samples, tolerance, [initDll] { return std::unique_ptr<Kel_EnvelopeChannel>(initDll()); }, timers);
+}
+
 }  // namespace envhost

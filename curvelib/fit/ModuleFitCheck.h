@@ -25,6 +25,10 @@ using EnvelopeMaker = std::function<std::unique_ptr<Kel_EnvelopeChannel>()>;
 FitChecker ModuleFitChecker(SampleSpan samples, double tolerance, const EnvelopeMaker& makeEnvelope,
                             StandaloneUniqueTimers& timers);
 
+// The same, with envelopes from a module's InitDLL.
+FitChecker ModuleFitChecker(SampleSpan samples, double tolerance, InitDLLFunction initDll,
+                            StandaloneUniqueTimers& timers);
+
 // The check of an envelope already built: every sample through CalculateFloat.
 FitCheck CheckEnvelope(Kel_EnvelopeChannel& envelope, SampleSpan samples, double tolerance);
 
