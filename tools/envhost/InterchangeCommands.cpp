@@ -8,6 +8,7 @@
 
 #include "curvelib/CurveEnvelope.h"
 #include "curvelib/CurveFile.h"
+#include "curvelib/InputFile.h"
 #include "curvelib/ToolError.h"
 #include "curvelib/interchange/BezierExport.h"
 #include "curvelib/interchange/EnvelopeKeys.h"
@@ -47,6 +48,16 @@ void WriteWhole(const std::string& output, const std::function<void(std::ostream
     std::ostringstream text;
     produce(text);
     WriteOutput(output, text.str());
+}
+
+// Refuses, before an envelope is built, a curve of more keys than a curve file can hold even
+// at the shortest line a key takes in it (`    {"frame": 0, "value": 0, "type": "linear"},`).
+void RefuseBeyondCurveFile(size_t keys, const std::string& source) {
+    constexpr uint64_t kShortestKeyLine = 46;
+    if (keys > kMaxCurveFileSize / kShortestKeyLine) {
+        throw InputError(source + ": " + std::to_string(keys) + " keys are more than the " +
+                         SizeText(kMaxCurveFileSize) + " a curve file may hold can take");
+    }
 }
 
 }  // namespace
@@ -165,11 +176,18 @@ int InterchangeCommands::Import(const ModuleRegistry& modules, ToolHost& host) c
                              " is read as a key CSV");
         }
         curve = ParseKeysCsv(bytes, source);
+        std::string().swap(bytes);
     }
+    RefuseBeyondCurveFile(curve.keys.size(), source);
     // Through the module, so that the curve written is the one an envelope holds.
     EnvelopePtr envelope = modules.CreateEnvelope();
     BuildEnvelope(curve, *envelope, host.Timers());
+    curve = Curve();
     const std::string text = FormatCurve(ReadEnvelope(*envelope, host.Timers()));
+    if (text.size() > kMaxCurveFileSize) {
+        throw InputError(source + ": the imported curve takes " + std::to_string(text.size()) + " bytes, more than the " +
+                         SizeText(kMaxCurveFileSize) + " a curve file may hold, so envhost could not read it back");
+    }
     WriteOutput(output, [&](std::ostream& out) { out << text; });
     return kExitOk;
 }
