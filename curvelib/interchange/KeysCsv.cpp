@@ -15,9 +15,8 @@ namespace {
 
 // The columns a CSV to import may name, in the order export writes them; "seconds" is the
 // sampled export's.
-constexpr std::array<const char*, 9> kColumns = {"frame", "value",           "type",
-                                                 "tension", "bias",          "continuity",
-                                                 "leaving_tangent", "arriving_tangent", "seconds"};
+constexpr std::array<const char*, 9> kColumns = {
+    "frame", "value", "type", "tension", "bias", "continuity", "leaving_tangent", "arriving_tangent", "seconds"};
 constexpr size_t kFrame = 0, kValue = 1, kType = 2, kTension = 3;
 constexpr size_t kNone = static_cast<size_t>(-1);
 constexpr const char* kHeaderRule =

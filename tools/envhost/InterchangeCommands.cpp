@@ -185,8 +185,9 @@ int InterchangeCommands::Import(const ModuleRegistry& modules, ToolHost& host) c
     curve = Curve();
     const std::string text = FormatCurve(ReadEnvelope(*envelope, host.Timers()));
     if (text.size() > kMaxCurveFileSize) {
-        throw InputError(source + ": the imported curve takes " + std::to_string(text.size()) + " bytes, more than the " +
-                         SizeText(kMaxCurveFileSize) + " a curve file may hold, so envhost could not read it back");
+        throw InputError(source + ": the imported curve takes " + std::to_string(text.size()) +
+                         " bytes, more than the " + SizeText(kMaxCurveFileSize) +
+                         " a curve file may hold, so envhost could not read it back");
     }
     WriteOutput(output, [&](std::ostream& out) { out << text; });
     return kExitOk;
