@@ -10,7 +10,7 @@
 #include <new>
 
 #include "envelope/EnvelopeKey.h"
-#include "envelope/SlotPool.h"
+#include "envelope/internal/SlotPool.h"
 
 namespace key_arrays {
 

@@ -1,4 +1,4 @@
-#include "envelope/SlotPool.h"
+#include "envelope/internal/SlotPool.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "envelope/FrameCache.h"
+#include "envelope/internal/FrameCache.h"
 
 #include <algorithm>
 #include <cmath>

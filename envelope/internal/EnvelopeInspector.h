@@ -6,7 +6,8 @@
 #include <cstdint>
 
 #include "envelope/Envelope.h"
-#include "envelope/KeyArrays.h"
+#include "envelope/internal/KeyArrays.h"
+#include "envelope/internal/KeyStore.h"
 
 class EnvelopeInspector {
 public:
@@ -18,10 +19,10 @@ public:
     const Tov_UniqueTimers* Timers() const { return channel.pUniqueTimers; }
     bool TimerAcquired() const { return channel.bTimerAcquired; }
     // The frames that the left-key search reads while the envelope vouches for them.
-    const FrameCache& Frames() const { return channel.frameCache; }
+    const FrameCache& Frames() const { return KeyStore::Of(channel).Frames(); }
     // The key records and triples that the envelope's pools have handed out and not taken back.
-    std::size_t RecordsInUse() const { return channel.recordSlots.InUse(); }
-    std::size_t TriplesInUse() const { return channel.tripleSlots.InUse(); }
+    std::size_t RecordsInUse() const { return KeyStore::Of(channel).RecordsInUse(); }
+    std::size_t TriplesInUse() const { return KeyStore::Of(channel).TriplesInUse(); }
     // Where a key's tangent pair belongs: the room in its record's slot.
     static const float* PairRoomOf(const EnvelopeKey& key) { return key_arrays::PairRoomOf(key); }
 

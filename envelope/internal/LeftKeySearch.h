@@ -1,11 +1,11 @@
 // The left-key search that GetLeftKey and the evaluations share, inline in both: in the frame
-// cache while the envelope vouches for it, else over the keys as written (EnvelopeLookup.cpp).
+// cache while the store vouches for it, else over the keys as written (KeySearch.cpp).
 #pragma once
 
 #include <cmath>
 #include <cstddef>
 
-#include "envelope/Envelope.h"
+#include "envelope/internal/KeyStore.h"
 
 namespace left_key_search {
 
@@ -19,7 +19,7 @@ inline constexpr int kFetchAheadFrom = 1 << 16;
 // frames: for vouched frames that is the one segment every search finds. A cache whose keys
 // do not hold the time was not kept in step; it is given up. A time that is not a number lies
 // in no segment and goes to the written search, which has its own answer for it.
-[[gnu::always_inline]] inline int Kel_EnvelopeChannel::SearchLeftKey(float time, int n) {
+[[gnu::always_inline]] inline int KeyStore::SearchLeftKey(float time, int n) {
     if (frameCache.Vouched() && n >= 2) {
         int left;
         if (n >= left_key_search::kFetchAheadFrom) {

@@ -1,7 +1,7 @@
-#include "tests/support/SameKeys.h"
+#include "checks/SameKeys.h"
 
-#include "tests/support/FloatBits.h"
-#include "tests/support/KeyBuilders.h"
+#include "checks/FloatBits.h"
+#include "checks/KeyBuilders.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/support/KeyListInvariants.h"
+#include "checks/KeyListInvariants.h"
 
 #include <cmath>
 #include <cstddef>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "envelope/EnvelopeInspector.h"
+#include "envelope/internal/EnvelopeInspector.h"
 
 namespace {
 
