@@ -59,9 +59,9 @@ std::string ChosenFormat(const std::string& given, const std::string& output) {
     std::string extension = dot == std::string::npos || output[dot] != '.' ? std::string() : output.substr(dot + 1);
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const std::string named = extension == "csv" || extension == "gltf" || extension == "glb" ? extension
-                              : extension == "json"                                           ? "bezier"
-                                                                                              : "";
+    std::string named = extension == "csv" || extension == "gltf" || extension == "glb" ? extension
+                        : extension == "json"                                           ? "bezier"
+                                                                                        : "";
     if (given.empty()) {
         if (named.empty()) {
             throw InputError("--format is needed: '" + output +
