@@ -217,8 +217,6 @@ TEST_F(AtomicFileTest, ASignalRemovesTheTemporaryFileAndTakesItsCourse) {
                 std::string reason;
                 if (!file.Open(path, reason) || !file.Write("partial", 7, reason)) std::_Exit(10);
                 std::raise(signal);
-                // Under valgrind the signal arrives at the next system call, not at once.
-                for (int wait = 0; wait < 500; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 std::_Exit(11);
             },
             ::testing::ExitedWithCode(3), "")
