@@ -21,7 +21,7 @@ done
 cmake --preset "$preset" >/dev/null || { echo "FAIL static-analysis: configuring the $preset preset"; exit 1; }
 
 failed=0
-sources='^'"$root"'/(os|host|envelope|module|curvelib|tools|fuzz|bench|checks|tests/alloc|tests/support)/.*\.cpp$'
+sources='^'"$root"'/(os|host|envelope|module|curvelib|tools|fuzz|bench|checks|tests/alloc|tests/support|python/src)/.*\.cpp$'
 jobs=$(nproc)
 started=$(date +%s)
 log=$(mktemp)
@@ -38,7 +38,7 @@ fi
 rm -f "$log"
 
 started=$(date +%s)
-mapfile -t files < <(git ls-files 'os/*.cpp' 'host/*.cpp' 'envelope/*.cpp' 'module/*.cpp' 'curvelib/*.cpp' 'tools/*.cpp' 'fuzz/*.cpp' 'bench/*.cpp' 'checks/*.cpp' 'tests/support/*.cpp')
+mapfile -t files < <(git ls-files 'os/*.cpp' 'host/*.cpp' 'envelope/*.cpp' 'module/*.cpp' 'curvelib/*.cpp' 'tools/*.cpp' 'fuzz/*.cpp' 'bench/*.cpp' 'checks/*.cpp' 'tests/support/*.cpp' 'python/src/*.cpp')
 if ! cppcheck --std=c++17 --language=c++ --enable=warning,performance,portability --inline-suppr \
       --error-exitcode=1 --quiet -j "$jobs" -I "$root" --suppress=missingIncludeSystem --suppress=missingInclude \
       --suppressions-list="$root/.cppcheck-suppressions" --template='{file}:{line}: {severity}: {message} [{id}]' \

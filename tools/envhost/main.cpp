@@ -32,6 +32,7 @@
 #include "host/AtomicFile.h"
 #include "tools/envhost/CommandLine.h"
 #include "tools/envhost/Demo.h"
+#include "tools/envhost/FitCommand.h"
 #include "tools/envhost/InterchangeCommands.h"
 
 namespace envhost {
@@ -110,9 +111,15 @@ template <typename TimeAt>
 void WriteCsv(Kel_EnvelopeChannel& envelope, size_t count, TimeAt timeAt, bool header, std::ostream& out) {
     TimeSource source(envelope);
     if (header) out << "time,value\n";
-    for (size_t i = 0; i < count; ++i) {
-        const float t = timeAt(i);
-        out << FormatFloat(t) << ',' << FormatFloat(source.ValueAt(t)) << '\n';
+    // The times are made and evaluated a chunk at a time, so that a long range takes no memory.
+    constexpr size_t kChunk = 4096;
+    std::vector<float> times(std::min(count, kChunk));
+    std::vector<float> values(times.size());
+    for (size_t done = 0; done < count; done += kChunk) {
+        const size_t n = std::min(kChunk, count - done);
+        for (size_t i = 0; i < n; ++i) times[i] = timeAt(done + i);
+        source.ValuesAt(times.data(), values.data(), n);
+        for (size_t i = 0; i < n; ++i) out << FormatFloat(times[i]) << ',' << FormatFloat(values[i]) << '\n';
     }
 }
 
@@ -321,9 +328,16 @@ int Run(int argc, char** argv) {
         ->add_option("CURVE", options.curve, "Curve file (JSON; - for standard input), or a project file with --record")
         ->required()
         ->type_name("FILE");
-    sample->add_option("--from", options.from, "First time (default: the first key's frame)")->type_name("NUMBER");
-    sample->add_option("--to", options.to, "Last time (default: the last key's frame)")->type_name("NUMBER");
-    sample->add_option("--step", options.step, "Step between times")->required()->type_name("NUMBER");
+    sample->add_option("--from", options.from, "First time (default: the first key's frame)")
+        ->type_name("NUMBER")
+        ->check(FloatNumber());
+    sample->add_option("--to", options.to, "Last time (default: the last key's frame)")
+        ->type_name("NUMBER")
+        ->check(FloatNumber());
+    sample->add_option("--step", options.step, "Step between times")
+        ->required()
+        ->type_name("NUMBER")
+        ->check(FloatNumber());
     sample->add_flag("--no-header", options.noHeader, "Leave out the CSV header line");
     options.output = kStandardStream;
     sample->add_option("-o,--output", options.output, "CSV file to write (default -, standard output)")
@@ -340,8 +354,11 @@ int Run(int argc, char** argv) {
         ->required()
         ->type_name("FILE");
     plot->add_option("--from", options.from, "First time (default: a little before the first key)")
-        ->type_name("NUMBER");
-    plot->add_option("--to", options.to, "Last time (default: a little after the last key)")->type_name("NUMBER");
+        ->type_name("NUMBER")
+        ->check(FloatNumber());
+    plot->add_option("--to", options.to, "Last time (default: a little after the last key)")
+        ->type_name("NUMBER")
+        ->check(FloatNumber());
     plot->add_option("--samples", options.samples, "Evenly spaced samples, besides the keys' frames (default 800)")
         ->type_name("COUNT");
     plot->add_option("--width", options.width, "Width in pixels (default 800)")->type_name("COUNT");
@@ -386,6 +403,8 @@ int Run(int argc, char** argv) {
 
     // export and import: curves to other tools' formats and back.
     const InterchangeCommands interchange(app);
+    // fit: keys from samples.
+    const FitCommand fit(app);
 
     app.require_subcommand(0, 1);
     UnmarkValues(app);
@@ -418,6 +437,7 @@ int Run(int argc, char** argv) {
     if (*check) return Check(session, options);
     if (*demo) return Demo(session, options);
     if (interchange.Chosen()) return interchange.Run(session.Modules(), session.Host());
+    if (fit.Chosen()) return fit.Run(session.Modules(), session.Host());
     return kExitOk;
 }
 
