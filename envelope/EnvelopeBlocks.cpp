@@ -224,7 +224,7 @@ bool Kel_EnvelopeChannel::LoadBlocks(TovFileLoader& loader, Tov_ChannelGroup* gr
         const bool withTriples = loader.GetInfoIfTag(kTriplesTag);
         const BlockCopy triples = withTriples ? ReadCurrentBlock(loader) : BlockCopy{};
         Release();
-        BuildLoadedKeys(keys.data(), n, triples.data(), TripleCount(triples.size));
+        BuildLoadedKeys(keys.data(), n, triples.data(), static_cast<size_t>(TripleCount(triples.size)));
         UpdateAllTangents();
         if (!withTriples) return false;
     } else {
