@@ -1,0 +1,213 @@
+// The envelope curve engine for JavaScript: the channel module, the host core and the curve
+// library compiled to WebAssembly, with every value computed by the module itself.
+//
+//   import createEnvelope from 'envelope-curves';
+//   const engine = await createEnvelope();
+//   const curve = engine.Curve.fromJSON(text);
+//   curve.evaluate(12.5);
+import createEnvelopeCore from './envelope-core.mjs';
+
+const TYPE_NAMES = ['constant', 'linear', 'hermite'];
+const COMPONENTS = {tension: 0, bias: 1, continuity: 2};
+
+// An edit that the module refused, or input that the library cannot read, with the reason.
+export class EnvelopeError extends Error {
+  constructor(message) {
+    super(message);
+    this.name = 'EnvelopeError';
+  }
+}
+
+function check(error) {
+  if (error) throw new EnvelopeError(error);
+}
+
+function typeCode(type) {
+  const code = typeof type === 'number' ? type : TYPE_NAMES.indexOf(type);
+  if (!Number.isInteger(code) || code < 0 || code >= TYPE_NAMES.length) {
+    throw new EnvelopeError(`unknown key type ${JSON.stringify(type)}: use 'constant', 'linear' or 'hermite'`);
+  }
+  return code;
+}
+
+async function loadCore(options) {
+  const settings = {...options};
+  const isNode = typeof process === 'object' && typeof process.versions?.node === 'string';
+  if (isNode && !settings.wasmBinary && !settings.locateFile) {
+    // Node's fetch takes no file path: the module's code is read from beside this file.
+    const {readFile} = await import('node:fs/promises');
+    settings.wasmBinary = await readFile(new URL('./envelope-core.wasm', import.meta.url));
+  }
+  return createEnvelopeCore(settings);
+}
+
+function makeCurveClass(core) {
+  const live = new FinalizationRegistry((handle) => handle.delete());
+
+  class Curve {
+    // A curve without keys, or one around a handle of the core (internal).
+    constructor(handle) {
+      this._handle = handle ?? new core.CoreCurve();
+      live.register(this, this._handle, this);
+    }
+
+    // Reads a curve file's text as envhost does; throws EnvelopeError with envhost's message.
+    static fromJSON(text, source = 'curve') {
+      const result = core.readCurveText(String(text), source);
+      check(result.error);
+      return new Curve(result.curve);
+    }
+
+    // The curve file's text, as envhost writes it.
+    toJSON() {
+      return core.writeCurveText(this._live());
+    }
+
+    _live() {
+      if (!this._handle) throw new EnvelopeError('the curve was deleted');
+      return this._handle;
+    }
+
+    get keyCount() {
+      return this._live().keyCount();
+    }
+
+    // The index of the new key (or of the key already at that frame).
+    addKey(frame) {
+      const index = this._live().addKey(frame);
+      if (index < 0) {
+        throw new EnvelopeError(
+          Number.isNaN(frame) ? 'a key\'s frame must be a number' : `the module added no key at frame ${frame} (out of memory)`);
+      }
+      return index;
+    }
+
+    deleteKey(index) {
+      check(this._live().deleteKey(index));
+    }
+
+    frame(index) {
+      return this._key(index).frame(index);
+    }
+    value(index) {
+      return this._key(index).value(index);
+    }
+    type(index) {
+      return TYPE_NAMES[this._key(index).type(index)] ?? `type ${this._handle.type(index)}`;
+    }
+    tension(index) {
+      return this._key(index).parameter(index, 0);
+    }
+    bias(index) {
+      return this._key(index).parameter(index, 1);
+    }
+    continuity(index) {
+      return this._key(index).parameter(index, 2);
+    }
+    // A Hermite key's tangents as the module computed them (0 for other keys).
+    tangents(index) {
+      const handle = this._key(index);
+      return {incoming: handle.tangent(index, 0), outgoing: handle.tangent(index, 1)};
+    }
+    // Everything of one key.
+    key(index) {
+      return {
+        frame: this.frame(index), value: this.value(index), type: this.type(index),
+        tension: this.tension(index), bias: this.bias(index), continuity: this.continuity(index),
+      };
+    }
+    keys() {
+      return Array.from({length: this.keyCount}, (_, index) => this.key(index));
+    }
+
+    setFrame(index, frame) {
+      check(this._live().setFrame(index, frame));
+    }
+    setValue(index, value) {
+      check(this._live().setValue(index, value));
+    }
+    setType(index, type) {
+      check(this._live().setType(index, typeCode(type)));
+    }
+    setTension(index, tension) {
+      check(this._live().setParameter(index, COMPONENTS.tension, tension));
+    }
+    setBias(index, bias) {
+      check(this._live().setParameter(index, COMPONENTS.bias, bias));
+    }
+    setContinuity(index, continuity) {
+      check(this._live().setParameter(index, COMPONENTS.continuity, continuity));
+    }
+
+    get insertType() {
+      return TYPE_NAMES[this._live().insertType()];
+    }
+    set insertType(type) {
+      check(this._live().setInsertType(typeCode(type)));
+    }
+    get name() {
+      return this._live().name();
+    }
+    set name(name) {
+      this._live().setName(String(name ?? ''));
+    }
+    get timer() {
+      return this._live().timer();
+    }
+    set timer(name) {
+      this._live().setTimer(String(name ?? ''));
+    }
+
+    // The curve at the time, as the module's GetFloat answers it.
+    evaluate(time) {
+      return this._live().evaluate(time);
+    }
+
+    // The curve at each time, in one call into the module.
+    evaluateMany(times) {
+      const input = times instanceof Float32Array ? times : Float32Array.from(times);
+      const handle = this._live();
+      const bytes = input.length * 4;
+      const address = core._malloc(Math.max(2 * bytes, 8));
+      if (!address) throw new EnvelopeError(`no memory for ${input.length} times`);
+      try {
+        core.HEAPF32.set(input, address / 4);
+        handle.evaluateMany(address, address + bytes, input.length);
+        return core.HEAPF32.slice((address + bytes) / 4, (address + 2 * bytes) / 4);
+      } finally {
+        core._free(address);
+      }
+    }
+
+    // Frees the curve's memory in the module; the curve cannot be used afterwards.
+    delete() {
+      if (!this._handle) return;
+      live.unregister(this);
+      this._handle.delete();
+      this._handle = null;
+    }
+    [Symbol.dispose ?? Symbol.for('Symbol.dispose')]() {
+      this.delete();
+    }
+
+    _key(index) {
+      const handle = this._live();
+      const count = handle.keyCount();
+      if (!Number.isInteger(index) || index < 0 || index >= count) {
+        throw new EnvelopeError(`there is no key ${index}: the curve has ${count} ${count === 1 ? 'key' : 'keys'}`);
+      }
+      return handle;
+    }
+  }
+  return Curve;
+}
+
+// Loads the WebAssembly module. Options go to the generated loader (for example wasmBinary,
+// the module's bytes, or locateFile, where to fetch them from).
+export default async function createEnvelope(options = {}) {
+  const core = await loadCore(options);
+  const Curve = makeCurveClass(core);
+  return {Curve, EnvelopeError, module: core.moduleName()};
+}
+
+export {createEnvelope};
