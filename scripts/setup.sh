@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a step of the project needs, when they are missing.
-# Usage: scripts/setup.sh build|test|ci
+# Usage: scripts/setup.sh build|test|web|ci
 #   build  what configuring and building the project and its tool need
 #   test   build, plus what the tests run (Node.js and npm for the glTF checks, unless some
 #          installation of them is on the PATH)
-#   ci     test, plus the Debian package's test, the fuzzers, static analysis, memory checking
-#          and the Windows build (mingw-w64, GoogleTest's sources, Wine)
+#   web    build, plus the WebAssembly build and its tests: emscripten, GoogleTest's sources,
+#          Node.js and npm, Chromium (headless, for the editor page's tests)
+#   ci     test, plus the Debian package's test, the fuzzers, static analysis, memory checking,
+#          the Windows build (mingw-w64, GoogleTest's sources, Wine) and what web installs
 # As root it installs what is missing with apt-get; otherwise it names the packages and stops.
 set -euo pipefail
 
@@ -14,9 +16,10 @@ packages=(cmake make g++ binutils libgtest-dev libgmock-dev libbenchmark-dev lib
 case "$profile" in
   build) ;;
   test) packages+=(python3) ;;
+  web) packages+=(emscripten googletest chromium) ;;
   ci) packages+=(python3 dpkg-dev clang libclang-rt-14-dev clang-tidy clang-format cppcheck valgrind
-                 g++-mingw-w64-x86-64-posix googletest wine64) ;;
-  *) echo "usage: $0 build|test|ci" >&2; exit 2 ;;
+                 g++-mingw-w64-x86-64-posix googletest wine64 emscripten chromium) ;;
+  *) echo "usage: $0 build|test|web|ci" >&2; exit 2 ;;
 esac
 if [ "$profile" != build ] && ! { command -v node && command -v npm; } >/dev/null; then
   packages+=(nodejs npm)

@@ -28,6 +28,7 @@ EMSCRIPTEN_BINDINGS(envelope_core) {
         .function("setValue", &WebCurve::SetValue)
         .function("setType", &WebCurve::SetType)
         .function("setParameter", &WebCurve::SetParameter)
+        .function("setParameters", &WebCurve::SetParameters)
         .function("insertType", &WebCurve::InsertType)
         .function("setInsertType", &WebCurve::SetInsertType)
         .function("name", &WebCurve::Name)

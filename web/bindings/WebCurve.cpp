@@ -97,6 +97,17 @@ std::string WebCurve::SetParameter(int index, int component, float value) {
     return "";
 }
 
+std::string WebCurve::SetParameters(int index, float tension, float bias, float continuity) {
+    std::string error = CheckIndex(index);
+    if (!error.empty()) return error;
+    if (Type(index) != kHermite) return "key " + std::to_string(index) + " is " + kTypeNames[Type(index)] + ": only a hermite key has tension, bias and continuity";
+    envelope->SetKeyParameter(index, 0, tension);
+    envelope->SetKeyParameter(index, 1, bias);
+    envelope->SetKeyParameter(index, 2, continuity);
+    envelope->UpdateTangents(index);
+    return "";
+}
+
 int WebCurve::InsertType() const { return envelope->GetInsertType(); }
 
 std::string WebCurve::SetInsertType(int type) {

@@ -39,6 +39,8 @@ public:
     std::string SetType(int index, int type);
     // Sets the component and recomputes the tangents around the key, as a host does after it.
     std::string SetParameter(int index, int component, float value);
+    // Sets all three components, then recomputes the tangents once.
+    std::string SetParameters(int index, float tension, float bias, float continuity);
 
     int InsertType() const;
     std::string SetInsertType(int type);

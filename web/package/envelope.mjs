@@ -58,6 +58,38 @@ function makeCurveClass(core) {
       return new Curve(result.curve);
     }
 
+    // A curve from plain data: {name, insertType, timer, keys: [{frame, value, type, tension,
+    // bias, continuity}]}, built key by key in ascending frames as envhost builds a curve file's.
+    static fromObject({name = '', insertType = 'hermite', timer = '', keys = []}) {
+      const curve = new Curve();
+      try {
+        curve.name = name;
+        curve.insertType = insertType;
+        const sorted = [...keys].sort((a, b) => a.frame - b.frame);
+        for (const key of sorted) curve._appendKey(key, typeCode(insertType));
+        curve.timer = timer;
+        return curve;
+      } catch (error) {
+        curve.delete();
+        throw error;
+      }
+    }
+
+    _appendKey({frame, value = 0, type = 'hermite', tension = 0, bias = 0, continuity = 0}, insertCode) {
+      const handle = this._live();
+      const index = this.addKey(frame);
+      if (index !== handle.keyCount() - 1) throw new EnvelopeError(`two keys at frame ${frame}`);
+      const code = typeCode(type);
+      if (code !== insertCode) check(handle.setType(index, code));
+      check(handle.setValue(index, value));
+      if (code === 2) check(handle.setParameters(index, tension, bias, continuity));
+    }
+
+    // The curve as plain data, every number the float the module holds.
+    toObject() {
+      return {name: this.name, insertType: this.insertType, timer: this.timer, keys: this.keys()};
+    }
+
     // The curve file's text, as envhost writes it.
     toJSON() {
       return core.writeCurveText(this._live());
@@ -109,6 +141,21 @@ function makeCurveClass(core) {
       const handle = this._key(index);
       return {incoming: handle.tangent(index, 0), outgoing: handle.tangent(index, 1)};
     }
+    // The slopes (value per frame) with which the curve arrives at and leaves a Hermite key, as
+    // the module's tangents give them; null where no Hermite segment meets the key.
+    tangentSlopes(index) {
+      const handle = this._key(index);
+      const hermite = (i) => handle.type(i) === 2;
+      const count = handle.keyCount();
+      const slopes = {incoming: null, outgoing: null};
+      if (!hermite(index)) return slopes;
+      if (index + 1 < count) slopes.outgoing = handle.tangent(index, 0) / (handle.frame(index + 1) - handle.frame(index));
+      if (index > 0 && hermite(index - 1)) {
+        slopes.incoming = handle.tangent(index - 1, 1) / (handle.frame(index) - handle.frame(index - 1));
+      }
+      return slopes;
+    }
+
     // Everything of one key.
     key(index) {
       return {
