@@ -5,7 +5,7 @@
 #include <charconv>
 #include <limits>
 
-#include "tools/envhost/MessageText.h"
+#include "curvelib/MessageText.h"
 
 namespace envhost {
 namespace {
