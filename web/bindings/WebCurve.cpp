@@ -1,9 +1,10 @@
 #include "web/bindings/WebCurve.h"
 
 #include <cmath>
-#include <new>
 
-#include "web/bindings/NumberText.h"
+#include "curvelib/CurveEnvelope.h"
+
+#include "curvelib/FloatText.h"
 
 namespace web {
 
@@ -16,9 +17,17 @@ const char* const kComponentNames[3] = {"tension", "bias", "continuity"};
 
 }  // namespace
 
-WebCurve::WebCurve() : envelope(WebHost::Instance().CreateEnvelope()) {
-    if (!envelope) throw std::bad_alloc();
-    envelope->SetChild(0, &time);
+WebCurve::WebCurve() : envelope(WebHost::Instance().CreateEnvelope()) { envelope->SetChild(0, &time); }
+
+WebCurve::WebCurve(const envhost::Curve& curve) : WebCurve() {
+    envhost::BuildEnvelope(curve, *envelope, WebHost::Instance().Timers());
+}
+
+envhost::Curve WebCurve::ToCurve() {
+    static const std::string defaultName = WebHost::Instance().CreateEnvelope()->GetChannelName();
+    envhost::Curve curve = envhost::ReadEnvelope(*envelope, WebHost::Instance().Timers());
+    if (const char* name = envelope->GetChannelName(); name != defaultName) curve.name = name;
+    return curve;
 }
 
 WebCurve::~WebCurve() {
@@ -60,13 +69,13 @@ std::string WebCurve::SetFrame(int index, float frame) {
     envelope->SetKeyFrame(index, frame);
     if (Frame(index) == frame) return "";
     if (std::isnan(frame)) return "a key's frame must be a number";
-    const std::string moved = "key " + std::to_string(index) + " cannot move to frame " + NumberText(frame);
+    const std::string moved = "key " + std::to_string(index) + " cannot move to frame " + envhost::FormatFloat(frame);
     if (index > 0 && Frame(index - 1) >= frame) {
         return moved + ": it must stay after key " + std::to_string(index - 1) + " at frame " +
-               NumberText(Frame(index - 1));
+               envhost::FormatFloat(Frame(index - 1));
     }
     return moved + ": it must stay before key " + std::to_string(index + 1) + " at frame " +
-           NumberText(Frame(index + 1));
+           envhost::FormatFloat(Frame(index + 1));
 }
 
 std::string WebCurve::SetValue(int index, float value) {

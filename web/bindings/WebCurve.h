@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "curvelib/Curve.h"
 #include "host/Kel_FloatChannel.h"
 #include "web/bindings/WebHost.h"
 
@@ -14,8 +15,10 @@ namespace web {
 
 class WebCurve {
 public:
-    // A curve without keys; throws std::bad_alloc when the module makes no envelope.
+    // A curve without keys; throws envhost::Failure when the module makes no envelope.
     WebCurve();
+    // A curve of the keys, built as envhost builds a curve file's; throws as BuildEnvelope.
+    explicit WebCurve(const envhost::Curve& curve);
     ~WebCurve();  // disconnects the time channel, then ends the envelope
     WebCurve(const WebCurve&) = delete;
     WebCurve& operator=(const WebCurve&) = delete;
@@ -57,6 +60,9 @@ public:
 
     // The envelope itself, for the library's readers and writers.
     Kel_EnvelopeChannel& Envelope() { return *envelope; }
+    // The curve as envhost reads an envelope back: keys, insert type, timer, and the channel's
+    // name where it is not that of a new envelope.
+    envhost::Curve ToCurve();
 
 private:
     // Why the index names no key, or "".

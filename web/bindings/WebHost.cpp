@@ -1,30 +1,31 @@
 #include "web/bindings/WebHost.h"
 
-#include "host/Tov_UniqueTimers.h"
+#include <memory>
+
+#include "curvelib/LinkedModule.h"
+#include "module/EnvelopeModule.h"
 
 namespace web {
 
 WebHost& WebHost::Instance() {
-    static WebHost host(ModuleEntryPoints{&GetType, &InitDLL});
-    return host;
+    static WebHost instance;
+    return instance;
 }
 
-WebHost::WebHost(ModuleEntryPoints module) : entryPoints(module) {
-    engine.RegisterSharedObject(kUniqueTimersGuid, kUniqueTimersName, static_cast<Tov_UniqueTimers*>(&timers));
+WebHost::WebHost() {
+    modules.Add(std::make_unique<envhost::LinkedModule>("envelope module", &GetType, &InitDLL));
+    // The diagnostics are kept for the caller rather than written to standard error.
     auto keep = [this](const char* text) {
         if (!messages.empty()) messages += '\n';
         messages += text;
     };
-    engine.debugMessage.SetHandler(keep);
-    engine.debugMessage2.SetHandler(keep);
-    Tov_Engine::SetCurrent(&engine);
+    host.Engine().debugMessage.SetHandler(keep);
+    host.Engine().debugMessage2.SetHandler(keep);
 }
 
-EnvelopePtr WebHost::CreateEnvelope() const { return EnvelopePtr(entryPoints.initDll()); }
-
 std::string WebHost::ModuleName() const {
-    const ChannelType* record = entryPoints.getType();
-    return std::string(record->name) + " " + std::to_string(record->interfaceVersion);
+    const ChannelType& record = modules.EnvelopeModule().record;
+    return std::string(record.name) + " " + std::to_string(record.interfaceVersion);
 }
 
 std::string WebHost::TakeMessages() {

@@ -1,46 +1,39 @@
-// The host side of the WebAssembly library: one engine with a stand-alone "Unique Timers"
-// service, current for the life of the page or process, and the envelope module's entry
-// points, handed in by the static build rather than found in a shared library.
+// The host side of the WebAssembly library: the curve library's host (an engine with a
+// stand-alone "Unique Timers" service, current for the life of the page or process) and a
+// module registry holding the envelope module linked into this build, its entry points handed
+// in as a host would find them in a module file.
 #pragma once
 
-#include <memory>
 #include <string>
 
-#include "host/StandaloneUniqueTimers.h"
-#include "host/Tov_Engine.h"
-#include "module/EnvelopeModule.h"
+#include "curvelib/ModuleRegistry.h"
+#include "curvelib/ToolHost.h"
 
 namespace web {
 
-// An envelope, ended through its virtual destructor.
-using EnvelopePtr = std::unique_ptr<Kel_EnvelopeChannel>;
-
-// What a host resolves in a module: its type record and its constructor.
-struct ModuleEntryPoints {
-    GetTypeFunction getType = nullptr;
-    InitDLLFunction initDll = nullptr;
-};
+using envhost::EnvelopePtr;
 
 class WebHost {
 public:
-    // The one host, made at the first call with the module linked into this build.
+    // The one host, made at the first call.
     static WebHost& Instance();
 
-    StandaloneUniqueTimers& Timers() { return timers; }
-    // A new envelope from the module's InitDLL; null when it answers none.
-    EnvelopePtr CreateEnvelope() const;
-    // The module's type record as text: name and interface version.
+    envhost::ToolHost& Host() { return host; }
+    StandaloneUniqueTimers& Timers() { return host.Timers(); }
+    const envhost::ModuleRegistry& Modules() const { return modules; }
+    // A new envelope from the module's InitDLL; throws envhost::Failure when it answers none.
+    EnvelopePtr CreateEnvelope() const { return modules.CreateEnvelope(); }
+    // The module's type record: name and interface version.
     std::string ModuleName() const;
 
     // The module's diagnostics since the last call, one per line; emptied by the call.
     std::string TakeMessages();
 
 private:
-    explicit WebHost(ModuleEntryPoints module);
+    WebHost();
 
-    ModuleEntryPoints entryPoints;
-    StandaloneUniqueTimers timers;
-    Tov_Engine engine;
+    envhost::ToolHost host;
+    envhost::ModuleRegistry modules;
     std::string messages;
 };
 

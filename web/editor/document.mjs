@@ -6,6 +6,10 @@ const PALETTE = ['#2563eb', '#dc2626', '#059669', '#d97706', '#7c3aed', '#db2777
 export class CurveDocument {
   constructor(engine) {
     this.engine = engine;
+    // The channel name every new envelope has: a curve that has it is labelled by its file.
+    const probe = new engine.Curve();
+    this.defaultName = probe.name;
+    probe.delete();
     this.entries = [];
     this.selected = -1;
     this.key = -1;
@@ -15,10 +19,13 @@ export class CurveDocument {
 
   get current() { return this.entries[this.selected] ?? null; }
 
-  add(curve, name) {
-    if (name && !curve.name) curve.name = name;
-    if (!curve.name) curve.name = `curve ${this.entries.length + 1}`;
-    this.entries.push({curve, color: PALETTE[this.nextColor++ % PALETTE.length]});
+  // Adds a curve, labelled by its channel's name, else by `label`; the channel's name itself
+  // stays as it is, so that saving writes what was read.
+  add(curve, label) {
+    const named = curve.name && curve.name !== this.defaultName;
+    const entry = {curve, label: named ? curve.name : label || `curve ${this.entries.length + 1}`,
+      color: PALETTE[this.nextColor++ % PALETTE.length]};
+    this.entries.push(entry);
     this.selected = this.entries.length - 1;
     this.key = -1;
   }
@@ -32,14 +39,14 @@ export class CurveDocument {
 
   snapshot() {
     return {
-      entries: this.entries.map((e) => ({state: e.curve.toObject(), color: e.color})),
+      entries: this.entries.map((e) => ({state: e.curve.toObject(), label: e.label, color: e.color})),
       selected: this.selected, key: this.key,
     };
   }
 
   restore(snapshot) {
     for (const entry of this.entries) entry.curve.delete();
-    this.entries = snapshot.entries.map((e) => ({curve: this.engine.Curve.fromObject(e.state), color: e.color}));
+    this.entries = snapshot.entries.map((e) => ({curve: this.engine.Curve.fromObject(e.state), label: e.label, color: e.color}));
     this.selected = snapshot.selected;
     this.key = snapshot.key;
   }

@@ -75,7 +75,7 @@ class Editor {
 
   showReadout() {
     const t = Math.fround(this.doc.playhead);
-    const parts = this.doc.entries.map(({curve}) => `${curve.name}: ${formatNumber(curve.evaluate(t))}`);
+    const parts = this.doc.entries.map(({curve, label}) => `${label}: ${formatNumber(curve.evaluate(t))}`);
     $('readout').textContent = `t = ${formatNumber(t)}   ${parts.join('   ')}`;
   }
 
@@ -110,8 +110,9 @@ class Editor {
 
   open(name, bytes) {
     const {curves, notes} = readFileBytes(this.engine, name, bytes);
+    const base = name.replace(/\.[^.]*$/, '');
     this.edit(() => {
-      for (const curve of curves) this.doc.add(curve, name.replace(/\.[^.]*$/, ''));
+      curves.forEach((curve, i) => this.doc.add(curve, curves.length > 1 ? `${base} ${i + 1}` : base));
     });
     for (const note of notes) this.report(`${name}: ${note}`, true);
     this.report(`opened ${name}: ${curves.length} ${curves.length === 1 ? 'curve' : 'curves'}`);

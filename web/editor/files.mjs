@@ -14,7 +14,8 @@ export function readFileBytes(engine, name, bytes) {
   const lower = name.toLowerCase();
   if (isProject(bytes)) {
     const project = engine.readProject(bytes, name);
-    return {curves: project.curves.map((c) => c.curve).filter(Boolean), notes: project.problems};
+    const refused = project.curves.filter((c) => !c.curve).map((c) => c.error);
+    return {curves: project.curves.map((c) => c.curve).filter(Boolean), notes: [...project.problems, ...refused]};
   }
   if (isGlb(bytes) || lower.endsWith('.gltf') || lower.endsWith('.glb')) {
     return {curves: [engine.importGltf(bytes, name)], notes: []};
@@ -28,8 +29,10 @@ const SAVERS = {
   json: (engine, doc) => ({data: doc.current.curve.toJSON(), type: 'application/json', extension: 'json'}),
   project: (engine, doc) => ({data: engine.writeProject(doc.entries.map((e) => e.curve)),
     type: 'application/octet-stream', extension: 'tov'}),
-  glb: (engine, doc) => ({data: engine.exportCurve(doc.current.curve, 'glb'), type: 'model/gltf-binary', extension: 'glb'}),
-  gltf: (engine, doc) => ({data: engine.exportCurve(doc.current.curve, 'gltf'), type: 'model/gltf+json', extension: 'gltf'}),
+  glb: (engine, doc) => ({data: engine.exportCurve(doc.current.curve, 'glb', {name: doc.current.label}),
+    type: 'model/gltf-binary', extension: 'glb'}),
+  gltf: (engine, doc) => ({data: engine.exportCurve(doc.current.curve, 'gltf', {name: doc.current.label}),
+    type: 'model/gltf+json', extension: 'gltf'}),
   csv: (engine, doc) => ({data: engine.exportCurve(doc.current.curve, 'keys-csv'), type: 'text/csv', extension: 'csv'}),
   samples: (engine, doc) => ({data: engine.exportCurve(doc.current.curve, 'csv'), type: 'text/csv', extension: 'csv'}),
 };
@@ -40,7 +43,7 @@ export function saveAs(engine, doc, format) {
   if (!saver) throw new Error(`unknown format ${format}`);
   if (format !== 'project' && !doc.current) throw new Error('no curve is selected');
   const {data, type, extension} = saver(engine, doc);
-  const base = format === 'project' ? 'curves' : (doc.current.curve.name || 'curve').replace(/[^\w.-]+/g, '_');
+  const base = format === 'project' ? 'curves' : (doc.current.label || 'curve').replace(/[^\w.-]+/g, '_');
   return {data, type, name: `${base}.${extension}`};
 }
 

@@ -15,9 +15,13 @@ function curveItem(editor, entry, index) {
   item.classList.toggle('selected', index === editor.doc.selected);
   const swatch = Object.assign(document.createElement('span'), {className: 'swatch'});
   swatch.style.background = entry.color;
-  const name = Object.assign(document.createElement('input'), {type: 'text', value: entry.curve.name});
+  const name = Object.assign(document.createElement('input'), {type: 'text', value: entry.label});
   name.setAttribute('aria-label', 'Curve name');
-  name.addEventListener('change', () => editor.edit(() => { entry.curve.name = name.value; }));
+  // Renaming names the channel too, which the project file saves.
+  name.addEventListener('change', () => editor.edit(() => {
+    entry.label = name.value;
+    entry.curve.name = name.value;
+  }));
   const count = Object.assign(document.createElement('small'), {textContent: `${entry.curve.keyCount}`});
   item.append(swatch, name, count);
   item.addEventListener('click', () => {

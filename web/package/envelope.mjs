@@ -10,11 +10,13 @@ import createEnvelopeCore from './envelope-core.mjs';
 const TYPE_NAMES = ['constant', 'linear', 'hermite'];
 const COMPONENTS = {tension: 0, bias: 1, continuity: 2};
 
-// An edit that the module refused, or input that the library cannot read, with the reason.
+// An edit that the module refused, or input that the library cannot read, with the reason:
+// for input, envhost's message word for word, and its hint (how to put it right) when it has one.
 export class EnvelopeError extends Error {
-  constructor(message) {
+  constructor(message, hint = '') {
     super(message);
     this.name = 'EnvelopeError';
+    this.hint = hint;
   }
 }
 
@@ -41,8 +43,20 @@ async function loadCore(options) {
   return createEnvelopeCore(settings);
 }
 
+// Takes what a result of the core holds, then ends the result; throws its error.
+function settle(result, take) {
+  try {
+    const error = result.error();
+    if (error) throw new EnvelopeError(error, result.hint());
+    return take(result);
+  } finally {
+    result.delete();
+  }
+}
+
 function makeCurveClass(core) {
   const live = new FinalizationRegistry((handle) => handle.delete());
+  const curveOf = (result) => settle(result, (r) => new Curve(r.takeCurve()));
 
   class Curve {
     // A curve without keys, or one around a handle of the core (internal).
@@ -53,9 +67,7 @@ function makeCurveClass(core) {
 
     // Reads a curve file's text as envhost does; throws EnvelopeError with envhost's message.
     static fromJSON(text, source = 'curve') {
-      const result = core.readCurveText(String(text), source);
-      check(result.error);
-      return new Curve(result.curve);
+      return curveOf(core.readCurveText(String(text), source));
     }
 
     // A curve from plain data: {name, insertType, timer, keys: [{frame, value, type, tension,
@@ -246,7 +258,71 @@ function makeCurveClass(core) {
       return handle;
     }
   }
+  Curve.wrap = (handle) => new Curve(handle);
+  Curve.curveOf = curveOf;
   return Curve;
+}
+
+function handlesOf(curves) {
+  return Array.from(curves, (curve) => curve._live());
+}
+
+// The entries on whole files: project files, and export and import.
+function makeFileEntries(core, Curve) {
+  const bytesOf = (result) => settle(result, (r) => new Uint8Array(r.bytes()));
+  const textOf = (result) => settle(result, (r) => r.text());
+  return {
+    // The project file that `envhost save` writes for the curves, as bytes.
+    writeProject(curves) {
+      const writer = new core.CoreProjectWriter();
+      try {
+        for (const handle of handlesOf(curves)) writer.add(handle);
+        return bytesOf(writer.write());
+      } finally {
+        writer.delete();
+      }
+    },
+    // The curves of a project file's bytes, as `envhost show` reads them, with `check`'s report.
+    readProject(bytes, name = 'project') {
+      const reader = new core.CoreProjectReader(toBytes(bytes), name);
+      try {
+        if (reader.error()) throw new EnvelopeError(reader.error(), reader.hint());
+        const records = [];
+        for (let i = 0; i < reader.recordCount(); i++) {
+          if (!reader.isEnvelope(i)) continue;
+          const handle = reader.takeCurve(i);
+          const curve = handle ? new Curve(handle) : null;
+          records.push({record: i, name: curve ? curve.name : '', curve, error: reader.recordError(i)});
+        }
+        const report = reader.report();
+        const problems = report.split('\n').filter((line) => /^\s+(problem|unusual): /.test(line)).map((line) => line.trim());
+        return {curves: records, problems, problemCount: reader.problems(), report};
+      } finally {
+        reader.delete();
+      }
+    },
+    // `envhost export`: 'glb' (Uint8Array), 'gltf', 'csv' (sampled), 'keys-csv' or 'bezier' (text).
+    exportCurve(curve, format, {fps = 0, step = 1, name = curve.name || 'envelope'} = {}) {
+      const result = core.exportCurve(curve._live(), format, fps, step, name);
+      return format === 'glb' ? bytesOf(result) : textOf(result);
+    },
+    // `envhost import` of a key CSV's text.
+    importCsv(text, source = 'keys.csv') {
+      return Curve.curveOf(core.importCsv(String(text), source));
+    },
+    // `envhost import` of a .gltf or .glb file's bytes (or a .gltf's text).
+    importGltf(bytes, source = 'animation.glb', {fps = 0, animation = 0, channel = 0} = {}) {
+      return Curve.curveOf(core.importGltf(toBytes(bytes), source, fps, animation, channel));
+    },
+  };
+}
+
+function toBytes(data) {
+  if (typeof data === 'string') return new TextEncoder().encode(data);
+  if (data instanceof Uint8Array) return data;
+  if (data instanceof ArrayBuffer) return new Uint8Array(data);
+  if (ArrayBuffer.isView(data)) return new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
+  throw new EnvelopeError('expected the bytes as a Uint8Array, an ArrayBuffer or a string');
 }
 
 // Loads the WebAssembly module. Options go to the generated loader (for example wasmBinary,
@@ -254,7 +330,14 @@ function makeCurveClass(core) {
 export default async function createEnvelope(options = {}) {
   const core = await loadCore(options);
   const Curve = makeCurveClass(core);
-  return {Curve, EnvelopeError, module: core.moduleName()};
+  return {
+    Curve, EnvelopeError,
+    ...makeFileEntries(core, Curve),
+    // The module's name and interface version, as its type record gives them.
+    module: core.moduleName(),
+    // The bytes the module's heap has in use (for finding leaks).
+    heapInUse: () => core.heapInUse(),
+  };
 }
 
 export {createEnvelope};
