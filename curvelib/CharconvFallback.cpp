@@ -15,78 +15,79 @@ struct Decimal {
     int exponent = 0;
 };
 
-// The `count` significant digits of |value| rounded to nearest.
-Decimal Rounded(float value, int count) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*e", count - 1, std::fabs(static_cast<double>(value)));
+// The exact decimal of |value| (a float has at most 112 significant digits), without
+// trailing zeros.
+Decimal Exact(float value) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%.120e", std::fabs(static_cast<double>(value)));
     Decimal decimal;
     const char* e = std::strchr(text, 'e');
     for (const char* c = text; c < e; ++c) {
         if (*c != '.') decimal.digits += *c;
     }
     decimal.exponent = std::atoi(e + 1);
+    decimal.digits.erase(decimal.digits.find_last_not_of('0') + 1);
     return decimal;
 }
 
-double ValueOf(const Decimal& decimal) {
-    const std::string text = decimal.digits + "e" + std::to_string(decimal.exponent - static_cast<int>(decimal.digits.size()) + 1);
-    return std::strtod(text.c_str(), nullptr);
-}
-
 bool ReadsBackAs(const Decimal& decimal, float value) {
-    const std::string text = decimal.digits + "e" + std::to_string(decimal.exponent - static_cast<int>(decimal.digits.size()) + 1);
+    const int shift = decimal.exponent - static_cast<int>(decimal.digits.size()) + 1;
+    const std::string text = decimal.digits + "e" + std::to_string(shift);
     return std::strtof(text.c_str(), nullptr) == std::fabs(value);
 }
 
-// The decimal one unit in the last place away, keeping the count of digits.
-bool Step(Decimal& decimal, int direction) {
+// The decimal one unit in the last place above; 99 becomes 10 with the exponent one higher.
+Decimal Above(Decimal decimal) {
     std::string& d = decimal.digits;
-    int i = static_cast<int>(d.size()) - 1;
-    if (direction > 0) {
-        while (i >= 0 && d[i] == '9') d[i--] = '0';
-        if (i < 0) return false;
-        ++d[i];
+    size_t i = d.size();
+    while (i > 0 && d[i - 1] == '9') d[--i] = '0';
+    if (i == 0) {
+        d.insert(d.begin(), '1');
+        d.pop_back();
+        ++decimal.exponent;
     } else {
-        while (i >= 0 && d[i] == '0') d[i--] = '9';
-        if (i < 0) return false;
-        --d[i];
+        ++d[i - 1];
     }
-    return d[0] != '0';
+    return decimal;
 }
 
-// The shortest decimal that reads back as the value, the nearest to it among those.
+// The shortest decimal that reads back as the value; of two such, the nearer to it, and on a
+// tie the one with an even last digit, as to_chars chooses.
 Decimal Shortest(float value) {
-    for (int count = 1; count < 9; ++count) {
-        const Decimal nearest = Rounded(value, count);
-        Decimal best;
-        double bestDistance = INFINITY;
-        for (int direction : {0, -1, 1}) {
-            Decimal candidate = nearest;
-            if (direction != 0 && !Step(candidate, direction)) continue;
-            if (!ReadsBackAs(candidate, value)) continue;
-            const double distance = std::fabs(ValueOf(candidate) - std::fabs(static_cast<double>(value)));
-            if (distance < bestDistance) {
-                best = candidate;
-                bestDistance = distance;
-            }
-        }
-        if (!best.digits.empty()) return best;
+    const Decimal exact = Exact(value);
+    for (size_t count = 1; count < exact.digits.size(); ++count) {
+        const Decimal below{exact.digits.substr(0, count), exact.exponent};
+        const Decimal above = Above(below);
+        const bool belowReads = ReadsBackAs(below, value);
+        const bool aboveReads = ReadsBackAs(above, value);
+        if (!belowReads && !aboveReads) continue;
+        if (belowReads != aboveReads) return belowReads ? below : above;
+        // Both read back: the digits cut off say which is nearer.
+        const std::string rest = exact.digits.substr(count);
+        if (rest == "5") return (below.digits.back() - '0') % 2 == 0 ? below : above;
+        return rest[0] >= '5' ? above : below;
     }
-    return Rounded(value, 9);
+    return exact;
 }
 
-std::string Fixed(const Decimal& decimal) {
+// The fixed form of the decimal; a whole number is written with its exact digits, as
+// to_chars writes it, rather than with the shortest digits padded by zeros.
+std::string Fixed(const Decimal& decimal, float value) {
     const std::string& d = decimal.digits;
     const int size = static_cast<int>(d.size());
     if (decimal.exponent < 0) return "0." + std::string(static_cast<size_t>(-decimal.exponent - 1), '0') + d;
-    if (size <= decimal.exponent + 1) return d + std::string(static_cast<size_t>(decimal.exponent + 1 - size), '0');
+    if (size <= decimal.exponent + 1) {
+        char whole[64];
+        std::snprintf(whole, sizeof whole, "%.0f", std::fabs(static_cast<double>(value)));
+        return whole;
+    }
     return d.substr(0, static_cast<size_t>(decimal.exponent) + 1) + "." + d.substr(static_cast<size_t>(decimal.exponent) + 1);
 }
 
 std::string Scientific(const Decimal& decimal) {
     std::string text = decimal.digits.substr(0, 1);
     if (decimal.digits.size() > 1) text += "." + decimal.digits.substr(1);
-    char exponent[8];
+    char exponent[16];
     std::snprintf(exponent, sizeof exponent, "e%c%02d", decimal.exponent < 0 ? '-' : '+', std::abs(decimal.exponent));
     return text + exponent;
 }
@@ -99,7 +100,7 @@ size_t ShortestFloatText(char* buffer, float value) {
         text = "0";
     } else {
         const Decimal decimal = Shortest(value);
-        const std::string fixed = Fixed(decimal);
+        const std::string fixed = Fixed(decimal, value);
         const std::string scientific = Scientific(decimal);
         text = fixed.size() <= scientific.size() ? fixed : scientific;
     }

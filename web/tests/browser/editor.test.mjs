@@ -191,6 +191,18 @@ test('a drag on a curve of ten thousand keys is timed, and a screenshot is writt
     times.push(await page.evaluate(() => window.editor.lastDrawMs));
   }
   await page.mouse.up();
+  const evaluation = await page.evaluate(() => {
+    const curve = window.editor.doc.current.curve;
+    const ascending = new Float32Array(1_000_000).map((_, i) => i / 100);
+    let fastest = Infinity;
+    for (let round = 0; round < 5; round++) {
+      const started = performance.now();
+      curve.evaluateMany(ascending);
+      fastest = Math.min(fastest, performance.now() - started);
+    }
+    return fastest * 1e6 / ascending.length;
+  });
+  console.log(`measured: evaluateMany over 10^6 ascending times on 10^4 keys, ${evaluation.toFixed(1)} ns per value`);
   times.sort((a, b) => a - b);
   console.log(`measured: redraw during a drag on 10^4 keys, median ${times[5].toFixed(2)} ms, worst ${times[9].toFixed(2)} ms`);
   await page.evaluate(() => { window.editor.doc.remove(window.editor.doc.entries.length - 1); window.editor.doc.selected = 0; window.editor.doc.key = 3; window.editor.fit(); window.editor.refresh(); });
