@@ -16,7 +16,8 @@ install(DIRECTORY host/ DESTINATION ${ENVELOPE_INSTALL_INCLUDEDIR}/host COMPONEN
   PATTERN "WideText.h" EXCLUDE)
 install(FILES envelope/Envelope.h envelope/EnvelopeKey.h envelope/FrameCache.h envelope/SlotPool.h
   DESTINATION ${ENVELOPE_INSTALL_INCLUDEDIR}/envelope COMPONENT Development)
-install(FILES envelope/interpolation/Interpolation.h
+install(FILES envelope/interpolation/Interpolation.h envelope/interpolation/InterpolationTypes.h
+  envelope/interpolation/SegmentRules.h
   DESTINATION ${ENVELOPE_INSTALL_INCLUDEDIR}/envelope/interpolation COMPONENT Development)
 install(FILES module/EnvelopeModule.h DESTINATION ${ENVELOPE_INSTALL_INCLUDEDIR}/module COMPONENT Development)
 

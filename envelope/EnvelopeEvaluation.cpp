@@ -7,20 +7,24 @@
 #include "envelope/LeftKeySearch.h"
 #include "envelope/interpolation/SegmentArithmetic.h"
 #include "envelope/interpolation/SegmentEdge.h"
+#include "envelope/interpolation/SegmentRules.h"
 
 // Inline in both evaluations, which alone call it.
 [[gnu::always_inline]] inline float Kel_EnvelopeChannel::SegmentValue(int left, const EnvelopeKey& from,
                                                                       const EnvelopeKey& to, float position) {
     Interpolation* const interpolation = from.pInterpolation;
     if (interpolation == pInterpolations[kTypeHermite]) {
+        // A right key with an interpolator of another's is asked for its type by the
+        // interpolator's own computation.
         const Interpolation* const end = to.pInterpolation;
-        // The arriving tangent counts only when the segment ends at a Hermite key.
-        const bool endsHermite = end == pInterpolations[kTypeHermite];
-        const bool endsOther = end == pInterpolations[kTypeLinear] || end == pInterpolations[kTypeConstant];
-        if ((endsHermite || endsOther) && segment_edge::HasHermiteArrays(from)) {
+        const uint8_t endType = end == pInterpolations[kTypeHermite]    ? kTypeHermite
+                                : end == pInterpolations[kTypeLinear]   ? kTypeLinear
+                                : end == pInterpolations[kTypeConstant] ? kTypeConstant
+                                                                        : kTypeCount;
+        if (endType < kTypeCount && segment_edge::HasHermiteArrays(from)) {
             const float* pair = from.params.pPrecalc;
             return segment_arithmetic::Hermite(from.params.value, to.params.value, pair[0],
-                                               endsHermite ? pair[1] : 0.0f, position);
+                                               segment_rules::ArrivingTangent(pair[1], endType), position);
         }
     } else if (interpolation == pInterpolations[kTypeLinear]) {
         return segment_arithmetic::Linear(from.params.value, to.params.value, position);

@@ -1,0 +1,22 @@
+// envhost's errors as the package's exceptions (envelope/_errors.py): bad input with a file,
+// line and column becomes envelope.FormatError, the other failures envelope.Error, with the
+// tool's message and hint. The standard library's argument errors become ValueError and
+// IndexError, as pybind11 translates them.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include "tools/envhost/ToolError.h"
+
+namespace envelope_python {
+
+// Bad input that is a fault of the file's bytes or text, where envhost's readers give no line
+// and column (a damaged project file): envelope.FormatError all the same.
+class FormatFailure : public envhost::InputError {
+public:
+    using envhost::InputError::InputError;
+};
+
+void RegisterErrors(pybind11::module_& module);
+
+}  // namespace envelope_python
