@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a step of the project needs, when they are missing.
-# Usage: scripts/setup.sh build|test|ci
+# Usage: scripts/setup.sh build|test|web|ci
 #   build  what configuring and building the project, its tool and its Python package need
 #   test   build, plus what the tests run (pytest, venv, pip, build and matplotlib for the Python
 #          package's tests and example) (Node.js and npm for the glTF checks, unless some
 #          installation of them is on the PATH)
-#   ci     test, plus the Debian package's test, the fuzzers, static analysis, memory checking
-#          and the Windows build (mingw-w64, GoogleTest's sources, Wine)
+#   web    build, plus the WebAssembly build and its tests: emscripten, GoogleTest's sources,
+#          Node.js and npm, and Chromium (headless, for the editor page's tests)
+#   ci     test, plus the Debian package's test, the fuzzers, static analysis, memory checking,
+#          the Windows build (mingw-w64, GoogleTest's sources, Wine) and what web adds
 # As root it installs what is missing with apt-get; otherwise it names the packages and stops.
 set -euo pipefail
 
@@ -15,12 +17,15 @@ packages=(cmake make g++ binutils libgtest-dev libgmock-dev libbenchmark-dev lib
           python3 python3-dev python3-pybind11 python3-numpy)
 # The Python package's tests, its installation and its example.
 python_test=(python3-pytest python3-venv python3-pip python3-build python3-setuptools python3-wheel python3-matplotlib)
+# The WebAssembly build and the browser that tests its editor page.
+web=(emscripten googletest chromium)
 case "$profile" in
   build) ;;
+  web) packages+=("${web[@]}") ;;
   test) packages+=("${python_test[@]}") ;;
   ci) packages+=("${python_test[@]}" dpkg-dev clang libclang-rt-14-dev clang-tidy clang-format cppcheck valgrind
-                 g++-mingw-w64-x86-64-posix googletest wine64) ;;
-  *) echo "usage: $0 build|test|ci" >&2; exit 2 ;;
+                 g++-mingw-w64-x86-64-posix googletest wine64 "${web[@]}") ;;
+  *) echo "usage: $0 build|test|web|ci" >&2; exit 2 ;;
 esac
 if [ "$profile" != build ] && ! { command -v node && command -v npm; } >/dev/null; then
   packages+=(nodejs npm)
