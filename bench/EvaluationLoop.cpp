@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "tools/envhost/CurveEnvelope.h"
-#include "tools/envhost/CurveFile.h"
-#include "tools/envhost/CurveSampling.h"
-#include "tools/envhost/ToolHost.h"
+#include "curvelib/CurveEnvelope.h"
+#include "curvelib/CurveFile.h"
+#include "curvelib/CurveSampling.h"
+#include "curvelib/ModuleFolder.h"
+#include "curvelib/ToolHost.h"
 
 int main(int argc, char** argv) {
     if (argc < 5) {
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
     }
     envhost::ToolHost host;
     envhost::ModuleRegistry modules;
-    modules.Scan(envhost::ModuleRegistry::ExecutableFolder());
+    envhost::ScanFolder(modules, envhost::ModuleFolder::ExecutableFolder());
     envhost::EnvelopePtr envelope = modules.CreateEnvelope();
     envhost::BuildEnvelope(envhost::ReadCurveFile(argv[1]), *envelope, host.Timers());
 

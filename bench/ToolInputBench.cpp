@@ -29,12 +29,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tools/envhost/CurveEnvelope.h"
-#include "tools/envhost/CurveFile.h"
-#include "tools/envhost/ModuleRegistry.h"
-#include "tools/envhost/ProjectCommands.h"
-#include "tools/envhost/ProjectIO.h"
-#include "tools/envhost/ToolHost.h"
+#include "curvelib/CurveEnvelope.h"
+#include "curvelib/CurveFile.h"
+#include "curvelib/ModuleFolder.h"
+#include "curvelib/ModuleRegistry.h"
+#include "curvelib/ProjectCommands.h"
+#include "curvelib/ProjectIO.h"
+#include "curvelib/ToolHost.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ void ReadCurveFile(benchmark::State& state, bool shuffled) {
 
 // The module, loaded from the folder of this program as envhost loads it from its own.
 struct Host {
-    Host() { modules.Scan(envhost::ModuleRegistry::ExecutableFolder()); }
+    Host() { envhost::ScanFolder(modules, envhost::ModuleFolder::ExecutableFolder()); }
     envhost::ToolHost tool;
     envhost::ModuleRegistry modules;
 };

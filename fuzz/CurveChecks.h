@@ -1,8 +1,8 @@
 // What the tool's readers promise of a curve that they read.
 #pragma once
 
+#include "curvelib/Curve.h"
 #include "fuzz/FuzzCheck.h"
-#include "tools/envhost/Curve.h"
 
 namespace fuzz {
 

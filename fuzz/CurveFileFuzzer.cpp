@@ -5,9 +5,9 @@
 #include <sstream>
 #include <string>
 
+#include "curvelib/CurveFile.h"
+#include "curvelib/ToolError.h"
 #include "fuzz/CurveChecks.h"
-#include "tools/envhost/CurveFile.h"
-#include "tools/envhost/ToolError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

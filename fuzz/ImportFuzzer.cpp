@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
+#include "curvelib/ToolError.h"
+#include "curvelib/interchange/GltfImport.h"
+#include "curvelib/interchange/KeysCsv.h"
 #include "fuzz/CurveChecks.h"
-#include "tools/envhost/ToolError.h"
-#include "tools/envhost/interchange/GltfImport.h"
-#include "tools/envhost/interchange/KeysCsv.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <memory>
 
-#include "tools/envhost/CurveEnvelope.h"
-#include "tools/envhost/ToolError.h"
+#include "curvelib/CurveEnvelope.h"
+#include "curvelib/ToolError.h"
 
 namespace envhost {
 

@@ -4,10 +4,10 @@
 
 #include <vector>
 
+#include "curvelib/Curve.h"
 #include "curvelib/fit/KeyFitter.h"
 #include "host/StandaloneUniqueTimers.h"
 #include "module/EnvelopeModule.h"
-#include "tools/envhost/Curve.h"
 
 namespace envhost {
 

@@ -3,10 +3,10 @@
 
 #include <pybind11/stl.h>
 
+#include "curvelib/CurveFile.h"
+#include "curvelib/FloatText.h"
 #include "python/src/Bindings.h"
 #include "python/src/CurveLock.h"
-#include "tools/envhost/CurveFile.h"
-#include "tools/envhost/FloatText.h"
 
 namespace py = pybind11;
 

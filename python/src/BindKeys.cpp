@@ -5,9 +5,9 @@
 
 #include <pybind11/pybind11.h>
 
+#include "curvelib/FloatText.h"
 #include "python/src/Bindings.h"
 #include "python/src/CurveLock.h"
-#include "tools/envhost/FloatText.h"
 
 namespace py = pybind11;
 

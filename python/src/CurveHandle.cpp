@@ -3,12 +3,12 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "curvelib/CurveEnvelope.h"
+#include "curvelib/CurveSampling.h"
+#include "curvelib/FloatText.h"
+#include "curvelib/ToolError.h"
 #include "host/TovFileLoader.h"
 #include "python/src/KeyBlocks.h"
-#include "tools/envhost/CurveEnvelope.h"
-#include "tools/envhost/CurveSampling.h"
-#include "tools/envhost/FloatText.h"
-#include "tools/envhost/ToolError.h"
 
 namespace envelope_python {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "curvelib/Curve.h"
 #include "python/src/Runtime.h"
-#include "tools/envhost/Curve.h"
 
 namespace envelope_python {
 

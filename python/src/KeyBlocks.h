@@ -7,8 +7,8 @@
 
 #include <vector>
 
+#include "curvelib/Curve.h"
 #include "host/TovFileSaver.h"
-#include "tools/envhost/Curve.h"
 
 namespace envelope_python {
 

@@ -1,11 +1,12 @@
 #include "python/src/Runtime.h"
 
-#include "tools/envhost/ToolError.h"
+#include "curvelib/ModuleFolder.h"
+#include "curvelib/ToolError.h"
 
 namespace envelope_python {
 
 Runtime::Runtime(const std::string& moduleFolder) {
-    modules.Scan(moduleFolder);
+    envhost::ScanFolder(modules, moduleFolder);
     defaultName = modules.CreateEnvelope()->GetChannelName();
 }
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "tools/envhost/ModuleRegistry.h"
-#include "tools/envhost/ToolHost.h"
+#include "curvelib/ModuleRegistry.h"
+#include "curvelib/ToolHost.h"
 
 namespace envelope_python {
 

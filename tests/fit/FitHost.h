@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "curvelib/CurveEnvelope.h"
+#include "curvelib/ToolHost.h"
 #include "curvelib/fit/KeyFitter.h"
 #include "curvelib/fit/ModuleFitCheck.h"
 #include "tests/fit/FitSamples.h"
 #include "tests/support/LoadedLibrary.h"
-#include "tools/envhost/CurveEnvelope.h"
-#include "tools/envhost/ToolHost.h"
 
 class FitHost {
 public:

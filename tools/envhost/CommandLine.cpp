@@ -7,8 +7,8 @@
 #include <limits>
 #include <optional>
 
-#include "tools/envhost/FloatText.h"
-#include "tools/envhost/MessageText.h"
+#include "curvelib/FloatText.h"
+#include "curvelib/MessageText.h"
 
 namespace envhost {
 namespace {

@@ -6,17 +6,17 @@
 #include <cstring>
 #include <functional>
 
+#include "curvelib/CurveEnvelope.h"
+#include "curvelib/CurveFile.h"
+#include "curvelib/CurveSampling.h"
+#include "curvelib/FloatText.h"
+#include "curvelib/OutputFile.h"
+#include "curvelib/ProjectCommands.h"
+#include "curvelib/ProjectIO.h"
+#include "curvelib/SvgPlot.h"
+#include "curvelib/ToolError.h"
 #include "host/ProjectFile.h"
-#include "tools/envhost/CurveEnvelope.h"
-#include "tools/envhost/CurveFile.h"
-#include "tools/envhost/CurveSampling.h"
-#include "tools/envhost/FloatText.h"
-#include "tools/envhost/OutputFile.h"
 #include "tools/envhost/Platform.h"
-#include "tools/envhost/ProjectCommands.h"
-#include "tools/envhost/ProjectIO.h"
-#include "tools/envhost/SvgPlot.h"
-#include "tools/envhost/ToolError.h"
 
 namespace envhost {
 namespace {

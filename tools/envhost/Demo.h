@@ -8,8 +8,8 @@
 #include <ostream>
 #include <string>
 
-#include "tools/envhost/ModuleRegistry.h"
-#include "tools/envhost/ToolHost.h"
+#include "curvelib/ModuleRegistry.h"
+#include "curvelib/ToolHost.h"
 
 namespace envhost {
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "curvelib/ToolError.h"
 #include "tools/envhost/Platform.h"
-#include "tools/envhost/ToolError.h"
 
 namespace envhost::platform {
 

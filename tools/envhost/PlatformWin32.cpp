@@ -13,9 +13,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "curvelib/ToolError.h"
 #include "host/WideText.h"
 #include "tools/envhost/Platform.h"
-#include "tools/envhost/ToolError.h"
 
 namespace envhost::platform {
 namespace {

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "curvelib/ToolError.h"
 #include "tools/envhost/SharedLibraries.h"
-#include "tools/envhost/ToolError.h"
 
 namespace envhost::shared_libraries {
 namespace {

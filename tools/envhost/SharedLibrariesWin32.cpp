@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "curvelib/ToolError.h"
 #include "host/WideText.h"
 #include "tools/envhost/SharedLibraries.h"
-#include "tools/envhost/ToolError.h"
 
 namespace envhost::shared_libraries {
 namespace {

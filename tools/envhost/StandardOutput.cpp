@@ -12,8 +12,8 @@
 #include <unistd.h>
 #endif
 
-#include "tools/envhost/ToolError.h"
-#include "tools/envhost/WriteBuffer.h"
+#include "curvelib/ToolError.h"
+#include "curvelib/WriteBuffer.h"
 
 namespace envhost {
 namespace {

@@ -10,28 +10,29 @@
 
 #include <CLI/CLI.hpp>
 
+#include "curvelib/CurveEnvelope.h"
+#include "curvelib/CurveFile.h"
+#include "curvelib/CurveSampling.h"
+#include "curvelib/EnvelopeSource.h"
+#include "curvelib/ErrorReport.h"
+#include "curvelib/Explain.h"
+#include "curvelib/FloatText.h"
+#include "curvelib/MessageText.h"
+#include "curvelib/ModuleFolder.h"
+#include "curvelib/ModuleRegistry.h"
+#include "curvelib/OutputFile.h"
+#include "curvelib/ProjectCommands.h"
+#include "curvelib/ProjectIO.h"
+#include "curvelib/ProjectInput.h"
+#include "curvelib/SvgPlot.h"
+#include "curvelib/ToolError.h"
+#include "curvelib/ToolHost.h"
 #include "host/AtomicFile.h"
 #include "tools/envhost/CommandLine.h"
-#include "tools/envhost/CurveEnvelope.h"
-#include "tools/envhost/CurveFile.h"
-#include "tools/envhost/CurveSampling.h"
 #include "tools/envhost/Demo.h"
-#include "tools/envhost/EnvelopeSource.h"
-#include "tools/envhost/ErrorReport.h"
-#include "tools/envhost/Explain.h"
-#include "tools/envhost/FloatText.h"
-#include "tools/envhost/MessageText.h"
-#include "tools/envhost/ModuleRegistry.h"
-#include "tools/envhost/OutputFile.h"
+#include "tools/envhost/InterchangeCommands.h"
 #include "tools/envhost/Platform.h"
-#include "tools/envhost/ProjectCommands.h"
-#include "tools/envhost/ProjectIO.h"
-#include "tools/envhost/ProjectInput.h"
 #include "tools/envhost/StandardOutput.h"
-#include "tools/envhost/SvgPlot.h"
-#include "tools/envhost/ToolError.h"
-#include "tools/envhost/ToolHost.h"
-#include "tools/envhost/interchange/InterchangeCommands.h"
 
 namespace envhost {
 namespace {
@@ -71,9 +72,9 @@ public:
             if (folder.empty()) {
                 const std::optional<std::string> fromEnvironment = platform::EnvironmentVariable("ENVHOST_MODULES");
                 folder =
-                    fromEnvironment && !fromEnvironment->empty() ? *fromEnvironment : ModuleRegistry::DefaultFolder();
+                    fromEnvironment && !fromEnvironment->empty() ? *fromEnvironment : ModuleFolder::DefaultFolder();
             }
-            modules->Scan(folder);
+            ScanFolder(*modules, folder);
             if (!listing) {
                 for (const SkippedFile& file : modules->Skipped()) {
                     if (!file.hostLibrary || options.verbose) {

@@ -1,4 +1,4 @@
-#include "tools/envhost/CurveReader.h"
+#include "curvelib/CurveReader.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,9 +14,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tools/envhost/CurveFile.h"
-#include "tools/envhost/FloatText.h"
-#include "tools/envhost/ToolError.h"
+#include "curvelib/CurveFile.h"
+#include "curvelib/FloatText.h"
+#include "curvelib/ToolError.h"
 
 namespace envhost {
 namespace {

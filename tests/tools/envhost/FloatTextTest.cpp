@@ -1,4 +1,4 @@
-#include "tools/envhost/FloatText.h"
+#include "curvelib/FloatText.h"
 
 #include <gtest/gtest.h>
 

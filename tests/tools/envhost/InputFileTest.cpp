@@ -1,4 +1,4 @@
-#include "tools/envhost/InputFile.h"
+#include "curvelib/InputFile.h"
 
 #if !defined(_WIN32)
 #include <fcntl.h>
@@ -14,8 +14,8 @@
 #include <functional>
 #include <string>
 
+#include "curvelib/ToolError.h"
 #include "tests/support/ScratchFolder.h"
-#include "tools/envhost/ToolError.h"
 
 namespace envhost {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/envhost/TextEscape.h"
+#include "curvelib/TextEscape.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,41 @@
+// Curve files: JSON text <-> Curve.
+//
+//   {"name": "fade", "insertType": "hermite", "timer": "main",
+//    "keys": [{"frame": 0, "value": 1, "type": "linear"},
+//             {"frame": 10, "value": 2, "type": "hermite", "tension": 0.5, "bias": 0, "continuity": 0}]}
+//
+// "keys" is required; "name" (the channel's name), "insertType" (default "hermite") and
+// "timer" are optional. Each key needs "frame", "value" and "type"; "tension", "bias" and
+// "continuity" (default 0) belong to Hermite keys only. Numbers are read as 32-bit floats by
+// the rule of FloatText. Keys may stand in any order; they come back sorted by frame.
+#pragma once
+
+#include <cstdint>
+#include <iostream>
+#include <string>
+
+#include "curvelib/Curve.h"
+#include "curvelib/CurveReader.h"
+
+namespace envhost {
+
+// The most a curve file or standard input may hold; a larger input is refused, so that
+// reading it cannot exhaust memory.
+inline constexpr uint64_t kMaxCurveFileSize = uint64_t{1} << 30;
+
+// Parses curve text. Throws InputError naming `source`, the line and column, the key's index
+// where a key is concerned, and the reason. Warns on `warnings` about unusual TCB components.
+Curve ParseCurve(const std::string& text, const std::string& source, std::ostream& warnings = std::cerr);
+
+// Reads and parses the file ("-" for standard input), reading no more than kMaxCurveFileSize
+// bytes. Throws InputError.
+Curve ReadCurveFile(const std::string& path, std::ostream& warnings = std::cerr);
+
+// The 1-based line and column of the byte at `offset` (0-based) in the text.
+TextPosition PositionOf(const std::string& text, size_t offset);
+
+// The canonical text (CurveText.h). Parsing it gives the same curve, and writing that gives the
+// same text.
+std::string FormatCurve(const Curve& curve);
+
+}  // namespace envhost

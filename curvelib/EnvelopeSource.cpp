@@ -1,0 +1,94 @@
+#include "curvelib/EnvelopeSource.h"
+
+#include <sstream>
+
+#include "curvelib/CurveEnvelope.h"
+#include "curvelib/CurveFile.h"
+#include "curvelib/MessageText.h"
+#include "curvelib/ProjectCommands.h"
+#include "curvelib/ProjectIO.h"
+#include "curvelib/ProjectInput.h"
+#include "curvelib/ToolError.h"
+#include "host/ProjectFile.h"
+
+namespace envhost {
+namespace {
+
+// The name a loaded envelope goes by: the file and the record, and the channel's name when it
+// has one of its own.
+std::string RecordName(const std::string& path, size_t index, Kel_EnvelopeChannel& envelope) {
+    std::string name = InputName(path) + " record " + std::to_string(index);
+    const std::string channel = envelope.GetChannelName();
+    if (!channel.empty() && channel != "Envelope") name += " (" + channel + ")";
+    return name;
+}
+
+bool IsEnvelope(const ProjectFile& project, size_t index, const ModuleRegistry& modules) {
+    return project.Records()[index].typeGuid == modules.EnvelopeModule().record.typeGuid;
+}
+
+SourceEnvelope LoadRecord(const ProjectFile& project, const std::string& path, size_t index,
+                          const ModuleRegistry& modules) {
+    LoadedEnvelope loaded = LoadEnvelopeRecord(project, index, modules);
+    if (!loaded.loaded) {
+        throw InputError("record " + std::to_string(index) + " of '" + Printable(InputName(path)) +
+                         "': the envelope did not load (LoadChannel answered false); 'envhost check' tells why");
+    }
+    SourceEnvelope source{std::move(loaded.envelope), {}};
+    source.name = RecordName(path, index, *source.envelope);
+    return source;
+}
+
+// Record N of the project, taken as `show` takes it: refused when it is not there, is no
+// envelope or does not load as it is stored.
+SourceEnvelope ChosenRecord(const std::string& path, size_t index, const ModuleRegistry& modules) {
+    ProjectFile project = ReadProjectInput(path);
+    const std::string name = InputName(path);
+    // With a record, anything left out is an error rather than a note.
+    std::ostringstream notes;
+    std::optional<SourceEnvelope> source;
+    ForEachEnvelope(project, name, index, modules, notes,
+                    [&](LoadedEnvelope& loaded, const std::string& where, size_t, size_t) {
+                        RequireLoadedAsStored(loaded, where, name);
+                        source = SourceEnvelope{std::move(loaded.envelope), {}};
+                        source->name = RecordName(path, index, *source->envelope);
+                        return false;
+                    });
+    return std::move(*source);
+}
+
+}  // namespace
+
+SourceEnvelope OpenEnvelope(const std::string& path, std::optional<size_t> record, const ModuleRegistry& modules,
+                            ToolHost& host) {
+    if (record) return ChosenRecord(path, *record, modules);
+    const Curve curve = ReadCurveFile(path);
+    SourceEnvelope source{modules.CreateEnvelope(), curve.name.value_or(InputName(path))};
+    BuildEnvelope(curve, *source.envelope, host.Timers());
+    return source;
+}
+
+std::vector<SourceEnvelope> OpenEnvelopes(const std::vector<std::string>& paths, std::optional<size_t> record,
+                                          const ModuleRegistry& modules, ToolHost& host, std::ostream& notes) {
+    std::vector<SourceEnvelope> sources;
+    for (const std::string& path : paths) {
+        if (record || !StartsLikeProjectFile(path)) {
+            sources.push_back(OpenEnvelope(path, record, modules, host));
+            continue;
+        }
+        const ProjectFile project = ReadProjectInput(path);
+        const size_t before = sources.size();
+        for (size_t i = 0; i < project.Records().size(); ++i) {
+            if (!IsEnvelope(project, i, modules)) {
+                notes << "envhost: record " << i << " of '" << Printable(path) << "' is a channel of type "
+                      << FormatGuid(project.Records()[i].typeGuid) << ", not an envelope: not plotted\n";
+                continue;
+            }
+            sources.push_back(LoadRecord(project, path, i, modules));
+        }
+        if (sources.size() == before) throw InputError("'" + Printable(path) + "' holds no envelope");
+    }
+    return sources;
+}
+
+}  // namespace envhost

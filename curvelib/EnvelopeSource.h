@@ -1,0 +1,40 @@
+// Where `eval`, `sample` and `plot` take their envelopes from: a curve file, built into a new
+// envelope through the module, or a record of a project file, loaded through the module as a
+// host loads it.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "curvelib/ModuleRegistry.h"
+#include "curvelib/ToolHost.h"
+
+namespace envhost {
+
+// An envelope and the name it goes by in titles and legends.
+struct SourceEnvelope {
+    EnvelopePtr envelope;
+    std::string name;
+};
+
+// Without `record`, the curve file at `path` ("-": standard input) built into a new envelope,
+// named by the curve's "name" or else the file's name. With `record`, record N of the project
+// file at `path` ("-": standard input), numbered as `envhost blocks` numbers records, named
+// "FILE record N", taken as `show --record N` takes it. Throws InputError for a bad file and a
+// record that does not exist or is no envelope, and Failure for an envelope that does not load
+// as it is stored.
+SourceEnvelope OpenEnvelope(const std::string& path, std::optional<size_t> record, const ModuleRegistry& modules,
+                            ToolHost& host);
+
+// The envelopes of each path in turn, for a plot: a curve file gives one; a project file gives
+// record N with `record`, else every envelope it holds (records of other types are named in
+// `notes` and left out). With `record` every path is read as a project file; without, a path
+// is a project file when it begins as one. Throws as OpenEnvelope, InputError for a project
+// file that holds no envelope, and InputError for one of its envelopes that does not load.
+std::vector<SourceEnvelope> OpenEnvelopes(const std::vector<std::string>& paths, std::optional<size_t> record,
+                                          const ModuleRegistry& modules, ToolHost& host, std::ostream& notes);
+
+}  // namespace envhost

@@ -1,0 +1,282 @@
+#include "curvelib/interchange/GltfImport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "curvelib/CurveSampling.h"
+#include "curvelib/FloatText.h"
+#include "curvelib/ToolError.h"
+#include "curvelib/interchange/GltfAsset.h"
+#include "curvelib/interchange/GltfInput.h"
+#include "curvelib/interchange/GltfKeyRecord.h"
+
+namespace envhost {
+namespace {
+
+using Json = nlohmann::json;
+
+class AssetReader {
+public:
+    explicit AssetReader(const GltfInput& assetInput) : input(assetInput), source(assetInput.Source()) {}
+
+    [[noreturn]] void Fail(const std::string& reason) const { throw InputError(source + ": " + reason); }
+
+    // Element `index` of the top-level array `name`, which must be an object.
+    const Json& Element(const Json& holder, const char* name, size_t index, const std::string& owner) const {
+        const auto array = holder.find(name);
+        if (array == holder.end() || !array->is_array() || array->empty()) Fail(owner + " has no \"" + name + "\"");
+        if (index >= array->size()) {
+            Fail(owner + " has " + std::to_string(array->size()) + " " + name + "; there is no " +
+                 std::to_string(index));
+        }
+        const Json& element = (*array)[index];
+        if (!element.is_object()) Fail(std::string(name) + " " + std::to_string(index) + " is not an object");
+        return element;
+    }
+
+    // A member that must be a non-negative integer; `fallback` when it is absent and allowed to be.
+    size_t Index(const Json& object, const char* name, const std::string& owner,
+                 std::optional<size_t> fallback = std::nullopt) const {
+        const auto member = object.find(name);
+        if (member == object.end()) {
+            if (!fallback) Fail(owner + " has no \"" + name + "\"");
+            return *fallback;
+        }
+        if (!member->is_number_unsigned()) Fail(owner + ": \"" + name + "\" is not a non-negative integer");
+        const uint64_t value = member->get<uint64_t>();
+        if (value > (uint64_t{1} << 40)) Fail(owner + ": \"" + name + "\" is out of range");
+        return static_cast<size_t>(value);
+    }
+
+    // The floats of a SCALAR float accessor, bounds checked against its buffer view and buffer.
+    std::vector<float> Floats(size_t accessorIndex) const {
+        const std::string owner = "accessor " + std::to_string(accessorIndex);
+        const Json& accessor = Element(input.Json(), "accessors", accessorIndex, "the asset");
+        if (accessor.contains("sparse")) Fail(owner + " is sparse, which envhost does not read");
+        const auto type = accessor.find("type");
+        if (type == accessor.end() || !type->is_string()) Fail(owner + " has no \"type\" that is a string");
+        if (*type != "SCALAR") {
+            Fail(owner + " is of type " + type->get<std::string>() +
+                 ", not SCALAR: the animation gives more than one number per key");
+        }
+        if (Index(accessor, "componentType", owner) != kComponentFloat) {
+            Fail(owner + " does not hold 32-bit floats (componentType 5126), which envhost reads alone");
+        }
+        const size_t count = Index(accessor, "count", owner);
+        const size_t offset = Index(accessor, "byteOffset", owner, 0);
+        const size_t viewIndex = Index(accessor, "bufferView", owner);
+        const std::string viewName = "buffer view " + std::to_string(viewIndex);
+        const Json& view = Element(input.Json(), "bufferViews", viewIndex, "the asset");
+        const size_t bufferIndex = Index(view, "buffer", viewName);
+        const size_t viewOffset = Index(view, "byteOffset", viewName, 0);
+        const size_t viewLength = Index(view, "byteLength", viewName);
+        const size_t stride = Index(view, "byteStride", viewName, sizeof(float));
+        const auto buffers = input.Json().find("buffers");
+        if (buffers == input.Json().end() || !buffers->is_array() || bufferIndex >= buffers->size()) {
+            Fail(viewName + " names buffer " + std::to_string(bufferIndex) + ", which the asset lacks");
+        }
+        const uint64_t bufferLength = input.BufferLength(bufferIndex);
+        if (count == 0) Fail(owner + " holds no values");
+        if (stride < sizeof(float)) Fail(viewName + ": a byteStride below 4");
+        if (viewOffset > bufferLength || viewLength > bufferLength - viewOffset) {
+            Fail(viewName + " reaches beyond buffer " + std::to_string(bufferIndex));
+        }
+        // The last value ends within the view: offset + (count - 1) * stride + 4 <= viewLength.
+        const size_t room = offset <= viewLength ? viewLength - offset : 0;
+        if (room < sizeof(float) || count - 1 > (room - sizeof(float)) / stride) {
+            Fail(owner + " reaches beyond " + viewName);
+        }
+        // Only the bytes from the first value to the end of the last are read.
+        const std::vector<uint8_t> bytes =
+            input.BufferBytes(bufferIndex, viewOffset + offset, (count - 1) * stride + sizeof(float));
+        std::vector<float> floats(count);
+        for (size_t i = 0; i < count; ++i) {
+            const uint8_t* at = bytes.data() + i * stride;
+            const uint32_t bits = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+                                  static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+            std::memcpy(&floats[i], &bits, sizeof bits);
+            if (!std::isfinite(floats[i])) Fail(owner + ": value " + std::to_string(i) + " is not a finite number");
+        }
+        return floats;
+    }
+
+    // A finite number in the asset's extras, or nothing.
+    std::optional<double> Extra(const char* name) const {
+        const auto asset = input.Json().find("asset");
+        if (asset == input.Json().end() || !asset->is_object()) return std::nullopt;
+        const auto extras = asset->find("extras");
+        if (extras == asset->end() || !extras->is_object()) return std::nullopt;
+        const auto member = extras->find(name);
+        if (member == extras->end() || !member->is_number() || !std::isfinite(member->get<double>()))
+            return std::nullopt;
+        return member->get<double>();
+    }
+
+private:
+    const GltfInput& input;
+    std::string source;
+};
+
+// The glTF cubic spline between samples k and k + 1 at time t, in double, rounded once.
+float CubicValue(const std::vector<float>& times, const std::vector<float>& output, size_t k, double t) {
+    const double duration = static_cast<double>(times[k + 1]) - times[k];
+    const double p = std::clamp((t - times[k]) / duration, 0.0, 1.0);
+    const double p2 = p * p;
+    const double p3 = p2 * p;
+    const double value = (2 * p3 - 3 * p2 + 1) * output[3 * k + 1] + (p3 - 2 * p2 + p) * duration * output[3 * k + 2] +
+                         (-2 * p3 + 3 * p2) * output[3 * k + 4] + (p3 - p2) * duration * output[3 * k + 3];
+    return static_cast<float>(value);
+}
+
+// The frame of a time in seconds: of the floats within two float steps of
+// seconds * fps + frameAtZero, those whose own time in seconds, rounded to float, is this time,
+// and of those the one with the shortest decimal form (then the nearest). So a frame that
+// envhost exported comes back as it was, unless a shorter frame shares its time.
+float FrameOfTime(float seconds, double frameAtZero, double fps) {
+    const double exact = FrameOf(seconds, frameAtZero, fps);
+    const auto nearest = static_cast<float>(exact);
+    if (!std::isfinite(nearest)) return nearest;
+    std::vector<float> candidates = {nearest};
+    for (const float direction : {-INFINITY, INFINITY}) {
+        float step = nearest;
+        for (int i = 0; i < 2; ++i) candidates.push_back(step = std::nextafter(step, direction));
+    }
+    float best = nearest;
+    size_t bestLength = std::string::npos;
+    for (const float candidate : candidates) {
+        if (static_cast<float>(SecondsOf(candidate, frameAtZero, fps)) != seconds) continue;
+        const size_t length = FormatFloat(candidate).size();
+        if (length < bestLength || (length == bestLength && std::fabs(candidate - exact) < std::fabs(best - exact))) {
+            best = candidate;
+            bestLength = length;
+        }
+    }
+    return best;
+}
+
+constexpr const char* kCubicRefusal =
+    " is CUBICSPLINE: its tangents are free at every key, while TCB keys take theirs from the neighbouring keys, so "
+    "no envelope holds it in general; --resample STEP bakes it into linear keys every STEP frames";
+
+// Whether the sampler is what the recorded keys make: each key at its own time, with its own
+// value, in order; every sample for STEP and LINEAR, and for CUBICSPLINE the keys among its
+// samples (the hold keys of constant segments lie between them).
+bool SamplerHolds(const Curve& curve, const std::vector<float>& times, const std::vector<float>& output, bool cubic,
+                  double frameAtZero, double fps) {
+    if (cubic ? times.size() < curve.keys.size() : times.size() != curve.keys.size()) return false;
+    size_t sample = 0;
+    for (const CurveKey& key : curve.keys) {
+        const auto time = static_cast<float>(SecondsOf(key.frame, frameAtZero, fps));
+        while (cubic && sample < times.size() && times[sample] < time) ++sample;
+        if (sample == times.size() || times[sample] != time) return false;
+        if (output[cubic ? 3 * sample + 1 : sample] != key.value) return false;
+        ++sample;
+    }
+    return true;
+}
+
+}  // namespace
+
+Curve ImportGltf(std::string bytes, const std::string& source, const std::optional<std::string>& folder,
+                 const GltfImportOptions& options) {
+    const GltfInput input(std::move(bytes), source, folder);
+    const AssetReader reader(input);
+    const std::string animationName = "animation " + std::to_string(options.animation);
+    const Json& animation = reader.Element(input.Json(), "animations", options.animation, "the asset");
+    const std::string channelName = animationName + ", channel " + std::to_string(options.channel);
+    const Json& channel = reader.Element(animation, "channels", options.channel, animationName);
+    const size_t samplerIndex = reader.Index(channel, "sampler", channelName);
+    const std::string samplerName = animationName + ", sampler " + std::to_string(samplerIndex);
+    const Json& sampler = reader.Element(animation, "samplers", samplerIndex, animationName);
+    const auto interpolation = sampler.find("interpolation");
+    const std::string kind = interpolation == sampler.end() ? "LINEAR"
+                             : interpolation->is_string()   ? interpolation->get<std::string>()
+                                                            : "";
+    if (kind != "STEP" && kind != "LINEAR" && kind != "CUBICSPLINE") {
+        reader.Fail(samplerName + ": unknown interpolation (expected \"STEP\", \"LINEAR\" or \"CUBICSPLINE\")");
+    }
+    const bool cubic = kind == "CUBICSPLINE";
+    if (options.resampleStep && !(*options.resampleStep > 0.0 && std::isfinite(*options.resampleStep))) {
+        throw InputError("--resample must be a positive number of frames");
+    }
+    // The keys envhost recorded when it wrote the asset, taken while the sampler still is what
+    // they make, and unless a resampling is asked for.
+    const std::optional<Curve> recorded =
+        options.resampleStep ? std::nullopt : RecordedCurve(sampler, source + ": " + samplerName);
+    if (cubic && !options.resampleStep && !recorded) reader.Fail(samplerName + kCubicRefusal);
+
+    const std::vector<float> times = reader.Floats(reader.Index(sampler, "input", samplerName));
+    const std::vector<float> output = reader.Floats(reader.Index(sampler, "output", samplerName));
+    const size_t perKey = cubic ? 3 : 1;
+    if (output.size() != times.size() * perKey) {
+        reader.Fail(samplerName + ": " + std::to_string(output.size()) + " output values for " +
+                    std::to_string(times.size()) + " times: not one number per key" +
+                    (cubic ? " (with its two tangents)" : ""));
+    }
+    const double fps = options.fps ? *options.fps : reader.Extra(kFpsExtra).value_or(kDefaultFps);
+    if (!(fps > 0.0) || !std::isfinite(fps)) throw InputError("the frame rate must be a positive number");
+    const double frameAtZero = reader.Extra(kFrameAtZeroExtra).value_or(0.0);
+    if (recorded) {
+        if (SamplerHolds(*recorded, times, output, cubic, frameAtZero, fps)) return *recorded;
+        if (cubic) {
+            reader.Fail(samplerName + kCubicRefusal +
+                        " (the keys envhost recorded in it no longer match it: the asset was changed since)");
+        }
+    }
+
+    std::vector<float> frames(times.size());
+    for (size_t k = 0; k < times.size(); ++k) {
+        if (k > 0 && !(times[k - 1] < times[k])) {
+            reader.Fail(samplerName + ": time " + std::to_string(k) + " does not follow time " + std::to_string(k - 1));
+        }
+        frames[k] = FrameOfTime(times[k], frameAtZero, fps);
+        if (!std::isfinite(frames[k]))
+            reader.Fail(samplerName + ": time " + std::to_string(k) + " is beyond the frames");
+        if (k > 0 && !(frames[k - 1] < frames[k])) {
+            reader.Fail(samplerName + ": times " + std::to_string(k - 1) + " and " + std::to_string(k) +
+                        " fall on the same 32-bit frame at " + FormatFloat(static_cast<float>(fps)) +
+                        " frames per second");
+        }
+    }
+
+    Curve curve;
+    if (!cubic) {
+        for (size_t k = 0; k < times.size(); ++k) {
+            CurveKey key;
+            key.frame = frames[k];
+            key.value = output[k];
+            key.type = kind == "STEP" ? kConstant : kLinear;
+            curve.keys.push_back(key);
+        }
+        return curve;
+    }
+
+    // Resampled: linear keys at every key and every step between.
+    constexpr size_t kMaxKeys = 1000000;
+    if ((static_cast<double>(frames.back()) - frames.front()) / *options.resampleStep >=
+        static_cast<double>(kMaxKeys)) {
+        throw InputError("--resample " + FormatFloat(static_cast<float>(*options.resampleStep)) +
+                         " makes more than a million keys over frames " + FormatFloat(frames.front()) + " to " +
+                         FormatFloat(frames.back()) + "; choose a larger step");
+    }
+    std::vector<float> at = SampleTimes(frames.front(), frames.back(), *options.resampleStep, kMaxKeys);
+    at.insert(at.end(), frames.begin(), frames.end());
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    size_t k = 0;
+    for (float frame : at) {
+        while (k + 1 < frames.size() && frames[k + 1] <= frame) ++k;
+        CurveKey key;
+        key.frame = frame;
+        key.type = kLinear;
+        key.value = frame == frames[k] || k + 1 == frames.size()
+                        ? output[3 * k + 1]
+                        : CubicValue(times, output, k, SecondsOf(frame, frameAtZero, fps));
+        if (!std::isfinite(key.value)) reader.Fail(samplerName + ": the spline leaves the range of a float");
+        curve.keys.push_back(key);
+    }
+    return curve;
+}
+
+}  // namespace envhost

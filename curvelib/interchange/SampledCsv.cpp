@@ -1,0 +1,24 @@
+#include "curvelib/interchange/SampledCsv.h"
+
+#include "curvelib/CurveSampling.h"
+#include "curvelib/FloatText.h"
+#include "curvelib/ToolError.h"
+
+namespace envhost {
+
+void WriteSampledCsv(Kel_EnvelopeChannel& envelope, double step, std::optional<double> fps, std::ostream& out) {
+    const int count = envelope.GetKeyCount();
+    if (count <= 0) throw InputError("the curve has no keys, so no frames to sample");
+    constexpr size_t kMaxRows = 10000000;
+    const std::vector<float> frames =
+        SampleTimes(envelope.GetKeyFrame(0), envelope.GetKeyFrame(count - 1), step, kMaxRows);
+    TimeSource source(envelope);
+    out << (fps ? "frame,value,seconds\n" : "frame,value\n");
+    for (float frame : frames) {
+        std::string row = FormatFloat(frame) + "," + FormatFloat(source.ValueAt(frame));
+        if (fps) row += "," + FormatFloat(static_cast<float>(static_cast<double>(frame) / *fps));
+        out << row << "\n";
+    }
+}
+
+}  // namespace envhost
