@@ -8,7 +8,7 @@ cd "$root"
 preset=${1:-release}
 build=$root/build/$preset
 cmake --preset "$preset" >/dev/null || { echo "FAIL bench-smoke: configuring the $preset preset"; exit 1; }
-cmake --build --preset "$preset" -j "$(nproc)" --target envelope_bench bench_memory >/dev/null ||
+cmake --build --preset "$preset" -j "$(nproc)" --target envelope_bench bench_memory bench_fit >/dev/null ||
   { echo "FAIL bench-smoke: building the benchmarks of the $preset preset (ENVELOPE_BUILD_BENCH, libbenchmark-dev, libopenscenegraph-dev)"; exit 1; }
 
 started=$(date +%s)
@@ -28,5 +28,11 @@ if ! "$build/bin/bench_memory" 100000; then
   echo "FAIL bench-smoke: bench_memory"
   exit 1
 fi
+if ! "$build/bin/bench_fit" --smoke >"$log" 2>&1 || ! grep -q '^Goal: at most 1.2' "$log"; then
+  tail -n 20 "$log"
+  echo "FAIL bench-smoke: bench_fit"
+  exit 1
+fi
+echo "ok   bench_fit: the fitter's goals table printed"
 rm -f "$log"
 echo "bench-smoke: done in $(( $(date +%s) - started )) s"

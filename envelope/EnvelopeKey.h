@@ -8,6 +8,8 @@
 // the records themselves never free anything.
 #pragma once
 
+#include "envelope/interpolation/InterpolationTypes.h"
+
 class Interpolation;
 
 // A TCB triple: component 0 the tension, 1 the bias, 2 the continuity.
@@ -42,9 +44,3 @@ struct EnvelopeKey {
     // Copies every field, pointers included; nothing is allocated or freed.
     EnvelopeKey& operator=(const EnvelopeKey&) = default;
 };
-
-// Interpolation type codes; codes of kTypeCount and above name no interpolator.
-inline constexpr unsigned char kTypeConstant = 0;
-inline constexpr unsigned char kTypeLinear = 1;
-inline constexpr unsigned char kTypeHermite = 2;
-inline constexpr unsigned char kTypeCount = 3;

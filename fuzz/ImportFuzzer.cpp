@@ -26,7 +26,7 @@ envhost::Curve Import(uint8_t flags, const std::string& bytes) {
     options.animation = (flags & 0x04u) != 0 ? 1 : 0;
     options.channel = (flags & 0x08u) != 0 ? 1 : 0;
     if ((flags & 0x10u) != 0) options.fps = 30.0;
-    return envhost::ImportGltf(bytes, "fuzz input", kNoFolder, options);
+    return envhost::ImportGltf(bytes, "fuzz input", std::string(kNoFolder), options);
 }
 
 }  // namespace

@@ -1,57 +1,55 @@
 #include "curvelib/interchange/ExportSource.h"
 
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-
-#include "curvelib/CurveEnvelope.h"
-#include "curvelib/CurveFile.h"
-#include "curvelib/ProjectCommands.h"
-#include "curvelib/ProjectIO.h"
+#include "curvelib/EnvelopeSource.h"
+#include "curvelib/ProjectInput.h"
 #include "curvelib/ToolError.h"
-#include "host/ProjectFile.h"
+#include "tools/envhost/Platform.h"
 
 namespace envhost {
 namespace {
 
-bool IsProjectFile(const std::string& path) {
-    if (path == "-") return false;
-    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);  // UTF-8, also on Windows
-    char head[ProjectFile::kMagicSize] = {};
-    in.read(head, sizeof head);
-    return in.gcount() == static_cast<std::streamsize>(sizeof head) &&
-           std::memcmp(head, ProjectFile::kMagic, sizeof head) == 0;
-}
-
-}  // namespace
-
-EnvelopePtr LoadExportSource(const std::string& path, std::optional<size_t> record, const ModuleRegistry& modules,
-                             ToolHost& host) {
-    Curve curve;
-    if (IsProjectFile(path)) {
-        ProjectFile project = ReadProject(path);
-        std::vector<Curve> curves = ProjectCurves(project, path, record, modules, host, std::cerr);
-        if (curves.empty()) throw InputError("'" + path + "' holds no envelope");
-        if (curves.size() > 1) {
-            throw InputError("'" + path + "' holds " + std::to_string(curves.size()) +
-                             " envelopes; choose one with --record N");
-        }
-        curve = std::move(curves.front());
-    } else {
-        if (record) throw InputError("--record picks a record of a project file; '" + path + "' is a curve file");
-        curve = ReadCurveFile(path);
-    }
-    EnvelopePtr envelope = modules.CreateEnvelope();
-    BuildEnvelope(curve, *envelope, host.Timers());
-    return envelope;
-}
-
-std::string SourceName(const std::string& path) {
+// The file's name without its folder and extension.
+std::string FileStem(const std::string& path) {
     if (path == "-") return "envelope";
     std::string name = path.substr(path.find_last_of('/') + 1);
     if (const size_t dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) name.erase(dot);
     return name.empty() ? "envelope" : name;
+}
+
+std::string NameOf(Kel_EnvelopeChannel& envelope, const std::string& path, std::optional<size_t> record) {
+    std::string channel = envelope.GetChannelName();
+    if (!channel.empty() && channel != "Envelope") return channel;
+    return record ? "record " + std::to_string(*record) : FileStem(path);
+}
+
+// The record of the one envelope of a project file given without --record.
+size_t OnlyEnvelope(const std::string& path, const ModuleRegistry& modules) {
+    const ProjectFile project = ReadProjectInput(path);
+    std::vector<size_t> envelopes;
+    for (size_t i = 0; i < project.Records().size(); ++i) {
+        if (project.Records()[i].typeGuid == modules.EnvelopeModule().record.typeGuid) envelopes.push_back(i);
+    }
+    if (envelopes.empty()) throw InputError("'" + path + "' holds no envelope");
+    if (envelopes.size() > 1) {
+        throw InputError("'" + path + "' holds " + std::to_string(envelopes.size()) +
+                         " envelopes; choose one with --record N");
+    }
+    return envelopes.front();
+}
+
+}  // namespace
+
+ExportEnvelope LoadExportSource(const std::string& path, std::optional<size_t> record, const ModuleRegistry& modules,
+                                ToolHost& host) {
+    const bool project = StartsLikeProjectFile(path);
+    if (!record && project) record = OnlyEnvelope(path, modules);
+    if (record && !project && path != "-" && platform::RegularFileStartsWith(path, "", 0)) {
+        throw InputError("--record picks a record of a project file; '" + path + "' is a curve file");
+    }
+    SourceEnvelope source = OpenEnvelope(path, record, modules, host);
+    ExportEnvelope chosen{std::move(source.envelope), {}};
+    chosen.name = NameOf(*chosen.envelope, path, record);
+    return chosen;
 }
 
 }  // namespace envhost

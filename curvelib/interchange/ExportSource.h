@@ -1,5 +1,5 @@
 // The envelope that `export` writes: built from a curve file, or loaded from a record of a
-// project file, through the module either way.
+// project file, through the module either way, and the name the exported asset gives it.
 #pragma once
 
 #include <optional>
@@ -10,15 +10,20 @@
 
 namespace envhost {
 
-// A curve file ("-" for standard input) or a project file, told apart by the project file's
-// leading bytes. A project is read as `show` reads it: `record` picks the envelope, and is
-// needed when the project holds more than one. Throws InputError for a bad file or record,
-// and for `record` given with a curve file.
-EnvelopePtr LoadExportSource(const std::string& path, std::optional<size_t> record, const ModuleRegistry& modules,
-                             ToolHost& host);
+struct ExportEnvelope {
+    EnvelopePtr envelope;
+    // The channel's name when it has one of its own (a curve's "name"), else "record N" for a
+    // project's record, else the file's name without its folder and extension ("envelope" for
+    // standard input).
+    std::string name;
+};
 
-// A name for what the file holds, for the exported asset: the file's name without its folder
-// and extension ("envelope" for standard input).
-std::string SourceName(const std::string& path);
+// A curve file ("-" for standard input) or a project file, read as `eval` reads them: with
+// `record` the path is a project file ("-" included) and the envelope its record N, taken as
+// `show --record N` takes it; without, a regular file that begins as a project file is one,
+// and must hold exactly one envelope. Throws InputError for a bad file or record, and for
+// `record` given with a regular file that is a curve file.
+ExportEnvelope LoadExportSource(const std::string& path, std::optional<size_t> record, const ModuleRegistry& modules,
+                                ToolHost& host);
 
 }  // namespace envhost

@@ -1,6 +1,6 @@
 // What the glTF export and import share: the frame rate and the time shift that map frames to
-// glTF's seconds, the names under which the asset records them, and the two containers of a
-// glTF asset: JSON with its buffer embedded as a data URI (.gltf), or binary (.glb).
+// glTF's seconds, the names under which the asset records them, and the two containers that
+// export writes: JSON with its buffer embedded as a data URI (.gltf), or binary (.glb).
 #pragma once
 
 #include <cstdint>
@@ -27,20 +27,18 @@ inline constexpr int kComponentFloat = 5126;
 inline constexpr int kArrayBufferTarget = 34962;
 inline constexpr int kTrianglesMode = 4;
 
+// The binary container: its header, then chunks, each a size, a type and the bytes.
+inline constexpr uint32_t kGlbMagic = 0x46546C67;  // "glTF"
+inline constexpr uint32_t kGlbVersion = 2;
+inline constexpr uint32_t kJsonChunk = 0x4E4F534A;  // "JSON"
+inline constexpr uint32_t kBinChunk = 0x004E4942;   // "BIN\0"
+inline constexpr size_t kGlbHeaderSize = 12;
+inline constexpr size_t kChunkHeaderSize = 8;
+
 // The asset's JSON with buffer 0 given the bytes as a data URI.
 std::string GltfText(nlohmann::ordered_json asset, const std::vector<uint8_t>& buffer);
 // The binary container: the JSON chunk, then the buffer as the binary chunk (buffer 0, which
 // then has no URI).
 std::vector<uint8_t> GlbBytes(nlohmann::ordered_json asset, const std::vector<uint8_t>& buffer);
-
-// A parsed asset and its buffers' bytes, in buffer order.
-struct GltfContents {
-    nlohmann::json json;
-    std::vector<std::vector<uint8_t>> buffers;
-};
-// Parses a .gltf or .glb asset (told apart by the binary container's magic). A buffer comes
-// from a base64 data URI, the binary chunk, or a file beside the asset, named by a relative
-// URI, in `folder` (empty, or ending in a slash). Throws InputError naming `source` for anything it cannot read.
-GltfContents ParseGltf(const std::string& bytes, const std::string& source, const std::string& folder);
 
 }  // namespace envhost

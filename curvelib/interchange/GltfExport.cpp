@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "curvelib/Curve.h"
 #include "curvelib/FloatText.h"
 #include "curvelib/ToolError.h"
 #include "curvelib/interchange/GltfAsset.h"
+#include "curvelib/interchange/GltfKeyRecord.h"
 
 namespace envhost {
 namespace {
@@ -131,7 +133,8 @@ void SetBounds(nlohmann::ordered_json& accessor, const std::vector<float>& float
 
 }  // namespace
 
-GltfAnimation BuildGltfAnimation(const std::vector<KeyRecord>& keys, double fps, const std::string& name) {
+GltfAnimation BuildGltfAnimation(const std::vector<KeyRecord>& keys, uint8_t insertType, double fps,
+                                 const std::string& name) {
     if (keys.empty()) throw InputError("the curve has no keys, so no animation to write");
     if (!(fps > 0.0) || !std::isfinite(fps)) throw InputError("--fps must be a positive number");
     const double frameAtZero = std::min(0.0, static_cast<double>(keys.front().frame));
@@ -159,7 +162,10 @@ GltfAnimation BuildGltfAnimation(const std::vector<KeyRecord>& keys, double fps,
     // magnitude, so that a viewer shows the motion at a fitting scale.
     float largest = 0.0f;
     for (const KeyRecord& key : keys) largest = std::max(largest, std::fabs(key.value));
-    const float lift = largest > 0.0f ? static_cast<float>(1.0 / largest) : 1.0f;
+    // A largest magnitude below 1 / FLT_MAX (a subnormal) lifts by the largest float instead,
+    // so that the positions stay finite.
+    const float lift =
+        largest > 0.0f ? static_cast<float>(std::min(1.0 / largest, double{std::numeric_limits<float>::max()})) : 1.0f;
     const std::vector<float> positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
     const std::vector<float> target = {0, lift, 0, 0, lift, 0, 0, lift, 0};
 
@@ -185,7 +191,11 @@ GltfAnimation BuildGltfAnimation(const std::vector<KeyRecord>& keys, double fps,
            {"weights", {static_cast<double>(keys.front().value)}}}}},
         {"animations",
          {{{"name", name},
-           {"samplers", {{{"input", 2}, {"output", 3}, {"interpolation", interpolation}}}},
+           {"samplers",
+            {{{"input", 2},
+              {"output", 3},
+              {"interpolation", interpolation},
+              {"extras", KeyRecordExtra(keys, insertType)}}}},
            {"channels", {{{"sampler", 0}, {"target", {{"node", 0}, {"path", "weights"}}}}}}}}},
         {"accessors", data.accessors},
         {"bufferViews", data.views},

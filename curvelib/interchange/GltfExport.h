@@ -32,6 +32,9 @@ struct GltfAnimation {
 // Throws InputError for a curve without keys, an fps that is not a positive finite number, and
 // a curve whose times or tangents a glTF asset cannot hold (keys that fall on the same 32-bit
 // time, seconds or tangents beyond the range of a float).
-GltfAnimation BuildGltfAnimation(const std::vector<KeyRecord>& keys, double fps, const std::string& name);
+// The sampler's extras record the keys and the insert type (GltfKeyRecord.h), so that import
+// gives them back exactly.
+GltfAnimation BuildGltfAnimation(const std::vector<KeyRecord>& keys, uint8_t insertType, double fps,
+                                 const std::string& name);
 
 }  // namespace envhost

@@ -8,6 +8,8 @@
 #include "curvelib/FloatText.h"
 #include "curvelib/ToolError.h"
 #include "curvelib/interchange/GltfAsset.h"
+#include "curvelib/interchange/GltfInput.h"
+#include "curvelib/interchange/GltfKeyRecord.h"
 
 namespace envhost {
 namespace {
@@ -16,8 +18,7 @@ using Json = nlohmann::json;
 
 class AssetReader {
 public:
-    AssetReader(const GltfContents& assetContents, std::string sourceName)
-        : contents(assetContents), source(std::move(sourceName)) {}
+    explicit AssetReader(const GltfInput& assetInput) : input(assetInput), source(assetInput.Source()) {}
 
     [[noreturn]] void Fail(const std::string& reason) const { throw InputError(source + ": " + reason); }
 
@@ -51,10 +52,12 @@ public:
     // The floats of a SCALAR float accessor, bounds checked against its buffer view and buffer.
     std::vector<float> Floats(size_t accessorIndex) const {
         const std::string owner = "accessor " + std::to_string(accessorIndex);
-        const Json& accessor = Element(contents.json, "accessors", accessorIndex, "the asset");
+        const Json& accessor = Element(input.Json(), "accessors", accessorIndex, "the asset");
         if (accessor.contains("sparse")) Fail(owner + " is sparse, which envhost does not read");
-        if (accessor.value("type", "") != "SCALAR") {
-            Fail(owner + " is of type " + accessor.value("type", "(none)") +
+        const auto type = accessor.find("type");
+        if (type == accessor.end() || !type->is_string()) Fail(owner + " has no \"type\" that is a string");
+        if (*type != "SCALAR") {
+            Fail(owner + " is of type " + type->get<std::string>() +
                  ", not SCALAR: the animation gives more than one number per key");
         }
         if (Index(accessor, "componentType", owner) != kComponentFloat) {
@@ -64,18 +67,19 @@ public:
         const size_t offset = Index(accessor, "byteOffset", owner, 0);
         const size_t viewIndex = Index(accessor, "bufferView", owner);
         const std::string viewName = "buffer view " + std::to_string(viewIndex);
-        const Json& view = Element(contents.json, "bufferViews", viewIndex, "the asset");
+        const Json& view = Element(input.Json(), "bufferViews", viewIndex, "the asset");
         const size_t bufferIndex = Index(view, "buffer", viewName);
         const size_t viewOffset = Index(view, "byteOffset", viewName, 0);
         const size_t viewLength = Index(view, "byteLength", viewName);
         const size_t stride = Index(view, "byteStride", viewName, sizeof(float));
-        if (bufferIndex >= contents.buffers.size()) {
+        const auto buffers = input.Json().find("buffers");
+        if (buffers == input.Json().end() || !buffers->is_array() || bufferIndex >= buffers->size()) {
             Fail(viewName + " names buffer " + std::to_string(bufferIndex) + ", which the asset lacks");
         }
-        const std::vector<uint8_t>& buffer = contents.buffers[bufferIndex];
+        const uint64_t bufferLength = input.BufferLength(bufferIndex);
         if (count == 0) Fail(owner + " holds no values");
         if (stride < sizeof(float)) Fail(viewName + ": a byteStride below 4");
-        if (viewOffset > buffer.size() || viewLength > buffer.size() - viewOffset) {
+        if (viewOffset > bufferLength || viewLength > bufferLength - viewOffset) {
             Fail(viewName + " reaches beyond buffer " + std::to_string(bufferIndex));
         }
         // The last value ends within the view: offset + (count - 1) * stride + 4 <= viewLength.
@@ -83,9 +87,12 @@ public:
         if (room < sizeof(float) || count - 1 > (room - sizeof(float)) / stride) {
             Fail(owner + " reaches beyond " + viewName);
         }
+        // Only the bytes from the first value to the end of the last are read.
+        const std::vector<uint8_t> bytes =
+            input.BufferBytes(bufferIndex, viewOffset + offset, (count - 1) * stride + sizeof(float));
         std::vector<float> floats(count);
         for (size_t i = 0; i < count; ++i) {
-            const uint8_t* at = buffer.data() + viewOffset + offset + i * stride;
+            const uint8_t* at = bytes.data() + i * stride;
             const uint32_t bits = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
                                   static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
             std::memcpy(&floats[i], &bits, sizeof bits);
@@ -96,8 +103,8 @@ public:
 
     // A finite number in the asset's extras, or nothing.
     std::optional<double> Extra(const char* name) const {
-        const auto asset = contents.json.find("asset");
-        if (asset == contents.json.end() || !asset->is_object()) return std::nullopt;
+        const auto asset = input.Json().find("asset");
+        if (asset == input.Json().end() || !asset->is_object()) return std::nullopt;
         const auto extras = asset->find("extras");
         if (extras == asset->end() || !extras->is_object()) return std::nullopt;
         const auto member = extras->find(name);
@@ -107,7 +114,7 @@ public:
     }
 
 private:
-    const GltfContents& contents;
+    const GltfInput& input;
     std::string source;
 };
 
@@ -148,14 +155,35 @@ float FrameOfTime(float seconds, double frameAtZero, double fps) {
     return best;
 }
 
+constexpr const char* kCubicRefusal =
+    " is CUBICSPLINE: its tangents are free at every key, while TCB keys take theirs from the neighbouring keys, so "
+    "no envelope holds it in general; --resample STEP bakes it into linear keys every STEP frames";
+
+// Whether the sampler is what the recorded keys make: each key at its own time, with its own
+// value, in order; every sample for STEP and LINEAR, and for CUBICSPLINE the keys among its
+// samples (the hold keys of constant segments lie between them).
+bool SamplerHolds(const Curve& curve, const std::vector<float>& times, const std::vector<float>& output, bool cubic,
+                  double frameAtZero, double fps) {
+    if (cubic ? times.size() < curve.keys.size() : times.size() != curve.keys.size()) return false;
+    size_t sample = 0;
+    for (const CurveKey& key : curve.keys) {
+        const auto time = static_cast<float>(SecondsOf(key.frame, frameAtZero, fps));
+        while (cubic && sample < times.size() && times[sample] < time) ++sample;
+        if (sample == times.size() || times[sample] != time) return false;
+        if (output[cubic ? 3 * sample + 1 : sample] != key.value) return false;
+        ++sample;
+    }
+    return true;
+}
+
 }  // namespace
 
-Curve ImportGltf(const std::string& bytes, const std::string& source, const std::string& folder,
+Curve ImportGltf(std::string bytes, const std::string& source, const std::optional<std::string>& folder,
                  const GltfImportOptions& options) {
-    const GltfContents contents = ParseGltf(bytes, source, folder);
-    const AssetReader reader(contents, source);
+    const GltfInput input(std::move(bytes), source, folder);
+    const AssetReader reader(input);
     const std::string animationName = "animation " + std::to_string(options.animation);
-    const Json& animation = reader.Element(contents.json, "animations", options.animation, "the asset");
+    const Json& animation = reader.Element(input.Json(), "animations", options.animation, "the asset");
     const std::string channelName = animationName + ", channel " + std::to_string(options.channel);
     const Json& channel = reader.Element(animation, "channels", options.channel, animationName);
     const size_t samplerIndex = reader.Index(channel, "sampler", channelName);
@@ -172,12 +200,11 @@ Curve ImportGltf(const std::string& bytes, const std::string& source, const std:
     if (options.resampleStep && !(*options.resampleStep > 0.0 && std::isfinite(*options.resampleStep))) {
         throw InputError("--resample must be a positive number of frames");
     }
-    if (cubic && !options.resampleStep) {
-        reader.Fail(samplerName +
-                    " is CUBICSPLINE: its tangents are free at every key, while TCB keys take theirs from the "
-                    "neighbouring keys, so no envelope holds it in general; --resample STEP bakes it into linear keys "
-                    "every STEP frames");
-    }
+    // The keys envhost recorded when it wrote the asset, taken while the sampler still is what
+    // they make, and unless a resampling is asked for.
+    const std::optional<Curve> recorded =
+        options.resampleStep ? std::nullopt : RecordedCurve(sampler, source + ": " + samplerName);
+    if (cubic && !options.resampleStep && !recorded) reader.Fail(samplerName + kCubicRefusal);
 
     const std::vector<float> times = reader.Floats(reader.Index(sampler, "input", samplerName));
     const std::vector<float> output = reader.Floats(reader.Index(sampler, "output", samplerName));
@@ -190,6 +217,13 @@ Curve ImportGltf(const std::string& bytes, const std::string& source, const std:
     const double fps = options.fps ? *options.fps : reader.Extra(kFpsExtra).value_or(kDefaultFps);
     if (!(fps > 0.0) || !std::isfinite(fps)) throw InputError("the frame rate must be a positive number");
     const double frameAtZero = reader.Extra(kFrameAtZeroExtra).value_or(0.0);
+    if (recorded) {
+        if (SamplerHolds(*recorded, times, output, cubic, frameAtZero, fps)) return *recorded;
+        if (cubic) {
+            reader.Fail(samplerName + kCubicRefusal +
+                        " (the keys envhost recorded in it no longer match it: the asset was changed since)");
+        }
+    }
 
     std::vector<float> frames(times.size());
     for (size_t k = 0; k < times.size(); ++k) {

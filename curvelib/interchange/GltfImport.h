@@ -20,11 +20,13 @@ struct GltfImportOptions {
     std::optional<double> resampleStep;
 };
 
+// `folder` is the asset's folder, where buffer files are looked for: empty for the current
+// folder, else ending in a slash; nothing for an asset from standard input.
 // Frames are seconds * fps + the asset's recorded frameAtTimeZero (0 without it), rounded to a
 // float that maps back to the same 32-bit time, the shortest such. Throws InputError naming `source` for an asset that
 // holds no such animation, a malformed accessor, times that are not ascending, values that are not finite, or a
 // CUBICSPLINE sampler without a resampling step.
-Curve ImportGltf(const std::string& bytes, const std::string& source, const std::string& folder,
+Curve ImportGltf(std::string bytes, const std::string& source, const std::optional<std::string>& folder,
                  const GltfImportOptions& options);
 
 }  // namespace envhost

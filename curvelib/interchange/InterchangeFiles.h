@@ -13,8 +13,9 @@ namespace envhost {
 // Files to import are read whole, up to this size.
 inline constexpr size_t kMaxImportSize = size_t{256} << 20;
 
-// The bytes of the file, or of standard input for "-". Throws InputError naming the file when
-// it cannot be opened or read, or holds more than kMaxImportSize bytes.
+// The bytes of the file, or of standard input for "-", read as InputFile reads (a FIFO never
+// waits for a writer). Throws InputError naming the file when it cannot be opened or read, is
+// no regular file, FIFO or pipe, or holds more than kMaxImportSize bytes.
 std::string ReadInput(const std::string& path, const std::string& what);
 
 }  // namespace envhost

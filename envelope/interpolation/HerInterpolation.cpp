@@ -4,6 +4,7 @@
 #include "envelope/interpolation/KeyTangents.h"
 #include "envelope/interpolation/SegmentArithmetic.h"
 #include "envelope/interpolation/SegmentEdge.h"
+#include "envelope/interpolation/SegmentRules.h"
 
 HerInterpolation::HerInterpolation() : Interpolation() { nParams = 2; }
 HerInterpolation::HerInterpolation(const HerInterpolation& other) = default;
@@ -16,8 +17,7 @@ float HerInterpolation::CalculateValue(int index, Tov_List* keys, float position
     if (!segment_edge::HasHermiteArrays(*left)) return left->params.value;  // its value holds, as for a constant key
     const EnvelopeKey* right = segment_edge::KeyAt(keys, index + 1);
 
-    // The arriving tangent counts only when the segment ends at a Hermite key.
-    const float arriving = right->pInterpolation->GetType() == kTypeHermite ? left->params.pPrecalc[1] : 0.0f;
+    const float arriving = segment_rules::ArrivingTangent(left->params.pPrecalc[1], right->pInterpolation->GetType());
     return segment_arithmetic::Hermite(left->params.value, right->params.value, left->params.pPrecalc[0], arriving,
                                        position);
 }

@@ -11,6 +11,7 @@ For each curve file:
   of the curve's range, its end points are the keys and its inner frames the segment's thirds;
 - `export --format csv --keys`, `import`, and the export again give the same bytes, and the
   imported curve's keys are the original's, bit for bit; the same holds through pipes (`-`);
+- `export --format gltf|glb` and `import` give back the same keys and insert type, bit for bit;
 - exported from a project file (alone, and as record 1 of two) the keys are the same.
 """
 import json
@@ -27,6 +28,12 @@ BEZIER_TOLERANCE = 1e-6
 
 def f32(x):
     return struct.unpack("<f", struct.pack("<f", x))[0]
+
+
+def key_bits(keys):
+    """Each key's frame, value and TCB components as float bits, and its type."""
+    return [(struct.pack("<f", k["frame"]), struct.pack("<f", k["value"]), k["type"],
+             [struct.pack("<f", k.get(c, 0.0)) for c in ("tension", "bias", "continuity")]) for k in keys]
 
 
 class Checker:
@@ -110,14 +117,28 @@ class Checker:
         self.expect(first.count(b"\n") == len(keys) + 1, "%s: key CSV has %d lines" % (name, first.count(b"\n")))
         with open(base + ".imported.json") as file:
             imported = json.load(file)["keys"]
-        bits = lambda ks: [(struct.pack("<f", k["frame"]), struct.pack("<f", k["value"]), k["type"],
-                            [struct.pack("<f", k.get(c, 0.0)) for c in ("tension", "bias", "continuity")]) for k in ks]
-        self.expect(bits(imported) == bits(keys), "%s: imported keys differ from the original" % name)
+        self.expect(key_bits(imported) == key_bits(keys), "%s: imported keys differ from the original" % name)
         # The same through standard input and output.
         piped = self.run("import", "-", "-o", "-", stdin=self.run("export", "-", "--format", "csv", "--keys", "-o", "-",
                                                                      stdin=open(curve, "rb").read()))
         with open(base + ".imported.json", "rb") as file:
             self.expect(piped == file.read(), "%s: import through pipes differs from import of the file" % name)
+
+    def check_gltf_round_trip(self, name, curve, keys):
+        """An asset that envhost wrote imports back to the same keys and insert type, bit for bit,
+        whatever its sampler, at the default and another frame rate, from a file and a pipe."""
+        with open(curve) as file:
+            insert_type = json.load(file).get("insertType", "hermite")
+        for container, fps in (("gltf", []), ("glb", []), ("glb", ["--fps", "30"])):
+            asset = os.path.join(self.work, "%s.round-trip.%s" % (name, container))
+            self.run("export", curve, "--format", container, *fps, "-o", asset)
+            with open(asset, "rb") as file:
+                piped = json.loads(self.run("import", "-", "-o", "-", stdin=file.read()))
+            imported = json.loads(self.run("import", asset, "-o", "-"))
+            what = "%s: %s %s" % (name, container, " ".join(fps))
+            self.expect(piped == imported, "%s: import through a pipe differs from import of the file" % what)
+            self.expect(imported["insertType"] == insert_type, "%s: insert type %s" % (what, imported["insertType"]))
+            self.expect(key_bits(imported["keys"]) == key_bits(keys), "%s: imported keys differ from the original" % what)
 
     def check_project_source(self, name, curve, keys):
         base = os.path.join(self.work, name)
@@ -141,7 +162,7 @@ def main():
         with open(curve) as file:
             keys = json.load(file)["keys"]
         for check in (checker.check_sampled_csv, checker.check_bezier, checker.check_keys_round_trip,
-                      checker.check_project_source):
+                      checker.check_gltf_round_trip, checker.check_project_source):
             try:
                 check(name, curve, keys)
             except RuntimeError as error:

@@ -176,17 +176,34 @@ for (const entry of table) {
     }
 
     if (entry.interpolation !== 'CUBICSPLINE') {
-        test(`${name}: the ${entry.interpolation} sampler imports back to the same keys`, () => {
+        test(`${name}: the ${entry.interpolation} sampler imports back to the same keys, from envhost's record and from the samples`, () => {
             const file = path.join(work, `${name}.gltf`);
             const imported = JSON.parse(run('import', file, '-o', '-')).keys;
-            const type = entry.interpolation === 'STEP' ? 'constant' : 'linear';
             assert.deepEqual(imported.map((key) => [key.frame, key.value, key.type]),
+                             keys.map((key) => [key.frame, key.value, key.type]));
+            // Without the record, as another tool writes it: the samples' frames and values.
+            const foreign = JSON.parse(fs.readFileSync(file, 'utf8'));
+            delete foreign.animations[0].samplers[0].extras;
+            const foreignFile = path.join(work, `${name}-foreign.gltf`);
+            fs.writeFileSync(foreignFile, JSON.stringify(foreign));
+            const sampled = JSON.parse(run('import', foreignFile, '-o', '-')).keys;
+            const type = entry.interpolation === 'STEP' ? 'constant' : 'linear';
+            assert.deepEqual(sampled.map((key) => [key.frame, key.value, key.type]),
                              keys.map((key) => [key.frame, key.value, type]));
         });
     } else {
-        test(`${name}: the CUBICSPLINE sampler is refused, and resampled on request`, async () => {
+        test(`${name}: the CUBICSPLINE sampler imports exactly from envhost's record, is refused from elsewhere, and resampled on request`, async () => {
             const file = path.join(work, `${name}.glb`);
-            const refused = spawnSync(envhost, ['import', file, '-o', '-'], { encoding: 'utf8' });
+            const exact = JSON.parse(run('import', file, '-o', '-')).keys;
+            assert.deepEqual(exact.map((key) => [key.frame, key.value, key.type]),
+                             keys.map((key) => [key.frame, key.value, key.type]));
+            // The same asset without the keys envhost records in the sampler's extras, as
+            // another tool would write it.
+            const foreign = JSON.parse(fs.readFileSync(path.join(work, `${name}.gltf`), 'utf8'));
+            delete foreign.animations[0].samplers[0].extras;
+            const foreignFile = path.join(work, `${name}-foreign.gltf`);
+            fs.writeFileSync(foreignFile, JSON.stringify(foreign));
+            const refused = spawnSync(envhost, ['import', foreignFile, '-o', '-'], { encoding: 'utf8' });
             assert.equal(refused.status, 2);
             assert.match(refused.stderr, /is CUBICSPLINE: .*--resample STEP bakes it into linear keys/);
             const tooMany = spawnSync(envhost, ['import', file, '--resample', '1e-5', '-o', '-'], { encoding: 'utf8' });

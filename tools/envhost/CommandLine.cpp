@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <limits>
+#include <optional>
 
+#include "curvelib/FloatText.h"
 #include "curvelib/MessageText.h"
 
 namespace envhost {
@@ -214,6 +217,34 @@ std::string ParseErrorMessage(const CLI::App& app, const CLI::ParseError& error)
     }
     if (what == "A subcommand is required") return "a command is required " + help;
     return prefix + Shown(what) + " " + help;
+}
+
+CLI::Validator IndexNumber() {
+    return CLI::Validator(
+        [](std::string& value) {
+            const std::string text = Unmarked(value);
+            size_t number = 0;
+            const char* end = text.data() + text.size();
+            const auto result = std::from_chars(text.data(), end, number);
+            if (!text.empty() && result.ec == std::errc() && result.ptr == end) return std::string();
+            return "wants a whole number from 0, not '" + Shown(text) + "'";
+        },
+        std::string(), "index");
+}
+
+CLI::Validator FloatNumber() {
+    return CLI::Validator(
+        [](std::string& value) {
+            const std::string text = Unmarked(value);
+            const std::optional<float> number = ParseFloat(text);
+            if (number && std::isfinite(*number)) {
+                value = FormatFloat(*number);
+                return std::string();
+            }
+            const std::string problem = number ? "is not a finite number" : ParseFloatProblem(text);
+            return "wants a number, but '" + Shown(text) + "' " + problem;
+        },
+        std::string(), "number");
 }
 
 CLI::Validator RecordNumber() {

@@ -38,4 +38,13 @@ std::string NearestName(const std::string& word, const std::vector<std::string>&
 // wants.
 CLI::Validator RecordNumber();
 
+// The check of a whole number from 0 that picks an item (`--animation N`): as RecordNumber,
+// wanting "a whole number from 0".
+CLI::Validator IndexNumber();
+
+// The check of a number option (`--step S`): the one rule of ParseFloat (FloatText.h), a
+// finite number, so that "0x10", "1e-46" and "1e39" are refused as in a curve file. The value
+// is replaced by the float's own shortest text, so that it is converted as that float.
+CLI::Validator FloatNumber();
+
 }  // namespace envhost

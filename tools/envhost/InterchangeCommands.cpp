@@ -1,6 +1,10 @@
 #include "tools/envhost/InterchangeCommands.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
+#include <functional>
+#include <sstream>
 
 #include "curvelib/CurveEnvelope.h"
 #include "curvelib/CurveFile.h"
@@ -25,9 +29,24 @@ bool IsGltf(const std::string& bytes) {
     return first != std::string::npos && bytes[first] == '{';
 }
 
-std::string FolderOf(const std::string& path) {
+// The folder where an asset's buffer files are: the path's, the current one for a path
+// without a folder, nothing for standard input.
+std::optional<std::string> FolderOf(const std::string& path) {
+    if (path == kStandardStream) return std::nullopt;
     const size_t slash = path.find_last_of('/');
-    return path == "-" || slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// What `produce` writes, to the output; to standard output only once it is all made, so that a
+// failed export writes nothing there (a file is replaced only when complete anyway).
+void WriteWhole(const std::string& output, const std::function<void(std::ostream&)>& produce) {
+    if (output != kStandardStream) {
+        WriteOutput(output, produce);
+        return;
+    }
+    std::ostringstream text;
+    produce(text);
+    WriteOutput(output, text.str());
 }
 
 }  // namespace
@@ -35,7 +54,11 @@ std::string FolderOf(const std::string& path) {
 InterchangeCommands::InterchangeCommands(CLI::App& app) {
     exportCommand = app.add_subcommand(
         "export", "Write a curve for other tools: sampled or key CSV, a glTF animation, or Bezier control points");
-    exportCommand->add_option("CURVE", input, "Curve file (JSON; - for standard input) or project file")->required();
+    exportCommand
+        ->add_option("CURVE", input,
+                     "Curve file (JSON; - for standard input), or a project file (with --record N for one of several)")
+        ->required()
+        ->type_name("FILE");
     exportCommand->add_option("--record", record, "The project's record to export (0-based)")
         ->type_name("N")
         ->check(RecordNumber());
@@ -45,22 +68,37 @@ InterchangeCommands::InterchangeCommands(CLI::App& app) {
     exportCommand->add_flag("--keys", keys, "csv: the keys with their TCB and stored tangents, not samples");
     exportCommand
         ->add_option("--fps", fps, "Frames per second: the glTF's seconds (default 24); csv: adds a seconds column")
-        ->type_name("F");
-    exportCommand->add_option("--step", step, "csv: frames between samples (default 1)")->type_name("S");
-    exportCommand->add_option("-o,--output", output, "File to write (- for standard output)")->required();
+        ->type_name("F")
+        ->check(FloatNumber());
+    exportCommand->add_option("--step", step, "csv: frames between samples (default 1)")
+        ->type_name("S")
+        ->check(FloatNumber());
+    exportCommand->add_option("-o,--output", output, "File to write (- for standard output)")
+        ->required()
+        ->type_name("FILE");
 
     importCommand =
         app.add_subcommand("import", "Read keys from a key CSV or a glTF scalar animation into a curve file");
-    importCommand->add_option("INPUT", input, "Key CSV, .gltf or .glb file (- for standard input)")->required();
-    importCommand->add_option("-o,--output", output, "Curve file to write (- for standard output)")->required();
+    importCommand->add_option("INPUT", input, "Key CSV, .gltf or .glb file (- for standard input)")
+        ->required()
+        ->type_name("FILE");
+    importCommand->add_option("-o,--output", output, "Curve file to write (- for standard output)")
+        ->required()
+        ->type_name("FILE");
     importCommand->add_option("--fps", fps, "glTF: frames per second (default: the asset's recorded rate, else 24)")
-        ->type_name("F");
-    importCommand->add_option("--animation", animation, "glTF: the animation to read (default 0)");
-    importCommand->add_option("--channel", channel, "glTF: the animation's channel to read (default 0)");
+        ->type_name("F")
+        ->check(FloatNumber());
+    importCommand->add_option("--animation", animation, "glTF: the animation to read (default 0)")
+        ->type_name("N")
+        ->check(IndexNumber());
+    importCommand->add_option("--channel", channel, "glTF: the animation's channel to read (default 0)")
+        ->type_name("N")
+        ->check(IndexNumber());
     importCommand
         ->add_option("--resample", resample,
                      "glTF: bake a CUBICSPLINE sampler into linear keys every STEP frames and at its keys")
-        ->type_name("STEP");
+        ->type_name("STEP")
+        ->check(FloatNumber());
 }
 
 bool InterchangeCommands::Chosen() const { return exportCommand->parsed() || importCommand->parsed(); }
@@ -77,18 +115,20 @@ int InterchangeCommands::Export(const ModuleRegistry& modules, ToolHost& host) c
     if (fps && !(gltf || (csv && !keys))) throw InputError("--fps belongs to --format gltf, glb and sampled csv");
     if (fps && !(*fps > 0.0 && std::isfinite(*fps))) throw InputError("--fps must be a positive number");
 
-    EnvelopePtr envelope = LoadExportSource(input, record, modules, host);
+    const ExportEnvelope source = LoadExportSource(input, record, modules, host);
+    Kel_EnvelopeChannel& envelope = *source.envelope;
     if (csv && !keys) {
-        WriteOutput(output, [&](std::ostream& out) { WriteSampledCsv(*envelope, step.value_or(1.0), fps, out); });
+        WriteWhole(output, [&](std::ostream& out) { WriteSampledCsv(envelope, step.value_or(1.0), fps, out); });
         return kExitOk;
     }
-    const std::vector<KeyRecord> records = ReadKeys(*envelope);
+    const std::vector<KeyRecord> records = ReadKeys(envelope);
     if (csv) {
-        WriteOutput(output, [&](std::ostream& out) { WriteKeysCsv(records, out); });
+        WriteWhole(output, [&](std::ostream& out) { WriteKeysCsv(records, out); });
     } else if (format == "bezier") {
-        WriteOutput(output, [&](std::ostream& out) { WriteBezier(records, out); });
+        WriteWhole(output, [&](std::ostream& out) { WriteBezier(records, out); });
     } else {
-        const GltfAnimation animated = BuildGltfAnimation(records, fps.value_or(kDefaultFps), SourceName(input));
+        const GltfAnimation animated =
+            BuildGltfAnimation(records, envelope.GetInsertType(), fps.value_or(kDefaultFps), source.name);
         if (format == "glb") {
             const std::vector<uint8_t> bytes = GlbBytes(animated.asset, animated.buffer);
             WriteOutput(output, [&](std::ostream& out) {
@@ -103,7 +143,7 @@ int InterchangeCommands::Export(const ModuleRegistry& modules, ToolHost& host) c
 }
 
 int InterchangeCommands::Import(const ModuleRegistry& modules, ToolHost& host) const {
-    const std::string bytes = ReadInput(input, "input file");
+    std::string bytes = ReadInput(input, "file to import");
     const std::string source = input == "-" ? "<stdin>" : input;
     Curve curve;
     if (IsGltf(bytes)) {
@@ -113,7 +153,12 @@ int InterchangeCommands::Import(const ModuleRegistry& modules, ToolHost& host) c
         options.fps = fps;
         options.resampleStep = resample;
         if (fps && !(*fps > 0.0 && std::isfinite(*fps))) throw InputError("--fps must be a positive number");
-        curve = ImportGltf(bytes, source, FolderOf(input), options);
+        try {
+            curve = ImportGltf(std::move(bytes), source, FolderOf(input), options);
+        } catch (const nlohmann::json::exception&) {
+            // The reader checks each member's kind before it reads it; this is the last guard.
+            throw InputError(source + ": the asset's JSON is not laid out as glTF lays it out");
+        }
     } else {
         if (fps || animation || channel || resample) {
             throw InputError("--fps, --animation, --channel and --resample belong to glTF input; " + source +

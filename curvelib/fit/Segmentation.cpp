@@ -1,0 +1,190 @@
+#include "curvelib/fit/Segmentation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace envhost {
+
+namespace {
+
+// A change between two samples counts as a jump when it is larger than the tolerance and this
+// many times larger than the changes on either side.
+constexpr double kJumpRatio = 4.0;
+
+// The farthest end in (a, last] for which `fits` holds, given that it holds at a + 1: doubling
+// steps until it fails, then bisection between the last end that held and the first that failed.
+template <typename Test>
+size_t Reach(size_t a, size_t last, Test fits) {
+    size_t good = a + 1, step = 1;
+    size_t bad = last + 1;
+    while (good < last) {
+        const size_t probe = std::min(last, good + step);
+        if (!fits(probe)) {
+            bad = probe;
+            break;
+        }
+        good = probe;
+        step *= 2;
+    }
+    while (bad <= last && bad - good > 1) {
+        const size_t middle = good + (bad - good) / 2;
+        (fits(middle) ? good : bad) = middle;
+    }
+    return good;
+}
+
+// The first index at or after a position where a property holds, for positions that never
+// go back: the search resumes where the last one ended, so a pass costs O(n) in all.
+template <typename Property>
+class ForwardSearch {
+public:
+    ForwardSearch(size_t end_, Property holds_) : end(end_), holds(holds_) {}
+    size_t AtOrAfter(size_t position) {
+        if (found < position || found == kUnset) found = position;
+        while (found < end && !holds(found)) ++found;
+        return found;
+    }
+
+private:
+    static constexpr size_t kUnset = static_cast<size_t>(-1);
+    size_t end;
+    Property holds;
+    size_t found = kUnset;
+};
+
+class Segmenter {
+public:
+    Segmenter(const SegmentFit& fit_, const std::vector<bool>& barred_)
+        : fit(fit_),
+          samples(fit_.Samples()),
+          barred(barred_),
+          jumps(samples.count - 1, [this](size_t gap) { return IsJump(gap); }),
+          bars(samples.count - 1, [this](size_t gap) { return !barred.empty() && barred[gap]; }) {}
+
+    std::vector<FitSegment> Run();
+
+private:
+    double Change(size_t i) const { return std::fabs(static_cast<double>(samples.values[i + 1]) - samples.values[i]); }
+    bool IsJump(size_t i) const;
+    size_t ConstantReach(size_t a) const;
+    size_t SlopeLast(size_t a);
+    size_t HermiteLast(size_t a);
+    TangentLimits LimitsFrom(size_t a, size_t b, bool smooth);
+    bool SmoothPossible() const;
+    size_t HermiteReach(size_t a, bool smooth);
+    FitSegment Next(size_t a);
+
+    const SegmentFit& fit;
+    SampleSpan samples;
+    const std::vector<bool>& barred;
+    ForwardSearch<std::function<bool(size_t)>> jumps, bars;
+    std::vector<FitSegment> segments;
+};
+
+bool Segmenter::IsJump(size_t i) const {
+    const double change = Change(i);
+    const double before = i > 0 ? Change(i - 1) : 0.0;
+    const double after = i + 2 < samples.count ? Change(i + 1) : 0.0;
+    return change > fit.Tolerance() && change > kJumpRatio * std::max(before, after);
+}
+
+// A constant key holds a run of samples within the tolerance of its value. Its segment ends on
+// the run's last sample, or on the first sample after the run when a jump leads to it; a
+// constant key never makes a step between samples that do not jump.
+size_t Segmenter::ConstantReach(size_t a) const {
+    const double held = samples.values[a];
+    size_t r = a + 1;
+    while (r < samples.count && std::fabs(samples.values[r] - held) <= fit.Tolerance()) ++r;
+    if (r == samples.count) return r - 1;
+    if (IsJump(r - 1)) return r;
+    return r - 1 > a ? r - 1 : 0;
+}
+
+// The last sample a linear or Hermite segment from `a` may end on: a jump is left to a constant
+// key, so the first jump's gap stops it.
+size_t Segmenter::SlopeLast(size_t a) { return jumps.AtOrAfter(a); }
+
+// The last sample a Hermite segment from `a` may end on: a barred gap stops it too.
+size_t Segmenter::HermiteLast(size_t a) { return std::min(SlopeLast(a), bars.AtOrAfter(a)); }
+
+// A Hermite key's leaving tangent is a blend of the value changes to its neighbour keys, so it
+// is zero when both are: at the first key, or after a key of the same value, towards a key of
+// the same value again. A segment that ends where Hermite keys stop (at a jump or a barred
+// gap) arrives at a key of another type, with a zero tangent.
+// A smooth key leaves with the slope per frame that the Hermite segment before arrives with.
+TangentLimits Segmenter::LimitsFrom(size_t a, size_t b, bool smooth) {
+    const bool flatLeft = segments.empty() || samples.values[segments.back().start] == samples.values[a];
+    const bool stopped = b == HermiteLast(a) && b + 1 < samples.count;
+    TangentLimits limits{flatLeft && samples.values[b] == samples.values[a], stopped, std::nullopt};
+    if (smooth) {
+        const FitSegment& before = segments.back();
+        const double slope =
+            before.tangents.arriving / (static_cast<double>(samples.frames[before.end]) - samples.frames[before.start]);
+        limits.leavingHeld = static_cast<float>(slope * (static_cast<double>(samples.frames[b]) - samples.frames[a]));
+    }
+    return limits;
+}
+
+size_t Segmenter::HermiteReach(size_t a, bool smooth) {
+    const size_t last = HermiteLast(a);
+    if (last == a) return 0;
+    return Reach(a, last, [&](size_t b) { return fit.FitHermite(a, b, LimitsFrom(a, b, smooth)).has_value(); });
+}
+
+// Whether a Hermite segment from the next key may be smooth: the segment before is Hermite
+// and arrives with a tangent of its own choosing.
+bool Segmenter::SmoothPossible() const {
+    return !segments.empty() && segments.back().type == kFitHermite && !segments.back().limits.arrivingZero;
+}
+
+FitSegment Segmenter::Next(size_t a) {
+    size_t hermiteEnd = HermiteReach(a, false);
+    // A smooth key where it reaches as far as a corner would.
+    bool smooth = false;
+    if (SmoothPossible() && hermiteEnd > a) {
+        const size_t smoothEnd = HermiteReach(a, true);
+        smooth = smoothEnd >= hermiteEnd;
+        if (smooth) hermiteEnd = smoothEnd;
+    }
+    const size_t linearLast = SlopeLast(a);
+    const size_t linearEnd = linearLast == a ? 0 : Reach(a, linearLast, [&](size_t b) { return fit.LinearFits(a, b); });
+    const size_t constantEnd = ConstantReach(a);
+    FitSegment segment{a, linearEnd, kFitLinear, {}, {}};
+    if (constantEnd > a && constantEnd >= linearEnd && constantEnd >= hermiteEnd) {
+        segment = {a, constantEnd, kFitConstant, {}, {}};
+    } else if (hermiteEnd > linearEnd) {
+        segment.type = kFitHermite;
+        segment.end = hermiteEnd;
+    }
+    // A Hermite segment that arrives at a key of another type arrives with a zero tangent.
+    if (segment.type != kFitHermite && !segments.empty() && segments.back().type == kFitHermite) {
+        FitSegment& previous = segments.back();
+        TangentLimits limits = previous.limits;
+        limits.arrivingZero = true;
+        if (auto flat = fit.FitHermite(previous.start, previous.end, limits)) {
+            previous.tangents = *flat;
+            previous.limits = limits;
+        } else if (hermiteEnd > a) {
+            segment = {a, hermiteEnd, kFitHermite, {}, {}};
+        }
+    }
+    if (segment.type == kFitHermite) {
+        segment.limits = LimitsFrom(a, segment.end, smooth);
+        segment.tangents = fit.FitHermite(a, segment.end, segment.limits).value_or(HermiteTangents{});
+    }
+    return segment;
+}
+
+std::vector<FitSegment> Segmenter::Run() {
+    for (size_t a = 0; a + 1 < samples.count; a = segments.back().end) segments.push_back(Next(a));
+    return std::move(segments);
+}
+
+}  // namespace
+
+std::vector<FitSegment> SegmentSamples(const SegmentFit& fit, const std::vector<bool>& hermiteBarred) {
+    return Segmenter(fit, hermiteBarred).Run();
+}
+
+}  // namespace envhost

@@ -1,0 +1,174 @@
+// Curve files and project files, read and written by envhost's own readers and writers, so
+// that the package answers, writes and refuses exactly as the tool does.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <pybind11/stl.h>
+
+#include "curvelib/CurveFile.h"
+#include "curvelib/OutputFile.h"
+#include "curvelib/ProjectCommands.h"
+#include "curvelib/ProjectInput.h"
+#include "curvelib/ToolError.h"
+#include "python/src/Bindings.h"
+#include "python/src/CurveLock.h"
+#include "python/src/Errors.h"
+
+namespace py = pybind11;
+
+namespace envelope_python {
+
+namespace {
+
+// Each line the readers wrote as a warning becomes a Python warning.
+void Warn(const std::string& lines) {
+    std::istringstream in(lines);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && PyErr_WarnEx(PyExc_UserWarning, line.c_str(), 2) < 0) throw py::error_already_set();
+    }
+}
+
+CurvePtr FromText(const std::string& text, const std::string& source) {
+    std::ostringstream warnings;
+    CurvePtr curve = CurveHandle::FromCurve(envhost::ParseCurve(text, source, warnings));
+    Warn(warnings.str());
+    return curve;
+}
+
+CurvePtr ReadCurve(const std::string& path) {
+    std::ostringstream warnings;
+    CurvePtr curve = CurveHandle::FromCurve(envhost::ReadCurveFile(path, warnings));
+    Warn(warnings.str());
+    return curve;
+}
+
+std::string ToJson(CurveHandle& curve) {
+    CurveLock lock(curve);
+    return envhost::FormatCurve(curve.ToCurve());
+}
+
+void WriteCurve(const std::string& path, CurveHandle& curve) { envhost::WriteOutput(path, ToJson(curve)); }
+
+std::vector<envhost::Curve> CurvesOf(const std::vector<CurvePtr>& curves) {
+    std::vector<envhost::Curve> read;
+    read.reserve(curves.size());
+    for (const CurvePtr& curve : curves) {
+        CurveLock lock(*curve);
+        read.push_back(curve->ToCurve());
+    }
+    return read;
+}
+
+// The envelopes of the project, each as the module loaded it. A damaged envelope is refused
+// with check's first problem, as envhost show refuses it.
+std::vector<CurvePtr> CurvesIn(ProjectFile& project, const std::string& name) {
+    const RuntimePtr runtime = CurrentRuntime();
+    std::ostringstream notes;
+    std::vector<CurvePtr> curves;
+    try {
+        envhost::ForEachEnvelope(
+            project, name, std::nullopt, runtime->Modules(), notes,
+            [&](envhost::LoadedEnvelope& loaded, const std::string& where, size_t, size_t) {
+                envhost::RequireLoadedAsStored(loaded, where, name);
+                curves.push_back(std::make_shared<CurveHandle>(runtime, std::move(loaded.envelope)));
+                return true;
+            });
+    } catch (const envhost::Failure& damaged) {
+        throw FormatFailure(name + ": " + damaged.what(), damaged.Hint(), name);
+    }
+    Warn(notes.str());
+    return curves;
+}
+
+// The project file; a regular file that can be read but is no sound project file is a
+// FormatError.
+ProjectFile ReadProjectFile(const std::string& path) {
+    try {
+        return envhost::ReadProjectInput(path);
+    } catch (const envhost::InputError& error) {
+        std::error_code ignored;
+        if (!std::filesystem::is_regular_file(path, ignored) || !std::ifstream(path, std::ios::binary)) throw;
+        throw FormatFailure(error.what(), error.Hint(), path);
+    }
+}
+
+std::vector<uint8_t> ProjectBytes(const std::vector<CurvePtr>& curves) {
+    const RuntimePtr runtime = CurrentRuntime();
+    return envhost::BuildProject(CurvesOf(curves), runtime->Modules(), runtime->Host()).Serialize();
+}
+
+void WriteProject(const std::string& path, const std::vector<CurvePtr>& curves) {
+    const RuntimePtr runtime = CurrentRuntime();
+    envhost::SaveProject(CurvesOf(curves), path, runtime->Modules(), runtime->Host());
+}
+
+std::vector<CurvePtr> ReadProjectBytes(const py::bytes& bytes, const std::string& name) {
+    const std::string data = bytes;
+    ProjectFile project;
+    try {
+        project = envhost::ParseProjectBytes(reinterpret_cast<const uint8_t*>(data.data()), data.size(), name);
+    } catch (const envhost::InputError& error) {
+        throw FormatFailure(error.what(), error.Hint(), name);
+    }
+    return CurvesIn(project, name);
+}
+
+std::string CheckReport(const std::string& path) {
+    ProjectFile project = ReadProjectFile(path);
+    std::ostringstream report;
+    envhost::CheckProject(project, path, CurrentRuntime()->Modules(), envhost::ReportFormat::kJson, report);
+    return report.str();
+}
+
+void BindPickling(CurveClass& curve) {
+    curve.def(py::pickle(
+        [](const CurvePtr& c) {
+            const std::vector<uint8_t> bytes = ProjectBytes({c});
+            return py::bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        },
+        [](const py::bytes& state) {
+            std::vector<CurvePtr> curves = ReadProjectBytes(state, "<pickle>");
+            if (curves.size() != 1) throw FormatFailure("<pickle>: the state holds no single envelope", "", "<pickle>");
+            return curves.front();
+        }));
+}
+
+}  // namespace
+
+void BindFiles(py::module_& module, CurveClass& curve) {
+    curve
+        .def_static("from_json", &FromText, py::arg("text"), py::arg("source") = "<string>",
+                    "A curve from curve file text, read as envhost reads a curve file; errors name `source`, the "
+                    "line and the column (FormatError).")
+        .def("to_json", &ToJson, "The curve file text, as envhost show writes it.");
+    BindPickling(curve);
+    module.def("read_curve", &ReadCurve, py::arg("path"), "Reads a curve file as envhost does.")
+        .def("write_curve", &WriteCurve, py::arg("path"), py::arg("curve"),
+             "Writes the curve file (to_json's text), replacing the file atomically.")
+        .def(
+            "read_project",
+            [](const std::string& path) {
+                ProjectFile project = ReadProjectFile(path);
+                return CurvesIn(project, path);
+            },
+            py::arg("path"),
+            "The envelopes of a project file as curves, in record order, with their names. A damaged envelope "
+            "raises FormatError with check's first problem.")
+        .def("write_project", &WriteProject, py::arg("path"), py::arg("curves"),
+             "Writes the curves as a project file, the bytes envhost save writes, replacing the file atomically.")
+        .def(
+            "project_bytes",
+            [](const std::vector<CurvePtr>& curves) {
+                const std::vector<uint8_t> bytes = ProjectBytes(curves);
+                return py::bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+            },
+            py::arg("curves"), "The bytes write_project writes.")
+        .def("curves_from_bytes", &ReadProjectBytes, py::arg("data"), py::arg("source") = "<bytes>",
+             "read_project on a project file's bytes.")
+        .def("_check_report", &CheckReport, py::arg("path"));
+}
+
+}  // namespace envelope_python

@@ -1,0 +1,134 @@
+// A key view names a key of a curve by its index: reading and setting its fields goes to the
+// envelope each time, so a view sees the curve as it is now. Deleting a key shifts the
+// indices of the keys after it, and the views with them.
+#include <string>
+
+#include <pybind11/pybind11.h>
+
+#include "curvelib/FloatText.h"
+#include "python/src/Bindings.h"
+#include "python/src/CurveLock.h"
+
+namespace py = pybind11;
+
+namespace envelope_python {
+
+namespace {
+
+struct KeyView {
+    CurvePtr curve;
+    int index;
+
+    envhost::CurveKey Read() const {
+        CurveLock lock(*curve);
+        return curve->Key(index);
+    }
+};
+
+struct KeyList {
+    CurvePtr curve;
+};
+
+std::string KeyText(const envhost::CurveKey& key) {
+    std::string text = "Key(frame=" + envhost::FormatFloat(key.frame) + ", value=" + envhost::FormatFloat(key.value) +
+                       ", type='" + envhost::TypeName(key.type) + "'";
+    if (key.type == envhost::kHermite) {
+        text += ", tension=" + envhost::FormatFloat(key.tension) + ", bias=" + envhost::FormatFloat(key.bias) +
+                ", continuity=" + envhost::FormatFloat(key.continuity);
+    }
+    return text + ")";
+}
+
+KeyView ViewAt(const KeyList& keys, int index) {
+    CurveLock lock(*keys.curve);
+    return KeyView{keys.curve, keys.curve->Resolve(index)};
+}
+
+py::list ViewsOf(const KeyList& keys, const py::slice& slice) {
+    CurveLock lock(*keys.curve);
+    size_t start = 0, stop = 0, step = 0, length = 0;
+    if (!slice.compute(static_cast<size_t>(keys.curve->KeyCount()), &start, &stop, &step, &length)) {
+        throw py::error_already_set();
+    }
+    py::list views;
+    for (size_t i = 0; i < length; ++i) views.append(KeyView{keys.curve, static_cast<int>(start + i * step)});
+    return views;
+}
+
+template <typename Setter>
+void Set(const KeyView& key, Setter set) {
+    CurveLock lock(*key.curve);
+    set(*key.curve, key.curve->Resolve(key.index));
+}
+
+void BindKeyFields(py::class_<KeyView>& key) {
+    key.def_property(
+           "frame", [](const KeyView& k) { return k.Read().frame; },
+           [](const KeyView& k, float frame) { Set(k, [&](CurveHandle& c, int i) { c.SetFrame(i, frame); }); },
+           "The key's frame; a new frame must lie between the neighbours' frames.")
+        .def_property(
+            "value", [](const KeyView& k) { return k.Read().value; },
+            [](const KeyView& k, float value) { Set(k, [&](CurveHandle& c, int i) { c.SetValue(i, value); }); },
+            "The key's value.")
+        .def_property(
+            "type", [](const KeyView& k) { return envhost::TypeName(k.Read().type); },
+            [](const KeyView& k, const py::object& type) {
+                const uint8_t code = TypeArgument(type);
+                Set(k, [&](CurveHandle& c, int i) { c.SetType(i, code); });
+            },
+            "'constant', 'linear' or 'hermite': how the segment from this key to the next is interpolated.");
+    const char* names[] = {"tension", "bias", "continuity"};
+    for (uint8_t component = 0; component < 3; ++component) {
+        key.def_property(
+            names[component],
+            [component](const KeyView& k) {
+                const envhost::CurveKey read = k.Read();
+                return component == 0 ? read.tension : component == 1 ? read.bias : read.continuity;
+            },
+            [component](const KeyView& k, float value) {
+                Set(k, [&](CurveHandle& c, int i) { c.SetParameter(i, component, value); });
+            },
+            "A TCB component of a Hermite key (0.0 for other keys; setting it on them raises ValueError).");
+    }
+}
+
+}  // namespace
+
+void BindKeys(py::module_& module) {
+    py::class_<KeyView> key(module, "Key",
+                            "A view of one key of a curve, by its index: its fields read and write the curve.");
+    BindKeyFields(key);
+    key.def_property_readonly(
+           "index", [](const KeyView& k) { return k.index; }, "The key's index in its curve.")
+        .def("__repr__", [](const KeyView& k) { return KeyText(k.Read()); });
+
+    py::class_<KeyList>(module, "Keys", "The keys of a curve in frame order, as a sequence of Key views.")
+        .def("__len__",
+             [](const KeyList& keys) {
+                 CurveLock lock(*keys.curve);
+                 return keys.curve->KeyCount();
+             })
+        .def("__getitem__", &ViewAt, py::arg("index"))
+        .def("__getitem__", &ViewsOf, py::arg("slice"))
+        .def(
+            "__delitem__",
+            [](const KeyList& keys, int index) {
+                CurveLock lock(*keys.curve);
+                keys.curve->DeleteKey(index);
+            },
+            py::arg("index"))
+        .def("__repr__", [](const KeyList& keys) {
+            CurveLock lock(*keys.curve);
+            // A long curve shows its first keys and how many there are.
+            constexpr int kShown = 8;
+            const int count = keys.curve->KeyCount();
+            std::string text = "[";
+            for (int i = 0; i < count && i < kShown; ++i) text += (i ? ", " : "") + KeyText(keys.curve->Key(i));
+            if (count > kShown) text += ", ... (" + std::to_string(count) + " keys)";
+            return text + "]";
+        });
+}
+
+py::object KeysOf(const CurvePtr& curve) { return py::cast(KeyList{curve}); }
+
+}  // namespace envelope_python

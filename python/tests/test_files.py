@@ -1,0 +1,124 @@
+import json
+import pickle
+import struct
+import warnings
+
+import numpy as np
+import pytest
+
+import envelope
+from conftest import EXAMPLE_CURVES, random_arrays
+
+
+def test_write_project_writes_what_envhost_save_writes(envhost, tmp_path):
+    curves = [envelope.read_curve(str(p)) for p in EXAMPLE_CURVES]
+    randoms = [envelope.Curve.from_arrays(**random_arrays(np.random.default_rng(s), 30)) for s in range(2)]
+    randoms[0].name = "random"
+    sources = []
+    for i, curve in enumerate(randoms):
+        sources.append(tmp_path / f"random{i}.json")
+        envelope.write_curve(str(sources[-1]), curve)
+    envhost.run("save", *EXAMPLE_CURVES, *sources, "-o", tmp_path / "envhost.tov")
+    envelope.write_project(str(tmp_path / "package.tov"), curves + randoms)
+    expected = (tmp_path / "envhost.tov").read_bytes()
+    assert (tmp_path / "package.tov").read_bytes() == expected
+    assert envelope.project_bytes(curves + randoms) == expected
+    assert not list(tmp_path.glob(".*envhost-tmp*"))
+
+
+def test_projects_and_curve_files_come_back_as_envhost_shows_them(envhost, tmp_path):
+    project = tmp_path / "p.tov"
+    envhost.run("save", *EXAMPLE_CURVES, "-o", project)
+    curves = envelope.read_project(str(project))
+    assert len(curves) == len(EXAMPLE_CURVES)
+    for record, curve in enumerate(curves):
+        shown = envhost.run("show", project, "--record", record).stdout.decode()
+        assert curve.to_json() == shown
+        envelope.write_curve(str(tmp_path / "c.json"), curve)
+        assert (tmp_path / "c.json").read_text() == shown
+        assert curve == envelope.read_curve(str(EXAMPLE_CURVES[record]))
+    assert envelope.curves_from_bytes(project.read_bytes()) == curves
+
+
+def test_pickling_and_copies_keep_everything():
+    curve = envelope.read_curve(str(EXAMPLE_CURVES[0]))
+    curve.name = "fade"
+    curve.insert_type = "linear"
+    for copy in [pickle.loads(pickle.dumps(curve)), curve.copy(), __import__("copy").deepcopy(curve)]:
+        assert copy == curve and copy is not curve
+        assert (copy.name, copy.insert_type, copy.timer) == ("fade", "linear", curve.timer)
+        copy.keys[0].value = 99
+        assert copy != curve
+
+
+def test_json_round_trip_and_from_json_names_the_source():
+    text = envelope.read_curve(str(EXAMPLE_CURVES[0])).to_json()
+    assert envelope.Curve.from_json(text).to_json() == text
+    with pytest.raises(envelope.FormatError) as raised:
+        envelope.Curve.from_json('{"keys": [\n  {"frame": 0, "value": "x", "type": "linear"}]}', source="inline")
+    error = raised.value
+    assert (error.file, error.line) == ("inline", 2) and error.column > 1
+    assert "key 0" in str(error)
+
+
+BAD_CURVES = {
+    "not-a-number.json": '{"keys":[{"frame":0,"value":1,"type":"linear"},{"frame":"x"}]}',
+    "repeated.json": '{"keys":[{"frame":0,"value":1,"type":"linear"},\n{"frame":0,"value":2,"type":"linear"}]}',
+    "no-keys.json": '{"timer": "main"}',
+    "truncated.json": '{"keys":[{"frame":0,',
+    "bad-type.json": '{"keys":[{"frame":0,"value":1,"type":"cubic"}]}',
+}
+
+
+@pytest.mark.parametrize("name", sorted(BAD_CURVES))
+def test_bad_curve_files_raise_format_error_with_envhost_message(envhost, tmp_path, name):
+    path = tmp_path / name
+    path.write_text(BAD_CURVES[name])
+    with pytest.raises(envelope.FormatError) as raised:
+        envelope.read_curve(str(path))
+    assert str(raised.value) == envhost.error("eval", path, 0)
+    assert raised.value.file == str(path) and raised.value.line >= 1
+
+
+def test_unreadable_files_raise_error_with_envhost_message(envhost, tmp_path):
+    missing = tmp_path / "missing.json"
+    with pytest.raises(envelope.Error) as raised:
+        envelope.read_curve(str(missing))
+    assert str(raised.value) == envhost.error("eval", missing, 0)
+    with pytest.raises(envelope.Error) as raised:
+        envelope.read_project(str(missing))
+    assert str(raised.value) == envhost.error("show", missing)
+    with pytest.raises(envelope.Error):
+        envelope.write_project(str(tmp_path / "no-folder" / "p.tov"), [envelope.Curve()])
+
+
+def test_damaged_projects_raise_with_envhost_message_and_check_reports_as_data(envhost, tmp_path):
+    # A corrupt container, then an envelope whose keys stand out of frame order.
+    project = tmp_path / "corrupt.tov"
+    envhost.run("save", EXAMPLE_CURVES[0], "-o", project)
+    data = bytearray(project.read_bytes())
+    data[-30] ^= 0xFF  # in a block's tag
+    project.write_bytes(bytes(data))
+    with pytest.raises(envelope.FormatError) as raised:
+        envelope.read_project(str(project))
+    assert str(raised.value) == envhost.error("show", project)
+    assert raised.value.file == str(project)
+
+    keys = tmp_path / "keys.tov"
+    envhost.run("save", EXAMPLE_CURVES[0], "-o", keys)
+    data = bytearray(keys.read_bytes())
+    struct.pack_into("<f", data, data.index(b"ENV1") + 12 + 4, 1000.0)  # key 1's frame
+    keys.write_bytes(bytes(data))
+    report = envelope.check(str(keys))
+    assert report == json.loads(envhost.run("check", "--json", keys, check=False).stdout)
+    assert report["problems"] > 0
+    with pytest.raises(envelope.FormatError) as raised:
+        envelope.read_project(str(keys))
+    assert envhost.error("show", keys) in str(raised.value)
+
+
+def test_curve_file_warnings_become_python_warnings(tmp_path):
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        envelope.Curve.from_json('{"keys":[{"frame":0,"value":1,"type":"hermite","tension":3}]}')
+    assert len(caught) == 1 and "lies outside -1 to 1" in str(caught[0].message)
