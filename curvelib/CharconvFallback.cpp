@@ -81,7 +81,8 @@ std::string Fixed(const Decimal& decimal, float value) {
         std::snprintf(whole, sizeof whole, "%.0f", std::fabs(static_cast<double>(value)));
         return whole;
     }
-    return d.substr(0, static_cast<size_t>(decimal.exponent) + 1) + "." + d.substr(static_cast<size_t>(decimal.exponent) + 1);
+    return d.substr(0, static_cast<size_t>(decimal.exponent) + 1) + "." +
+           d.substr(static_cast<size_t>(decimal.exponent) + 1);
 }
 
 std::string Scientific(const Decimal& decimal) {

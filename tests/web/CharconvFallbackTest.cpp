@@ -30,9 +30,20 @@ float FromBits(uint32_t bits) {
 // Finite floats: random bit patterns, the powers of two and ten with their neighbours, and
 // the ends of the range.
 std::vector<float> SampleFloats() {
-    std::vector<float> values = {0.0f, -0.0f, 1.0f, 0.1f, 100.0f, 123456789.0f, 1e20f, 1e-7f, 0.001f,
-                                 std::numeric_limits<float>::max(), std::numeric_limits<float>::min(),
-                                 std::numeric_limits<float>::denorm_min(), 8.589973e9f, 2.3509886e-38f};
+    std::vector<float> values = {0.0f,
+                                 -0.0f,
+                                 1.0f,
+                                 0.1f,
+                                 100.0f,
+                                 123456789.0f,
+                                 1e20f,
+                                 1e-7f,
+                                 0.001f,
+                                 std::numeric_limits<float>::max(),
+                                 std::numeric_limits<float>::min(),
+                                 std::numeric_limits<float>::denorm_min(),
+                                 8.589973e9f,
+                                 2.3509886e-38f};
     for (int e = -45; e <= 38; ++e) {
         const float power = std::pow(10.0f, static_cast<float>(e));
         values.insert(values.end(), {power, std::nextafter(power, 0.0f), std::nextafter(power, INFINITY)});
@@ -68,9 +79,9 @@ TEST(CharconvFallback, WritesWhatToCharsWritesAndReadsItBack) {
 // refuses alike, with the same value; out of range, from_chars reports the error where the
 // fallback rounds to infinity or zero (the callers round so themselves).
 TEST(CharconvFallback, ReadsWhatFromCharsReads) {
-    const char* const texts[] = {"1e5",  "-2.5", "0x1p3", " 1",      "1 ",     "+1",     "1.",     ".5",
-                                 "inf",  "-inf", "nan",   "INF",     "infinity", "nan(1)", "abc",  "",
-                                 "1e",   "-",    "1e+",   "3.4028236e38", "1e-50", "-0", "1,5", "0.1e-3"};
+    const char* const texts[] = {"1e5", "-2.5", "0x1p3", " 1",           "1 ",       "+1",     "1.",  ".5",
+                                 "inf", "-inf", "nan",   "INF",          "infinity", "nan(1)", "abc", "",
+                                 "1e",  "-",    "1e+",   "3.4028236e38", "1e-50",    "-0",     "1,5", "0.1e-3"};
     for (const char* text : texts) {
         const std::string_view view(text);
         float expected = 0.0f;

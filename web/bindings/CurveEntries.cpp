@@ -46,7 +46,8 @@ ProjectReader::ProjectReader(const std::string& bytes, const std::string& projec
 
 void ProjectReader::ReadRecords(const std::string& bytes) {
     WebHost& web = WebHost::Instance();
-    ProjectFile project = envhost::ParseProjectBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), name);
+    ProjectFile project =
+        envhost::ParseProjectBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), name);
     // The report is made on a copy: the check gives up each record's blocks as it loads them.
     ProjectFile checked = project;
     std::ostringstream out;
@@ -100,15 +101,18 @@ WebResult ExportCurve(WebCurve& curve, const std::string& format, double fps, do
         } else if (format == "bezier") {
             result.text = Written([&](std::ostream& out) { envhost::WriteBezier(keys, out); });
         } else if (format == "glb" || format == "gltf") {
+            // Named as envhost names it: the channel's own name, else the file's.
+            const std::string asset = curve.ToCurve().name.value_or(name);
             const envhost::GltfAnimation animated =
-                envhost::BuildGltfAnimation(keys, rate.value_or(envhost::kDefaultFps), name);
+                envhost::BuildGltfAnimation(keys, envelope.GetInsertType(), rate.value_or(envhost::kDefaultFps), asset);
             if (format == "glb") {
                 result.bytes = envhost::GlbBytes(animated.asset, animated.buffer);
             } else {
                 result.text = envhost::GltfText(animated.asset, animated.buffer);
             }
         } else {
-            throw envhost::InputError("unknown export format '" + format + "'", "use glb, gltf, csv, keys-csv or bezier");
+            throw envhost::InputError("unknown export format '" + format + "'",
+                                      "use glb, gltf, csv, keys-csv or bezier");
         }
     });
 }

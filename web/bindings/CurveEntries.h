@@ -57,8 +57,9 @@ private:
 };
 
 // `envhost export --format FORMAT` of the curve: "glb", "gltf", "csv" (sampled every `step`
-// frames, with a seconds column when fps > 0), "keys-csv" (--keys) or "bezier". `name` names
-// the glTF animation as the curve file's name would; fps <= 0 takes the default.
+// frames, with a seconds column when fps > 0), "keys-csv" (--keys) or "bezier". The glTF
+// animation takes the channel's own name, else `name` (as envhost the file's); fps <= 0 takes
+// the default.
 WebResult ExportCurve(WebCurve& curve, const std::string& format, double fps, double step, const std::string& name);
 // `envhost import` of a key CSV's text, or of a .gltf or .glb file's bytes (fps <= 0: the
 // asset's rate, else the default).

@@ -109,7 +109,9 @@ std::string WebCurve::SetParameter(int index, int component, float value) {
 std::string WebCurve::SetParameters(int index, float tension, float bias, float continuity) {
     std::string error = CheckIndex(index);
     if (!error.empty()) return error;
-    if (Type(index) != kHermite) return "key " + std::to_string(index) + " is " + kTypeNames[Type(index)] + ": only a hermite key has tension, bias and continuity";
+    if (Type(index) != kHermite)
+        return "key " + std::to_string(index) + " is " + kTypeNames[Type(index)] +
+               ": only a hermite key has tension, bias and continuity";
     envelope->SetKeyParameter(index, 0, tension);
     envelope->SetKeyParameter(index, 1, bias);
     envelope->SetKeyParameter(index, 2, continuity);

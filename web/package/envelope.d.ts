@@ -117,7 +117,8 @@ export interface Engine {
   writeProject(curves: Iterable<Curve>): Uint8Array;
   /** A project file's curves as `envhost show` reads them, with `check`'s findings. Throws for a file that is no project. */
   readProject(bytes: Uint8Array | ArrayBuffer, name?: string): Project;
-  /** `envhost export`: GLB as bytes, the other formats as text. */
+  /** `envhost export`: GLB as bytes, the other formats as text. A glTF animation takes the
+   * curve's own name, else `name` (default 'envelope'), as envhost takes the file's. */
   exportCurve(curve: Curve, format: 'glb', options?: {fps?: number; name?: string}): Uint8Array;
   exportCurve(curve: Curve, format: Exclude<ExportFormat, 'glb'>, options?: {fps?: number; step?: number; name?: string}): string;
   /** `envhost import` of a key CSV. */

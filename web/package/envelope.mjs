@@ -302,7 +302,8 @@ function makeFileEntries(core, Curve) {
       }
     },
     // `envhost export`: 'glb' (Uint8Array), 'gltf', 'csv' (sampled), 'keys-csv' or 'bezier' (text).
-    exportCurve(curve, format, {fps = 0, step = 1, name = curve.name || 'envelope'} = {}) {
+    // A glTF animation takes the curve's own name, else `name`.
+    exportCurve(curve, format, {fps = 0, step = 1, name = 'envelope'} = {}) {
       const result = core.exportCurve(curve._live(), format, fps, step, name);
       return format === 'glb' ? bytesOf(result) : textOf(result);
     },
