@@ -10,17 +10,24 @@ function localPoint(element, event) {
 
 // A key drag moves the key's frame and value through the module; a frame the module refuses
 // (at or past a neighbour's) is reported once per drag while the value still follows.
-function startKeyDrag(editor, hit) {
+// The key follows the pointer's movement from where the drag began, so that a drag straight up
+// or down keeps the frame exactly.
+function startKeyDrag(editor, hit, point) {
   editor.doc.selected = hit.curve;
   editor.doc.key = hit.key;
-  editor.drag = {kind: 'key', before: editor.doc.snapshot(), refused: ''};
+  const {curve} = editor.doc.current;
+  editor.drag = {kind: 'key', before: editor.doc.snapshot(), refused: '', start: point,
+    frame: curve.frame(hit.key), value: curve.value(hit.key)};
 }
 
 function moveKey(editor, point) {
   const {curve} = editor.doc.current;
   const index = editor.doc.key;
-  const frame = Math.fround(editor.view.timeAt(point.x));
-  const value = Math.fround(editor.view.valueAt(point.y));
+  const drag = editor.drag;
+  const dx = point.x - drag.start.x;
+  const dy = point.y - drag.start.y;
+  const frame = dx === 0 ? drag.frame : Math.fround(drag.frame + dx * editor.view.timePerPixel());
+  const value = dy === 0 ? drag.value : Math.fround(drag.value - dy * editor.view.valuePerPixel());
   curve.setValue(index, value);
   try {
     curve.setFrame(index, frame);
@@ -47,7 +54,7 @@ function bindPlotMouse(editor) {
     plot.setPointerCapture(event.pointerId);
     const point = localPoint(plot, event);
     const hit = editor.hitKey(point.x, point.y);
-    if (hit) startKeyDrag(editor, hit);
+    if (hit) startKeyDrag(editor, hit, point);
     else editor.drag = {kind: 'pan', last: point};
     editor.refresh();
   });

@@ -205,7 +205,16 @@ test('a drag on a curve of ten thousand keys is timed, and a screenshot is writt
   console.log(`measured: evaluateMany over 10^6 ascending times on 10^4 keys, ${evaluation.toFixed(1)} ns per value`);
   times.sort((a, b) => a - b);
   console.log(`measured: redraw during a drag on 10^4 keys, median ${times[5].toFixed(2)} ms, worst ${times[9].toFixed(2)} ms`);
-  await page.evaluate(() => { window.editor.doc.remove(window.editor.doc.entries.length - 1); window.editor.doc.selected = 0; window.editor.doc.key = 3; window.editor.fit(); window.editor.refresh(); });
+  await page.evaluate(() => {
+    const {doc} = window.editor;
+    doc.remove(doc.entries.length - 1);
+    doc.selected = 0;
+    doc.key = doc.current.curve.keys().findIndex((key, i) => i > 0 && key.type === 'hermite');
+    document.getElementById('messages').replaceChildren();
+    document.activeElement?.blur();
+    window.editor.fit();
+    window.editor.refresh();
+  });
   const path = process.env.ENVELOPE_WEB_SCREENSHOT;
   if (path) await page.screenshot({path});
   assert.deepEqual(consoleErrors, []);
