@@ -2,12 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <sstream>
 
 #include "curvelib/CurveEnvelope.h"
 #include "curvelib/CurveFile.h"
+#include "curvelib/InputFile.h"
 #include "curvelib/ToolError.h"
 #include "curvelib/interchange/BezierExport.h"
 #include "curvelib/interchange/EnvelopeKeys.h"
@@ -49,6 +52,40 @@ void WriteWhole(const std::string& output, const std::function<void(std::ostream
     WriteOutput(output, text.str());
 }
 
+// The format of `--format`, else the one -o's extension names; refused when neither says one,
+// and when the extension names another (a .json file may hold glTF or Bezier points).
+std::string ChosenFormat(const std::string& given, const std::string& output) {
+    const size_t dot = output.find_last_of("./");
+    std::string extension = dot == std::string::npos || output[dot] != '.' ? std::string() : output.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::string named = extension == "csv" || extension == "gltf" || extension == "glb" ? extension
+                        : extension == "json"                                           ? "bezier"
+                                                                                        : "";
+    if (given.empty()) {
+        if (named.empty()) {
+            throw InputError("--format is needed: '" + output +
+                             "' names no format by its extension (.csv, .gltf, .glb, or .json for bezier)");
+        }
+        return named;
+    }
+    if (!named.empty() && named != given && !(extension == "json" && given == "gltf")) {
+        throw InputError("--format " + given + " does not write the ." + extension + " file '" + output +
+                         "'; give the file the format's extension, or leave --format out");
+    }
+    return given;
+}
+
+// Refuses, before an envelope is built, a curve of more keys than a curve file can hold even
+// at the shortest line a key takes in it (`    {"frame": 0, "value": 0, "type": "linear"},`).
+void RefuseBeyondCurveFile(size_t keys, const std::string& source) {
+    constexpr uint64_t kShortestKeyLine = 46;
+    if (keys > kMaxCurveFileSize / kShortestKeyLine) {
+        throw InputError(source + ": " + std::to_string(keys) + " keys are more than the " +
+                         SizeText(kMaxCurveFileSize) + " a curve file may hold can take");
+    }
+}
+
 }  // namespace
 
 InterchangeCommands::InterchangeCommands(CLI::App& app) {
@@ -62,8 +99,9 @@ InterchangeCommands::InterchangeCommands(CLI::App& app) {
     exportCommand->add_option("--record", record, "The project's record to export (0-based)")
         ->type_name("N")
         ->check(RecordNumber());
-    exportCommand->add_option("--format", format, "csv, gltf, glb or bezier")
-        ->required()
+    exportCommand
+        ->add_option("--format", format,
+                     "csv, gltf, glb or bezier (default: from -o's extension, .csv, .gltf, .glb or .json)")
         ->check(CLI::IsMember({"csv", "gltf", "glb", "bezier"}));
     exportCommand->add_flag("--keys", keys, "csv: the keys with their TCB and stored tangents, not samples");
     exportCommand
@@ -108,8 +146,9 @@ int InterchangeCommands::Run(const ModuleRegistry& modules, ToolHost& host) cons
 }
 
 int InterchangeCommands::Export(const ModuleRegistry& modules, ToolHost& host) const {
-    const bool csv = format == "csv";
-    const bool gltf = format == "gltf" || format == "glb";
+    const std::string chosen = ChosenFormat(format, output);
+    const bool csv = chosen == "csv";
+    const bool gltf = chosen == "gltf" || chosen == "glb";
     if (keys && !csv) throw InputError("--keys belongs to --format csv");
     if (step && (!csv || keys)) throw InputError("--step belongs to --format csv without --keys");
     if (fps && !(gltf || (csv && !keys))) throw InputError("--fps belongs to --format gltf, glb and sampled csv");
@@ -124,12 +163,12 @@ int InterchangeCommands::Export(const ModuleRegistry& modules, ToolHost& host) c
     const std::vector<KeyRecord> records = ReadKeys(envelope);
     if (csv) {
         WriteWhole(output, [&](std::ostream& out) { WriteKeysCsv(records, out); });
-    } else if (format == "bezier") {
+    } else if (chosen == "bezier") {
         WriteWhole(output, [&](std::ostream& out) { WriteBezier(records, out); });
     } else {
         const GltfAnimation animated =
             BuildGltfAnimation(records, envelope.GetInsertType(), fps.value_or(kDefaultFps), source.name);
-        if (format == "glb") {
+        if (chosen == "glb") {
             const std::vector<uint8_t> bytes = GlbBytes(animated.asset, animated.buffer);
             WriteOutput(output, [&](std::ostream& out) {
                 out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -165,11 +204,19 @@ int InterchangeCommands::Import(const ModuleRegistry& modules, ToolHost& host) c
                              " is read as a key CSV");
         }
         curve = ParseKeysCsv(bytes, source);
+        std::string().swap(bytes);
     }
+    RefuseBeyondCurveFile(curve.keys.size(), source);
     // Through the module, so that the curve written is the one an envelope holds.
     EnvelopePtr envelope = modules.CreateEnvelope();
     BuildEnvelope(curve, *envelope, host.Timers());
+    curve = Curve();
     const std::string text = FormatCurve(ReadEnvelope(*envelope, host.Timers()));
+    if (text.size() > kMaxCurveFileSize) {
+        throw InputError(source + ": the imported curve takes " + std::to_string(text.size()) +
+                         " bytes, more than the " + SizeText(kMaxCurveFileSize) +
+                         " a curve file may hold, so envhost could not read it back");
+    }
     WriteOutput(output, [&](std::ostream& out) { out << text; });
     return kExitOk;
 }

@@ -321,9 +321,16 @@ int Run(int argc, char** argv) {
         ->add_option("CURVE", options.curve, "Curve file (JSON; - for standard input), or a project file with --record")
         ->required()
         ->type_name("FILE");
-    sample->add_option("--from", options.from, "First time (default: the first key's frame)")->type_name("NUMBER");
-    sample->add_option("--to", options.to, "Last time (default: the last key's frame)")->type_name("NUMBER");
-    sample->add_option("--step", options.step, "Step between times")->required()->type_name("NUMBER");
+    sample->add_option("--from", options.from, "First time (default: the first key's frame)")
+        ->type_name("NUMBER")
+        ->check(FloatNumber());
+    sample->add_option("--to", options.to, "Last time (default: the last key's frame)")
+        ->type_name("NUMBER")
+        ->check(FloatNumber());
+    sample->add_option("--step", options.step, "Step between times")
+        ->required()
+        ->type_name("NUMBER")
+        ->check(FloatNumber());
     sample->add_flag("--no-header", options.noHeader, "Leave out the CSV header line");
     options.output = kStandardStream;
     sample->add_option("-o,--output", options.output, "CSV file to write (default -, standard output)")
@@ -340,8 +347,11 @@ int Run(int argc, char** argv) {
         ->required()
         ->type_name("FILE");
     plot->add_option("--from", options.from, "First time (default: a little before the first key)")
-        ->type_name("NUMBER");
-    plot->add_option("--to", options.to, "Last time (default: a little after the last key)")->type_name("NUMBER");
+        ->type_name("NUMBER")
+        ->check(FloatNumber());
+    plot->add_option("--to", options.to, "Last time (default: a little after the last key)")
+        ->type_name("NUMBER")
+        ->check(FloatNumber());
     plot->add_option("--samples", options.samples, "Evenly spaced samples, besides the keys' frames (default 800)")
         ->type_name("COUNT");
     plot->add_option("--width", options.width, "Width in pixels (default 800)")->type_name("COUNT");
