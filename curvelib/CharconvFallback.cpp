@@ -1,5 +1,6 @@
 #include "curvelib/CharconvFallback.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -54,7 +55,7 @@ Decimal Above(Decimal decimal) {
 // The shortest decimal that reads back as the value; of two such, the nearer to it, and on a
 // tie the one with an even last digit, as to_chars chooses.
 Decimal Shortest(float value) {
-    const Decimal exact = Exact(value);
+    Decimal exact = Exact(value);
     for (size_t count = 1; count < exact.digits.size(); ++count) {
         const Decimal below{exact.digits.substr(0, count), exact.exponent};
         const Decimal above = Above(below);
@@ -106,7 +107,7 @@ size_t ShortestFloatText(char* buffer, float value) {
         text = fixed.size() <= scientific.size() ? fixed : scientific;
     }
     if (std::signbit(value)) text.insert(text.begin(), '-');
-    std::memcpy(buffer, text.data(), text.size());
+    std::copy(text.begin(), text.end(), buffer);
     return text.size();
 }
 

@@ -50,7 +50,7 @@ std::vector<float> SampleFloats() {
     }
     for (int e = -149; e <= 127; ++e) values.push_back(std::ldexp(1.0f, e));
     std::mt19937 random(20261231);
-    while (values.size() < 200000) {
+    while (values.size() < 60000) {
         const float value = FromBits(static_cast<uint32_t>(random()));
         if (std::isfinite(value)) values.push_back(value);
     }

@@ -2,8 +2,10 @@
 // each, keys marked by type, the selected key's tangent directions and the playhead.
 import {gridStep} from './view.mjs';
 
-// Beyond this many keys in view the markers would cover the curve: keys are then ticks.
+// Beyond this many keys in view the markers would cover the curve: keys are then ticks; beyond
+// a few per pixel column even ticks show nothing more, and only the selected key is marked.
 const MAX_MARKED_KEYS = 2000;
+const MAX_TICKS_PER_COLUMN = 2;
 
 export function themeColors(element) {
   const style = getComputedStyle(element);
@@ -18,6 +20,8 @@ function sampleTimes(view, frames) {
   const times = [];
   const columns = Math.ceil(view.width);
   for (let x = 0; x <= columns; x++) times.push(view.timeAt(x));
+  // With more keys than columns every column already holds a corner: the columns suffice.
+  if (!frames) return Float32Array.from(times);
   for (const frame of frames) {
     if (frame < view.t0 || frame > view.t1) continue;
     times.push(frame, floatBelow(frame));
@@ -100,10 +104,11 @@ function drawMarker(ctx, x, y, type, size) {
 function drawKeys(ctx, view, entry, keysInView, selectedKey, colors) {
   const marked = keysInView.length <= MAX_MARKED_KEYS;
   ctx.lineWidth = 1.5;
-  for (const index of keysInView) {
+  const shown = keysInView.length > MAX_TICKS_PER_COLUMN * view.width ? keysInView.filter((i) => i === selectedKey) : keysInView;
+  for (const index of shown) {
     const x = view.toX(entry.curve.frame(index));
     const y = view.toY(entry.curve.value(index));
-    if (!marked) {
+    if (!marked && index !== selectedKey) {
       ctx.fillStyle = entry.color;
       ctx.fillRect(x - 0.5, y - 2, 1, 4);
       continue;
@@ -162,17 +167,23 @@ function lowerBound(curve, count, time) {
   return low;
 }
 
+// The frames of the keys in view; null when there are more of them than pixel columns (the
+// line is then sampled by column alone).
+function framesInView(curve, view, visible = keysInView(curve, view)) {
+  if (visible.length > view.width) return null;
+  return visible.map((k) => curve.frame(k));
+}
+
 export function drawPlot(ctx, view, state, colors) {
   drawGrid(ctx, view, colors);
   state.entries.forEach((entry, i) => {
     if (i === state.selected) return;
-    const visible = keysInView(entry.curve, view);
-    drawCurveLine(ctx, view, entry, visible.map((k) => entry.curve.frame(k)), false);
+    drawCurveLine(ctx, view, entry, framesInView(entry.curve, view), false);
   });
   const current = state.entries[state.selected];
   if (current) {
     const visible = keysInView(current.curve, view);
-    drawCurveLine(ctx, view, current, visible.map((k) => current.curve.frame(k)), true);
+    drawCurveLine(ctx, view, current, framesInView(current.curve, view, visible), true);
     state.entries.forEach((entry, i) => {
       if (i !== state.selected) drawKeys(ctx, view, entry, keysInView(entry.curve, view), -1, colors);
     });

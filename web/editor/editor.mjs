@@ -3,6 +3,7 @@
 import createEnvelope from './lib/envelope.mjs';
 import {CurveDocument} from './document.mjs';
 import {drawPlot, drawRuler, themeColors, keysInView} from './draw.mjs';
+import {bindEvents} from './events.mjs';
 import {download, readFileBytes, saveAs} from './files.mjs';
 import {formatNumber} from './format.mjs';
 import {History} from './history.mjs';
@@ -129,14 +130,14 @@ function sameSnapshot(a, b) {
 }
 
 async function start() {
+  // The example is fetched while the module loads.
+  const example = fetch('examples/demo-curve.json').then((response) => response.text());
   const engine = await createEnvelope();
   const editor = new Editor(engine);
   window.editor = editor;
-  const {bindEvents} = await import('./events.mjs');
   bindEvents(editor);
   bindKeyPanel(editor);
-  const response = await fetch('examples/demo-curve.json');
-  editor.doc.add(engine.Curve.fromJSON(await response.text(), 'demo-curve.json'), 'demo-curve');
+  editor.doc.add(engine.Curve.fromJSON(await example, 'demo-curve.json'), 'demo-curve');
   editor.resize();
   editor.fit();
   editor.refresh();
