@@ -14,10 +14,13 @@ WebHost& WebHost::Instance() {
 
 WebHost::WebHost() {
     modules.Add(std::make_unique<envhost::LinkedModule>("envelope module", &GetType, &InitDLL));
-    // The diagnostics are kept for the caller rather than written to standard error.
+    // The diagnostics are kept for the caller rather than written to standard error, the
+    // latest 64 KiB of them while nobody takes them.
     auto keep = [this](const char* text) {
         if (!messages.empty()) messages += '\n';
         messages += text;
+        constexpr size_t kKept = size_t{64} << 10;
+        if (messages.size() > kKept) messages.erase(0, messages.size() - kKept);
     };
     host.Engine().debugMessage.SetHandler(keep);
     host.Engine().debugMessage2.SetHandler(keep);

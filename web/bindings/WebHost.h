@@ -26,7 +26,8 @@ public:
     // The module's type record: name and interface version.
     std::string ModuleName() const;
 
-    // The module's diagnostics since the last call, one per line; emptied by the call.
+    // The module's diagnostics since the last call (the latest 64 KiB), one per line; emptied
+    // by the call.
     std::string TakeMessages();
 
 private:

@@ -113,6 +113,8 @@ export interface Engine {
   module: string;
   /** The bytes the module's heap has in use (for finding leaks). */
   heapInUse(): number;
+  /** What the module said through the host's diagnostics since the last call, one per line. */
+  takeMessages(): string;
   /** The project file `envhost save` writes for the curves. */
   writeProject(curves: Iterable<Curve>): Uint8Array;
   /** A project file's curves as `envhost show` reads them, with `check`'s findings. Throws for a file that is no project. */

@@ -258,7 +258,6 @@ function makeCurveClass(core) {
       return handle;
     }
   }
-  Curve.wrap = (handle) => new Curve(handle);
   Curve.curveOf = curveOf;
   return Curve;
 }
@@ -338,6 +337,8 @@ export default async function createEnvelope(options = {}) {
     module: core.moduleName(),
     // The bytes the module's heap has in use (for finding leaks).
     heapInUse: () => core.heapInUse(),
+    // What the module said through the host's diagnostics since the last call, one per line.
+    takeMessages: () => core.takeMessages(),
   };
 }
 
