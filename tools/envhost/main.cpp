@@ -30,6 +30,7 @@
 #include "host/AtomicFile.h"
 #include "tools/envhost/CommandLine.h"
 #include "tools/envhost/Demo.h"
+#include "tools/envhost/FitCommand.h"
 #include "tools/envhost/InterchangeCommands.h"
 #include "tools/envhost/Platform.h"
 #include "tools/envhost/StandardOutput.h"
@@ -402,6 +403,8 @@ int Run(int argc, char** argv) {
 
     // export and import: curves to other tools' formats and back.
     const InterchangeCommands interchange(app);
+    // fit: keys from samples.
+    const FitCommand fit(app);
 
     app.require_subcommand(0, 1);
     UnmarkValues(app);
@@ -434,6 +437,7 @@ int Run(int argc, char** argv) {
     if (*check) return Check(session, options);
     if (*demo) return Demo(session, options);
     if (interchange.Chosen()) return interchange.Run(session.Modules(), session.Host());
+    if (fit.Chosen()) return fit.Run(session.Modules(), session.Host());
     return kExitOk;
 }
 
