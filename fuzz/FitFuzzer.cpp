@@ -29,10 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const envhost::SampleSpan samples{table.frames.data(), table.values.data(), table.frames.size()};
     if (!envhost::SampleProblem(samples).empty()) return 0;
     fuzz::FuzzHost host;
-    const envhost::FitOutcome fit = envhost::FitKeys(
-        samples, tolerance,
-        envhost::ModuleFitChecker(
-            samples, tolerance, [] { return std::make_unique<Kel_EnvelopeChannel>(); }, host.timers));
+    const envhost::FitOutcome fit =
+        envhost::FitKeys(samples, tolerance,
+                         envhost::ModuleFitChecker(
+                             samples, tolerance, [] { return std::make_unique<Kel_EnvelopeChannel>(); }, host.timers));
     fuzz::Check(fit.check.misses.empty(), "a fitted curve misses the tolerance");
     fuzz::Check(fit.check.largestError <= tolerance, "the largest error exceeds the tolerance");
     fuzz::Check(fit.keys.size() <= samples.count, "more keys than samples");
