@@ -21,9 +21,11 @@
 #include "curvelib/ModuleFolder.h"
 #include "curvelib/ModuleRegistry.h"
 #include "curvelib/OutputFile.h"
+#include "curvelib/Platform.h"
 #include "curvelib/ProjectCommands.h"
 #include "curvelib/ProjectIO.h"
 #include "curvelib/ProjectInput.h"
+#include "curvelib/StandardOutput.h"
 #include "curvelib/SvgPlot.h"
 #include "curvelib/ToolError.h"
 #include "curvelib/ToolHost.h"
@@ -32,8 +34,6 @@
 #include "tools/envhost/Demo.h"
 #include "tools/envhost/FitCommand.h"
 #include "tools/envhost/InterchangeCommands.h"
-#include "tools/envhost/Platform.h"
-#include "tools/envhost/StandardOutput.h"
 
 namespace envhost {
 namespace {
