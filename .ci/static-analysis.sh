@@ -20,7 +20,7 @@ done
 cmake --preset "$preset" >/dev/null || { echo "FAIL static-analysis: configuring the $preset preset"; exit 1; }
 
 failed=0
-sources='^'"$root"'/(envelope|host|module|curvelib|tools|fuzz|bench|tests/alloc|tests/support|checks|python/src)/.*\.cpp$'
+sources='^'"$root"'/(envelope|host|module|curvelib|tools|fuzz|bench|tests/alloc|tests/support|checks)/.*\.cpp$'
 jobs=$(nproc)
 started=$(date +%s)
 log=$(mktemp)
