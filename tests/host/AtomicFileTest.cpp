@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/AtomicFile.h"
@@ -22,6 +24,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The caller's tag, which the temporary files' names carry.
+constexpr char kTag[] = "atomic-test-tmp";
 
 // A scratch folder of the test's own, removed afterwards.
 class AtomicFileTest : public ::testing::Test {
@@ -55,13 +60,13 @@ protected:
 TEST_F(AtomicFileTest, TheTemporaryFileIsNamedAfterTheTargetAndTheTargetChangesOnlyAtCommit) {
     const std::string path = PathOf("plot.svg");
     WriteText(path, "old");
-    AtomicFile file;
+    AtomicFile file(kTag);
     std::string reason;
     ASSERT_TRUE(file.Open(path, reason)) << reason;
     ASSERT_TRUE(file.Write("new", 3, reason)) << reason;
     const std::vector<std::string> during = Listing();
     ASSERT_EQ(during.size(), 2u);
-    const std::string prefix = ".plot.svg.envhost-tmp-";
+    const std::string prefix = ".plot.svg.atomic-test-tmp-";
     EXPECT_EQ(during[0].rfind(prefix, 0), 0u) << during[0];
     EXPECT_EQ(during[0].size(), prefix.size() + 6) << during[0];
     EXPECT_EQ(ReadText(path), "old");
@@ -78,11 +83,11 @@ TEST_F(AtomicFileTest, AnUncommittedFileLeavesTheTargetAndNoTemporaryFile) {
     WriteText(path, "old");
     std::string reason;
     {
-        AtomicFile dropped;
+        AtomicFile dropped(kTag);
         ASSERT_TRUE(dropped.Open(path, reason)) << reason;
         ASSERT_TRUE(dropped.Write("partial", 7, reason)) << reason;
     }
-    AtomicFile discarded;
+    AtomicFile discarded(kTag);
     ASSERT_TRUE(discarded.Open(PathOf("new.json"), reason)) << reason;
     discarded.Discard();
     EXPECT_EQ(ReadText(path), "old");
@@ -101,13 +106,13 @@ TEST_F(AtomicFileTest, ASymbolicLinkStaysALinkAndTheFileItPointsAtIsReplaced) {
     ASSERT_EQ(::symlink("real/data.csv", PathOf("first-link").c_str()), 0);
     ASSERT_EQ(::symlink("first-link", PathOf("link.csv").c_str()), 0);
 
-    AtomicFile file;
+    AtomicFile file(kTag);
     std::string reason;
     ASSERT_TRUE(file.Open(PathOf("link.csv"), reason)) << reason;
     ASSERT_TRUE(file.Write("new", 3, reason)) << reason;
     const std::vector<std::string> during = Listing("real");
     ASSERT_EQ(during.size(), 2u) << "the temporary file lies beside the file that is replaced";
-    EXPECT_EQ(during[0].rfind(".data.csv.envhost-tmp-", 0), 0u) << during[0];
+    EXPECT_EQ(during[0].rfind(".data.csv.atomic-test-tmp-", 0), 0u) << during[0];
     ASSERT_TRUE(file.Commit(reason)) << reason;
 
     EXPECT_TRUE(fs::is_symlink(PathOf("link.csv")));
@@ -122,14 +127,14 @@ TEST_F(AtomicFileTest, ASymbolicLinkStaysALinkAndTheFileItPointsAtIsReplaced) {
 }
 
 TEST_F(AtomicFileTest, ADeviceIsWrittenInPlace) {
-    AtomicFile null;
+    AtomicFile null(kTag);
     std::string reason;
     ASSERT_TRUE(null.Open("/dev/null", reason)) << reason;
     ASSERT_TRUE(null.Write("text", 4, reason)) << reason;
     ASSERT_TRUE(null.Commit(reason)) << reason;
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
 
-    AtomicFile full;
+    AtomicFile full(kTag);
     ASSERT_TRUE(full.Open("/dev/full", reason)) << reason;
     EXPECT_FALSE(full.Write("text", 4, reason));
     EXPECT_EQ(reason, std::string("cannot write it: ") + std::strerror(ENOSPC));
@@ -145,10 +150,12 @@ TEST_F(AtomicFileTest, ASignalRemovesTheTemporaryFileAndTakesItsCourse) {
         EXPECT_EXIT(
             {
                 RemoveTemporaryFilesOnSignals();
-                AtomicFile file;
+                AtomicFile file(kTag);
                 std::string reason;
                 if (!file.Open(path, reason) || !file.Write("partial", 7, reason)) std::_Exit(10);
                 std::raise(signal);
+                // Under valgrind the signal arrives at the next system call, not at once.
+                for (int wait = 0; wait < 500; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 std::_Exit(11);
             },
             ::testing::KilledBySignal(signal), "")
@@ -166,7 +173,7 @@ TEST_F(AtomicFileTest, APreviousHandlerStillRunsAndAnIgnoredSignalStaysIgnored) 
         {
             std::signal(SIGTERM, ExitThree);
             RemoveTemporaryFilesOnSignals();
-            AtomicFile file;
+            AtomicFile file(kTag);
             std::string reason;
             if (!file.Open(path, reason)) std::_Exit(10);
             std::raise(SIGTERM);
@@ -179,7 +186,7 @@ TEST_F(AtomicFileTest, APreviousHandlerStillRunsAndAnIgnoredSignalStaysIgnored) 
         {
             std::signal(SIGHUP, SIG_IGN);
             RemoveTemporaryFilesOnSignals();
-            AtomicFile file;
+            AtomicFile file(kTag);
             std::string reason;
             if (!file.Open(path, reason) || !file.Write("new", 3, reason)) std::_Exit(10);
             std::raise(SIGHUP);
@@ -192,7 +199,7 @@ TEST_F(AtomicFileTest, APreviousHandlerStillRunsAndAnIgnoredSignalStaysIgnored) 
 
 #else
 TEST_F(AtomicFileTest, ADeviceIsWrittenInPlace) {
-    AtomicFile null;
+    AtomicFile null(kTag);
     std::string reason;
     ASSERT_TRUE(null.Open("NUL", reason)) << reason;
     ASSERT_TRUE(null.Write("text", 4, reason)) << reason;
@@ -209,7 +216,7 @@ TEST_F(AtomicFileTest, ASignalRemovesTheTemporaryFileAndTakesItsCourse) {
         EXPECT_EXIT(
             {
                 RemoveTemporaryFilesOnSignals();
-                AtomicFile file;
+                AtomicFile file(kTag);
                 std::string reason;
                 if (!file.Open(path, reason) || !file.Write("partial", 7, reason)) std::_Exit(10);
                 std::raise(signal);

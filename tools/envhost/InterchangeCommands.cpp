@@ -6,11 +6,13 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <sstream>
 
 #include "curvelib/CurveEnvelope.h"
 #include "curvelib/CurveFile.h"
 #include "curvelib/InputFile.h"
+#include "curvelib/MessageText.h"
 #include "curvelib/ToolError.h"
 #include "curvelib/interchange/BezierExport.h"
 #include "curvelib/interchange/EnvelopeKeys.h"
@@ -207,6 +209,9 @@ int InterchangeCommands::Import(const ModuleRegistry& modules, ToolHost& host) c
         std::string().swap(bytes);
     }
     RefuseBeyondCurveFile(curve.keys.size(), source);
+    if (const std::string warning = ValueSpanWarning(curve.keys, source); !warning.empty()) {
+        std::cerr << Printable(warning) << "\n";
+    }
     // Through the module, so that the curve written is the one an envelope holds.
     EnvelopePtr envelope = modules.CreateEnvelope();
     BuildEnvelope(curve, *envelope, host.Timers());

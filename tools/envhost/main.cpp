@@ -21,18 +21,19 @@
 #include "curvelib/ModuleFolder.h"
 #include "curvelib/ModuleRegistry.h"
 #include "curvelib/OutputFile.h"
+#include "curvelib/Platform.h"
 #include "curvelib/ProjectCommands.h"
 #include "curvelib/ProjectIO.h"
 #include "curvelib/ProjectInput.h"
+#include "curvelib/StandardOutput.h"
 #include "curvelib/SvgPlot.h"
 #include "curvelib/ToolError.h"
 #include "curvelib/ToolHost.h"
 #include "host/AtomicFile.h"
 #include "tools/envhost/CommandLine.h"
 #include "tools/envhost/Demo.h"
+#include "tools/envhost/FitCommand.h"
 #include "tools/envhost/InterchangeCommands.h"
-#include "tools/envhost/Platform.h"
-#include "tools/envhost/StandardOutput.h"
 
 namespace envhost {
 namespace {
@@ -110,9 +111,15 @@ template <typename TimeAt>
 void WriteCsv(Kel_EnvelopeChannel& envelope, size_t count, TimeAt timeAt, bool header, std::ostream& out) {
     TimeSource source(envelope);
     if (header) out << "time,value\n";
-    for (size_t i = 0; i < count; ++i) {
-        const float t = timeAt(i);
-        out << FormatFloat(t) << ',' << FormatFloat(source.ValueAt(t)) << '\n';
+    // The times are made and evaluated a chunk at a time, so that a long range takes no memory.
+    constexpr size_t kChunk = 4096;
+    std::vector<float> times(std::min(count, kChunk));
+    std::vector<float> values(times.size());
+    for (size_t done = 0; done < count; done += kChunk) {
+        const size_t n = std::min(kChunk, count - done);
+        for (size_t i = 0; i < n; ++i) times[i] = timeAt(done + i);
+        source.ValuesAt(times.data(), values.data(), n);
+        for (size_t i = 0; i < n; ++i) out << FormatFloat(times[i]) << ',' << FormatFloat(values[i]) << '\n';
     }
 }
 
@@ -396,6 +403,8 @@ int Run(int argc, char** argv) {
 
     // export and import: curves to other tools' formats and back.
     const InterchangeCommands interchange(app);
+    // fit: keys from samples.
+    const FitCommand fit(app);
 
     app.require_subcommand(0, 1);
     UnmarkValues(app);
@@ -428,6 +437,7 @@ int Run(int argc, char** argv) {
     if (*check) return Check(session, options);
     if (*demo) return Demo(session, options);
     if (interchange.Chosen()) return interchange.Run(session.Modules(), session.Host());
+    if (fit.Chosen()) return fit.Run(session.Modules(), session.Host());
     return kExitOk;
 }
 
