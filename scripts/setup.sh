@@ -20,10 +20,14 @@ set -euo pipefail
 
 packages=()
 node_wanted=no
+python_wanted=no
 
 profile_demo() { packages+=(cmake make g++ binutils libcli11-dev nlohmann-json3-dev); }
 profile_build() { profile_demo; }
-profile_python() { packages+=(python3 python3-dev python3-pybind11 python3-numpy); }
+profile_python() {
+  packages+=(python3 python3-dev python3-pybind11 python3-numpy)
+  python_wanted=yes
+}
 profile_test() {
   profile_demo
   profile_python
@@ -67,9 +71,10 @@ for package in $(printf '%s\n' "${packages[@]}" | sort -u); do
     missing+=("$package")
   fi
 done
-# The build and the tests use Debian's interpreter, /usr/bin/python3, which sees these
-# packages, whatever python3 the PATH holds first; it must import them.
+# The Python package's build and tests use Debian's interpreter, /usr/bin/python3, which sees
+# these packages, whatever python3 the PATH holds first; it must import them.
 check_python() {
+  [ "$python_wanted" = yes ] || return 0
   /usr/bin/python3 -c 'import numpy, pybind11' 2>/dev/null ||
     { echo "Debian's /usr/bin/python3 cannot import numpy and pybind11" >&2; exit 1; }
 }
