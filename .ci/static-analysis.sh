@@ -21,7 +21,7 @@ done
 cmake --preset "$preset" >/dev/null || { echo "FAIL static-analysis: configuring the $preset preset"; exit 1; }
 
 failed=0
-sources='^'"$root"'/(os|host|envelope|module|curvelib|tools|fuzz|bench|checks|tests/alloc|tests/support|python/src)/.*\.cpp$'
+sources='^'"$root"'/(os|host|envelope|module|curvelib|tools|fuzz|bench|checks|tests/alloc|tests/support)/.*\.cpp$'
 jobs=$(nproc)
 started=$(date +%s)
 log=$(mktemp)

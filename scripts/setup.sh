@@ -9,8 +9,10 @@
 #          the glTF checks, unless some installation of them is on the PATH)
 #   bench  demo, plus Google Benchmark and the benchmark's peer (OpenSceneGraph), for the bench
 #          preset
-#   ci     test and bench, plus the Debian package's test, the fuzzers, static analysis, memory
-#          checking and the Windows build (mingw-w64, GoogleTest's sources, Wine)
+#   web    demo, plus the WebAssembly build and its tests (preset wasm): emscripten,
+#          GoogleTest's sources, Node.js and npm, and Chromium for the editor page's tests
+#   ci     test, bench and web, plus the Debian package's test, the fuzzers, static analysis,
+#          memory checking and the Windows build (mingw-w64, GoogleTest's sources, Wine)
 # A profile lists its own packages in a function profile_NAME and calls the profiles it builds
 # on. As root it installs what is missing with apt-get; otherwise it names the packages and
 # stops.
@@ -18,10 +20,14 @@ set -euo pipefail
 
 packages=()
 node_wanted=no
+python_wanted=no
 
 profile_demo() { packages+=(cmake make g++ binutils libcli11-dev nlohmann-json3-dev); }
 profile_build() { profile_demo; }
-profile_python() { packages+=(python3 python3-dev python3-pybind11 python3-numpy); }
+profile_python() {
+  packages+=(python3 python3-dev python3-pybind11 python3-numpy)
+  python_wanted=yes
+}
 profile_test() {
   profile_demo
   profile_python
@@ -34,9 +40,15 @@ profile_bench() {
   profile_demo
   packages+=(libbenchmark-dev libopenscenegraph-dev)
 }
+profile_web() {
+  profile_demo
+  packages+=(emscripten googletest chromium)
+  node_wanted=yes
+}
 profile_ci() {
   profile_test
   profile_bench
+  profile_web
   packages+=(dpkg-dev clang libclang-rt-14-dev clang-tidy clang-format cppcheck valgrind
              g++-mingw-w64-x86-64-posix googletest wine64)
 }
@@ -59,9 +71,10 @@ for package in $(printf '%s\n' "${packages[@]}" | sort -u); do
     missing+=("$package")
   fi
 done
-# The build and the tests use Debian's interpreter, /usr/bin/python3, which sees these
-# packages, whatever python3 the PATH holds first; it must import them.
+# The Python package's build and tests use Debian's interpreter, /usr/bin/python3, which sees
+# these packages, whatever python3 the PATH holds first; it must import them.
 check_python() {
+  [ "$python_wanted" = yes ] || return 0
   /usr/bin/python3 -c 'import numpy, pybind11' 2>/dev/null ||
     { echo "Debian's /usr/bin/python3 cannot import numpy and pybind11" >&2; exit 1; }
 }

@@ -104,6 +104,7 @@ InterchangeCommands::InterchangeCommands(CLI::App& app) {
     exportCommand
         ->add_option("--format", format,
                      "csv, gltf, glb or bezier (default: from -o's extension, .csv, .gltf, .glb or .json)")
+        ->type_name("FORMAT")
         ->check(CLI::IsMember({"csv", "gltf", "glb", "bezier"}));
     exportCommand->add_flag("--keys", keys, "csv: the keys with their TCB and stored tangents, not samples");
     exportCommand
