@@ -334,8 +334,7 @@ int Run(int argc, char** argv) {
     sample->add_option("--to", options.to, "Last time (default: the last key's frame)")
         ->type_name("NUMBER")
         ->check(FloatNumber());
-    sample->add_option("--step", options.step, "Step between times")
-        ->required()
+    sample->add_option("--step", options.step, "Step between times (default 1, as export --format csv has it)")
         ->type_name("NUMBER")
         ->check(FloatNumber());
     sample->add_flag("--no-header", options.noHeader, "Leave out the CSV header line");
