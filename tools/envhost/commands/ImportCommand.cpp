@@ -1,0 +1,113 @@
+// `import`: keys from a key CSV or a glTF scalar animation into a curve file.
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "curvelib/CurveEnvelope.h"
+#include "curvelib/CurveFile.h"
+#include "curvelib/OutputFile.h"
+#include "curvelib/ToolError.h"
+#include "curvelib/interchange/GltfImport.h"
+#include "curvelib/interchange/InterchangeFiles.h"
+#include "curvelib/interchange/KeysCsv.h"
+#include "tools/envhost/Command.h"
+#include "tools/envhost/CommandLine.h"
+#include "tools/envhost/CommandOptions.h"
+
+namespace envhost {
+namespace {
+
+bool IsGltf(const std::string& bytes) {
+    if (bytes.rfind("glTF", 0) == 0) return true;
+    const size_t first = bytes.find_first_not_of(" \t\r\n");
+    return first != std::string::npos && bytes[first] == '{';
+}
+
+// The folder where an asset's buffer files are: the path's, the current one for a path
+// without a folder, nothing for standard input.
+std::optional<std::string> FolderOf(const std::string& path) {
+    if (path == kStandardStream) return std::nullopt;
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+class ImportCommand : public Command {
+public:
+    const char* Name() const override { return "import"; }
+    const char* Summary() const override {
+        return "Read keys from a key CSV or a glTF scalar animation into a curve file";
+    }
+
+    void AddOptions(CLI::App& command) override {
+        command.add_option("INPUT", input, "Key CSV, .gltf or .glb file (- for standard input)")
+            ->required()
+            ->type_name("FILE");
+        AddOutputOption(command, output, "Curve file to write (- for standard output)")->required()->type_name("FILE");
+        command.add_option("--fps", fps, "glTF: frames per second (default: the asset's recorded rate, else 24)")
+            ->type_name("F")
+            ->check(FloatNumber());
+        command.add_option("--animation", animation, "glTF: the animation to read (default 0)")
+            ->type_name("N")
+            ->check(IndexNumber());
+        command.add_option("--channel", channel, "glTF: the animation's channel to read (default 0)")
+            ->type_name("N")
+            ->check(IndexNumber());
+        command
+            .add_option("--resample", resample,
+                        "glTF: bake a CUBICSPLINE sampler into linear keys every STEP frames and at its keys")
+            ->type_name("STEP")
+            ->check(FloatNumber());
+    }
+
+    int Run(Session& session) override {
+        // The module folder is read before anything else is looked at.
+        const ModuleRegistry& modules = session.Modules();
+        const Curve curve = ReadKeys();
+        // Through the module, so that the curve written is the one an envelope holds.
+        EnvelopePtr envelope = modules.CreateEnvelope();
+        BuildEnvelope(curve, *envelope, session.Host().Timers());
+        const std::string text = FormatCurve(ReadEnvelope(*envelope, session.Host().Timers()));
+        WriteOutput(output, [&](std::ostream& out) { out << text; });
+        return kExitOk;
+    }
+
+private:
+    Curve ReadKeys() const {
+        std::string bytes = ReadInput(input, "file to import");
+        const std::string source = input == "-" ? "<stdin>" : input;
+        if (IsGltf(bytes)) {
+            GltfImportOptions options;
+            options.animation = animation.value_or(0);
+            options.channel = channel.value_or(0);
+            options.fps = fps;
+            options.resampleStep = resample;
+            RequirePositiveRate(fps);
+            try {
+                return ImportGltf(std::move(bytes), source, FolderOf(input), options);
+            } catch (const nlohmann::json::exception&) {
+                // The reader checks each member's kind before it reads it; this is the last guard.
+                throw InputError(source + ": the asset's JSON is not laid out as glTF lays it out");
+            }
+        }
+        if (fps || animation || channel || resample) {
+            throw InputError("--fps, --animation, --channel and --resample belong to glTF input; " + source +
+                             " is read as a key CSV");
+        }
+        return ParseKeysCsv(bytes, source);
+    }
+
+    std::string input;
+    std::string output;
+    std::optional<double> fps;
+    std::optional<size_t> animation;
+    std::optional<size_t> channel;
+    std::optional<double> resample;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeImportCommand() { return std::make_unique<ImportCommand>(); }
+
+}  // namespace envhost
