@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets through the `fuzz` preset (clang, libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs each for FUZZ_SECONDS (default 60) from its seed corpus,
-# all at once. Fails on any finding, naming the target and the crash file.
+# UndefinedBehaviorSanitizer) and runs each for FUZZ_SECONDS (default 60) from its kept corpus
+# and seeds, with its dictionary where it has one, all at once. Fails on any finding, naming the target and the crash file.
 # Usage: .ci/fuzz-smoke.sh   (builds in build/fuzz)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -41,11 +41,16 @@ export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 pids=()
 for t in "${targets[@]}"; do
+  # The run starts from the corpus kept in the repository, where the last campaign ended; what
+  # it adds stays in the build folder (docs/fuzzing.md says how to keep it).
   mkdir -p "$build/corpus/$t"
+  [ -d "$root/fuzz/corpus/$t" ] && cp "$root/fuzz/corpus/$t/." "$build/corpus/$t/" -r
+  options=()
+  [ -f "$root/fuzz/$t.dict" ] && options+=("-dict=$root/fuzz/$t.dict")
   inputs=("$build/corpus/$t")
   [ -d "$seeds/$t" ] && inputs+=("$seeds/$t")
   [ -d "$root/fuzz/regressions/$t" ] && inputs+=("$root/fuzz/regressions/$t")
-  "$build/bin/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+  "$build/bin/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 "${options[@]}" \
     -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-" "${inputs[@]}" >"$build/$t.log" 2>&1 &
   pids+=($!)
 done

@@ -1,8 +1,8 @@
 // Bytes per key at 10^6 Hermite keys: the growth of this process's peak resident set while it
-// builds them (by AddKey in frame order), against the sum of the sizes of what each key needs:
-// its record's slot (the record and its tangent pair, one to a cache line), its list entry, one
-// triple (neighbours share the other) and its frame in the frame cache. The goal is at most
-// 100 bytes per key.
+// builds them (by AddKey in frame order), against the sum of the sizes of what each key needs at
+// the least: its record and its tangent pair, its list entry, one triple (neighbours share the
+// other) and its frame in the frame cache. The envelope lays a record and its pair out one to
+// a cache line, which the ratio shows. The goal is at most 100 bytes per key.
 // Usage: bench_memory [keys]
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +11,6 @@
 #include <string>
 
 #include "envelope/Envelope.h"
-#include "envelope/KeyArrays.h"
 
 namespace {
 
@@ -40,12 +39,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double measured = static_cast<double>(after - before) / n;
-    const size_t slot = sizeof(key_arrays::KeySlot);
-    const double needed = static_cast<double>(slot + sizeof(void*) + sizeof(KeyParams) + sizeof(float));
+    const size_t record = sizeof(EnvelopeKey) + 2 * sizeof(float);
+    const double needed = static_cast<double>(record + sizeof(void*) + sizeof(KeyParams) + sizeof(float));
     std::printf(
-        "keys %d: peak resident set grew by %.1f bytes per key (goal <= %.0f: %s); record slot %zu (record %zu + "
-        "tangent pair %zu) + list entry %zu + triple %zu + cached frame %zu = %.0f bytes; ratio %.2f\n",
-        n, measured, kGoalBytesPerKey, measured <= kGoalBytesPerKey ? "met" : "MISSED", slot, sizeof(EnvelopeKey),
+        "keys %d: peak resident set grew by %.1f bytes per key (goal <= %.0f: %s); record %zu + tangent pair %zu + "
+        "list entry %zu + triple %zu + cached frame %zu = %.0f bytes at the least; ratio %.2f\n",
+        n, measured, kGoalBytesPerKey, measured <= kGoalBytesPerKey ? "met" : "MISSED", sizeof(EnvelopeKey),
         2 * sizeof(float), sizeof(void*), sizeof(KeyParams), sizeof(float), needed, measured / needed);
     return 0;
 }

@@ -9,12 +9,12 @@
 # runtime DLLs.)
 
 # The host's headers but those inside the host core, and of the envelope's only the public
-# header and those it includes; the other headers of envelope/ are the module's own.
+# headers; the others, internal/ among them, are the module's own.
 install(DIRECTORY host/ DESTINATION ${ENVELOPE_INSTALL_INCLUDEDIR}/host COMPONENT Development
   FILES_MATCHING PATTERN "*.h"
   PATTERN "ProjectFileFormat.h" EXCLUDE PATTERN "ProjectFileIO.h" EXCLUDE PATTERN "TemporaryFileRegistry.h" EXCLUDE
   PATTERN "WideText.h" EXCLUDE)
-install(FILES envelope/Envelope.h envelope/EnvelopeKey.h envelope/FrameCache.h envelope/SlotPool.h
+install(FILES envelope/Envelope.h envelope/EnvelopeKey.h
   DESTINATION ${ENVELOPE_INSTALL_INCLUDEDIR}/envelope COMPONENT Development)
 install(FILES envelope/interpolation/Interpolation.h envelope/interpolation/InterpolationTypes.h
   envelope/interpolation/SegmentRules.h

@@ -35,21 +35,16 @@
 // interface and must not change.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <typeinfo>
 
 #include "envelope/EnvelopeKey.h"
-#include "envelope/FrameCache.h"
-#include "envelope/SlotPool.h"
 #include "envelope/interpolation/Interpolation.h"
 #include "host/Export.h"
 #include "host/Kel_FloatChannel.h"
 #include "host/Tov_List.h"
 
 class Tov_UniqueTimers;
-namespace key_arrays {
-class PendingTriples;
-}
 
 // The envelope channel type.
 inline constexpr GUID kEnvelopeTypeGuid{0x3C7A52E9, 0x41D8, 0x4B06, {0x8F, 0x1E, 0x92, 0xD4, 0xC0, 0xA7, 0xB5, 0xE3}};
@@ -162,7 +157,10 @@ public:
 
     using Tov_Channel::SetTimeStamp;  // the host channel's own, without argument
 
-    // Read-only view of the members, for checks of the key list's rules and for tools.
+    // The module's own code outside the class: the key store, the operations' shared steps,
+    // and a read-only view for the checks of the key list's rules.
+    friend class KeyStore;
+    friend struct EnvelopeInternals;
     friend class EnvelopeInspector;
 
 protected:
@@ -171,80 +169,6 @@ protected:
     virtual void ChangeInterpolation(int index, uint8_t type) noexcept;
 
 private:
-    ENVELOPE_LOCAL EnvelopeKey* KeyAt(int index) const { return static_cast<EnvelopeKey*>(keyList.GetItem(index)); }
-    // The type code of the key at the index as GetKeyType answers it, asked directly when the
-    // envelope is exactly an envelope.
-    ENVELOPE_LOCAL uint8_t KeyType(int index) {
-        if (!IsExactlyEnvelope()) return GetKeyType(index);
-        const EnvelopeKey* key = KeyAt(index);
-        return key != nullptr ? TypeOf(key->pInterpolation) : kTypeConstant;
-    }
-    ENVELOPE_LOCAL bool IsHermite(int index) { return KeyType(index) == kTypeHermite; }
-    // The key count as GetKeyCount answers it, asked directly when the envelope is exactly one.
-    ENVELOPE_LOCAL int CountKeys() { return IsExactlyEnvelope() ? keyList.GetItemCount() : GetKeyCount(); }
-    // The type code that the interpolator answers; the channel's own are known by their address.
-    ENVELOPE_LOCAL uint8_t TypeOf(Interpolation* interpolation) const {
-        if (interpolation == nullptr) return kTypeConstant;
-        for (uint8_t type = 0; type < kTypeCount; ++type) {
-            if (interpolation == pInterpolations[type]) return type;
-        }
-        return interpolation->GetType();
-    }
-    // Whether this object is an envelope and nothing derived from it: its virtual operations are
-    // then the envelope's own, and the lookups and evaluations call them directly.
-    // The type records' addresses are compared: a copy of the record in another library, if
-    // there is one, only makes the calls go through the virtual table.
-    ENVELOPE_LOCAL bool IsExactlyEnvelope() const { return &typeid(*this) == &typeid(Kel_EnvelopeChannel); }
-    // GetLeftKey's search for a time after the first frame and before the last, of n keys: in
-    // the frame cache while the envelope vouches for it, else over the keys as written.
-    ENVELOPE_LOCAL int SearchLeftKey(float time, int n);
-    ENVELOPE_LOCAL int SearchKeysAsWritten(float time, int n) const;
-    // What GetLeftKey answers, by a direct call when the envelope is exactly an envelope.
-    ENVELOPE_LOCAL int LeftKeyOf(float time);
-    // The value of the segment starting at key `left` at the position: computed here when the
-    // key's interpolator is one of the channel's own, else through its CalculateValue.
-    ENVELOPE_LOCAL float SegmentValue(int left, const EnvelopeKey& from, const EnvelopeKey& to, float position);
-    ENVELOPE_LOCAL float ForeignSegmentValue(int left, float position);
-    // CalculateFloat from the key before the time (or -2) on, and the whole of it read from
-    // the records.
-    ENVELOPE_LOCAL float ValueInSegment(int left, float time);
-    ENVELOPE_LOCAL float CalculateFloatFromRecords(float time);
-    // The sharing rule of the triples (EnvelopeKey.h), asked for a key that is Hermite or is
-    // about to be typed so: its right triple is the left triple of the key after it, which owns
-    // it, exactly when that key is Hermite; so is its left triple the right triple of the key
-    // before it exactly when that key is Hermite. Every other triple of a Hermite key is its
-    // own. A missing neighbour is not Hermite, and is not asked for its type.
-    ENVELOPE_LOCAL bool SharesRightTriple(int index) { return index < CountKeys() - 1 && IsHermite(index + 1); }
-    ENVELOPE_LOCAL bool SharesLeftTriple(int index) { return index > 0 && IsHermite(index - 1); }
-    ENVELOPE_LOCAL void CreateInterpolators();
-    ENVELOPE_LOCAL void DeleteInterpolators();
-    ENVELOPE_LOCAL void UpdateAllTangents();
-    // What the key's interpolator's RecalcTangents does for the key at the index.
-    ENVELOPE_LOCAL void RecalcTangentsOf(int index, const EnvelopeKey& key);
-    ENVELOPE_LOCAL void Stamp();
-    ENVELOPE_LOCAL float CurrentTime();
-    ENVELOPE_LOCAL void GiveUpArrays(int index, EnvelopeKey& key);
-    ENVELOPE_LOCAL bool Insert(EnvelopeKey* key, int index);
-    ENVELOPE_LOCAL bool OwnsLeftWhenHermite(int index);
-    ENVELOPE_LOCAL bool OwnsRightWhenHermite(int index);
-    ENVELOPE_LOCAL void TakeHermiteArrays(int index, EnvelopeKey& key, key_arrays::PendingTriples& fresh);
-    ENVELOPE_LOCAL void CopyKeysFrom(Kel_EnvelopeChannel& source);
-    ENVELOPE_LOCAL void TakeOverTimer(const Kel_EnvelopeChannel& source);
-    ENVELOPE_LOCAL bool SaveBlocks(TovFileSaver& saver);
-    ENVELOPE_LOCAL bool LoadBlocks(TovFileLoader& loader, Tov_ChannelGroup* group, bool& rebuilding);
-    struct SavedFields;
-    ENVELOPE_LOCAL void CollectFields(SavedFields& fields);
-    ENVELOPE_LOCAL void WriteKeyBlock(TovFileSaver& saver, const SavedFields& fields);
-    ENVELOPE_LOCAL void WriteTripleBlock(TovFileSaver& saver, const SavedFields& fields);
-    ENVELOPE_LOCAL void WriteTimerBlock(TovFileSaver& saver);
-    // The loaded keys of the block "ENV1" of n keys, typed as the ascending ChangeInterpolation
-    // pass types them: directly when the envelope is exactly an envelope, else through it.
-    // With the bytes of "TCBS" and the m triples they hold, the direct way fills the triples too.
-    ENVELOPE_LOCAL void BuildLoadedKeys(const uint8_t* keys, int n, const uint8_t* triples, size_t m);
-    ENVELOPE_LOCAL void TypeLoadedKeys(const uint8_t* keys, int n);
-    ENVELOPE_LOCAL void ReadTriples(TovFileLoader& loader);
-    ENVELOPE_LOCAL void ReadTimerName(TovFileLoader& loader);
-
     Tov_List keyList;
     uint8_t insertType;
     Interpolation* pInterpolations[kTypeCount];
@@ -254,10 +178,10 @@ private:
     bool bTimerAcquired;
 
     // The members below are the module's own, not fixed by the host.
-    // The keys' frames for the left-key search, while the envelope can vouch for them.
-    FrameCache frameCache;
-    // Where the key records, each with the room of its tangent pair, and the triples come from
-    // (KeyArrays.h).
-    SlotPool recordSlots;
-    SlotPool tripleSlots;
+    // The room of the key store (envelope/internal/KeyStore.h), the one owner of every change
+    // to the keys: their pools of records and triples, and a copy of the frames for the
+    // searches. It is made and ended with the channel.
+    static constexpr std::size_t kKeyStoreRoom = 256;
+    static constexpr std::size_t kKeyStoreAlignment = 8;
+    alignas(kKeyStoreAlignment) unsigned char keyStoreRoom[kKeyStoreRoom];
 };

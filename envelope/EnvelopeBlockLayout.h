@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "envelope/interpolation/InterpolationTypes.h"
+
 namespace envelope_blocks {
 
 // The tags, in the order in which the blocks are saved and asked for.
@@ -38,6 +40,10 @@ constexpr size_t TypeOffset(size_t n, size_t i) { return 8 * n + i; }
 // Where component c of stored triple t lies in "TCBS": all m tensions, then the biases, then
 // the continuities.
 constexpr size_t ComponentOffset(size_t m, size_t t, size_t c) { return 4 * (c * m + t); }
+
+// The type a key loaded with the stored code takes: the code's own where it names an
+// interpolator, else constant.
+constexpr uint8_t LoadedType(uint8_t stored) { return stored < kTypeCount ? stored : kTypeConstant; }
 
 // Which triples are stored, walking the keys in order: a Hermite key stores its left triple,
 // then its right triple when that is its own and it is not the last key, that is when the key

@@ -14,7 +14,8 @@
 #include "envelope/BlockBytes.h"
 #include "envelope/Envelope.h"
 #include "envelope/EnvelopeBlockLayout.h"
-#include "envelope/KeyArrays.h"
+#include "envelope/internal/EnvelopeInternals.h"
+#include "envelope/internal/KeyStore.h"
 #include "host/TovFileLoader.h"
 #include "host/TovFileSaver.h"
 #include "host/Tov_UniqueTimers.h"
@@ -85,60 +86,30 @@ void CopyTriple(KeyParams* destination, const uint8_t* block, size_t t, size_t m
     for (size_t c = 0; c < 3; ++c) destination->component[c] = block_bytes::GetFloat(block + ComponentOffset(m, t, c));
 }
 
-}  // namespace
-
 // What one pass over the keys collects for the blocks "ENV1" and "TCBS" beyond the frames: the
 // values, the type codes and the stored triples' components, each field an array of its own
 // in the order of the layout.
-struct Kel_EnvelopeChannel::SavedFields {
+struct SavedFields {
     std::unique_ptr<float[]> values;
     std::unique_ptr<uint8_t[]> types;
     std::unique_ptr<float[]> components;  // the m triples, three components each
     size_t m = 0;
 };
 
-// Memory running out while the blocks are assembled makes the save fail; nothing escapes.
-bool Kel_EnvelopeChannel::SaveChannel(TovFileSaver& saver) noexcept {
-    try {
-        return SaveBlocks(saver);
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-bool Kel_EnvelopeChannel::SaveBlocks(TovFileSaver& saver) {
-    if (!Tov_Channel::SaveChannel(saver)) return false;
-    if (CountKeys() == 0) return true;
-    SavedFields fields;
-    CollectFields(fields);
-    WriteKeyBlock(saver, fields);
-    WriteTripleBlock(saver, fields);
-    floatValue = GetFloat();
-    uint8_t current[kFloatBlockSize];
-    block_bytes::PutFloat(current, floatValue);
-    WriteBlock(saver, kFloatTag, current, sizeof current);
-    WriteTimerBlock(saver);
-    return true;
-}
-
 // One pass over the keys: an envelope that is exactly an envelope reads its records directly,
 // a derived channel through its accessors. The stored triples' components are collected triple
 // by triple, at most two for each key, and laid out component by component as the block is
 // written.
-void Kel_EnvelopeChannel::CollectFields(SavedFields& fields) {
-    const auto n = static_cast<size_t>(CountKeys());
-    const bool direct = IsExactlyEnvelope();
+void CollectFields(Kel_EnvelopeChannel& envelope, SavedFields& fields) {
+    const KeyStore& store = KeyStore::Of(envelope);
+    const auto n = static_cast<size_t>(store.CountKeys());
+    const bool direct = store.IsExactlyEnvelope();
     fields.values.reset(new float[n]);
     fields.types.reset(new uint8_t[n]);
     fields.components.reset(new float[6 * n]);
-    auto typeAt = [&](size_t i) {
-        const auto index = static_cast<int>(i);
-        if (!direct) return GetKeyType(index);
-        const EnvelopeKey* key = KeyAt(index);
-        return key != nullptr ? TypeOf(key->pInterpolation) : kTypeConstant;
-    };
+    auto typeAt = [&](size_t i) { return store.KeyType(static_cast<int>(i)); };
     size_t t = 0;
-    auto store = [&](const KeyParams* triple) {
+    auto store3 = [&](const KeyParams* triple) {
         for (size_t c = 0; c < 3; ++c) fields.components[3 * t + c] = triple != nullptr ? triple->component[c] : 0.0f;
         ++t;
     };
@@ -149,15 +120,15 @@ void Kel_EnvelopeChannel::CollectFields(SavedFields& fields) {
         const uint8_t next = last ? kTypeConstant : typeAt(i + 1);
         fields.types[i] = type;
         if (direct) {
-            const EnvelopeKey* key = KeyAt(index);
+            const EnvelopeKey* key = store.KeyAt(index);
             fields.values[i] = key != nullptr ? key->params.value : 0.0f;
         } else {
-            fields.values[i] = GetKeyValue(index);
+            fields.values[i] = envelope.GetKeyValue(index);
         }
         if (type == kTypeHermite) {
-            const InterpolationParams& params = KeyAt(index)->params;
-            store(params.pKeyParamsLeft);
-            if (StoresRightTriple(last, next == kTypeHermite)) store(params.pKeyParamsRight);
+            const InterpolationParams& params = store.KeyAt(index)->params;
+            store3(params.pKeyParamsLeft);
+            if (StoresRightTriple(last, next == kTypeHermite)) store3(params.pKeyParamsRight);
         }
         type = next;
     }
@@ -165,20 +136,23 @@ void Kel_EnvelopeChannel::CollectFields(SavedFields& fields) {
 }
 
 // The frames (from the frame cache while it is vouched for), the values, the type codes.
-void Kel_EnvelopeChannel::WriteKeyBlock(TovFileSaver& saver, const SavedFields& fields) {
-    const int n = CountKeys();
-    const bool direct = IsExactlyEnvelope();
-    const bool cached = direct && frameCache.Vouched();
+void WriteKeyBlock(Kel_EnvelopeChannel& envelope, TovFileSaver& saver, const SavedFields& fields) {
+    const KeyStore& store = KeyStore::Of(envelope);
+    const int n = store.CountKeys();
+    const bool direct = store.IsExactlyEnvelope();
+    const bool cached = direct && store.Frames().Vouched();
     BlockStream block(saver, kKeysTag, kKeyRecordSize * static_cast<uint64_t>(n));
     for (int i = 0; i < n; ++i) {
-        block.PutFloat(cached ? frameCache.Frame(i) : direct ? Kel_EnvelopeChannel::GetKeyFrame(i) : GetKeyFrame(i));
+        block.PutFloat(cached   ? store.Frames().Frame(i)
+                       : direct ? envelope.Kel_EnvelopeChannel::GetKeyFrame(i)
+                                : envelope.GetKeyFrame(i));
     }
     for (int i = 0; i < n; ++i) block.PutFloat(fields.values[static_cast<size_t>(i)]);
     for (int i = 0; i < n; ++i) block.PutByte(fields.types[static_cast<size_t>(i)]);
     block.Flush();
 }
 
-void Kel_EnvelopeChannel::WriteTripleBlock(TovFileSaver& saver, const SavedFields& fields) {
+void WriteTripleBlock(TovFileSaver& saver, const SavedFields& fields) {
     BlockStream block(saver, kTriplesTag, kTripleRecordSize * fields.m);
     for (size_t c = 0; c < 3; ++c) {
         for (size_t t = 0; t < fields.m; ++t) block.PutFloat(fields.components[3 * t + c]);
@@ -186,62 +160,24 @@ void Kel_EnvelopeChannel::WriteTripleBlock(TovFileSaver& saver, const SavedField
     block.Flush();
 }
 
-void Kel_EnvelopeChannel::WriteTimerBlock(TovFileSaver& saver) {
-    if (pUniqueTimers == nullptr) return;
-    const char* name = pUniqueTimers->GetTimerName(timerID);
+void WriteTimerBlock(const Kel_EnvelopeChannel& envelope, TovFileSaver& saver) {
+    const char* name = EnvelopeInternals::TimerName(envelope);
     if (name == nullptr) return;
     WriteBlock(saver, kTimerTag, name, std::strlen(name) + 1);
 }
 
-// A file may describe more keys than memory holds: the load then fails, leaving the envelope
-// without keys once it had begun to rebuild them, and nothing escapes.
-bool Kel_EnvelopeChannel::LoadChannel(TovFileLoader& loader, Tov_ChannelGroup* group) noexcept {
-    bool rebuilding = false;
-    try {
-        return LoadBlocks(loader, group, rebuilding);
-    } catch (const std::exception&) {
-        if (rebuilding) Release();
-        return false;
-    }
-}
-
-bool Kel_EnvelopeChannel::LoadBlocks(TovFileLoader& loader, Tov_ChannelGroup* group, bool& rebuilding) {
-    Stamp();
-    if (!Tov_Channel::LoadChannel(loader, group)) return false;
-    if (!loader.GetInfoIfTag(kKeysTag)) return true;
-    const BlockCopy keys = ReadCurrentBlock(loader);
-    const uint64_t records = KeyCount(keys.size);
-    if (records > static_cast<uint64_t>(INT_MAX)) return false;  // more keys than a list can index
-    const auto n = static_cast<int>(records);
-
-    // Tangents are computed once all triples are in place. Computing them after the typing and
-    // again around each filled key, as UpdateTangents over each index would, ends with the same
-    // tangents: each key's last computation comes after its triples are final.
-    rebuilding = true;
-    if (IsExactlyEnvelope()) {
-        // "TCBS" is read before the keys are built, so that they take their triples as they
-        // are made; the loader is asked for the blocks in the same order.
-        const bool withTriples = loader.GetInfoIfTag(kTriplesTag);
-        const BlockCopy triples = withTriples ? ReadCurrentBlock(loader) : BlockCopy{};
-        Release();
-        BuildLoadedKeys(keys.data(), n, triples.data(), TripleCount(triples.size));
-        UpdateAllTangents();
-        if (!withTriples) return false;
-    } else {
-        Release();
-        TypeLoadedKeys(keys.data(), n);
-        if (!loader.GetInfoIfTag(kTriplesTag)) {
-            UpdateAllTangents();
-            return false;
-        }
-        ReadTriples(loader);
-        UpdateAllTangents();
-    }
-
-    if (loader.GetInfoIfTag(kFloatTag) && loader.GetSizeDataBlock(false) == kFloatBlockSize) {
-        floatValue = block_bytes::GetFloat(ReadCurrentBlock(loader).data());
-    }
-    ReadTimerName(loader);
+bool SaveBlocks(Kel_EnvelopeChannel& envelope, TovFileSaver& saver) {
+    if (!envelope.Tov_Channel::SaveChannel(saver)) return false;
+    if (KeyStore::Of(envelope).CountKeys() == 0) return true;
+    SavedFields fields;
+    CollectFields(envelope, fields);
+    WriteKeyBlock(envelope, saver, fields);
+    WriteTripleBlock(saver, fields);
+    envelope.floatValue = envelope.GetFloat();
+    uint8_t current[kFloatBlockSize];
+    block_bytes::PutFloat(current, envelope.floatValue);
+    WriteBlock(saver, kFloatTag, current, sizeof current);
+    WriteTimerBlock(envelope, saver);
     return true;
 }
 
@@ -251,100 +187,145 @@ bool Kel_EnvelopeChannel::LoadBlocks(TovFileLoader& loader, Tov_ChannelGroup* gr
 // that names no interpolator leaves the key constant. Each key is in the list, constant,
 // before it takes its arrays, so that running out of memory leaves a list Release frees whole.
 // The stored triples fill the keys' triples in the order that ReadTriples reads them.
-void Kel_EnvelopeChannel::BuildLoadedKeys(const uint8_t* keys, int n, const uint8_t* triples, size_t m) {
+void BuildLoadedKeys(KeyStore& store, const uint8_t* keys, int n, const uint8_t* triples, size_t m) {
     const auto stride = static_cast<size_t>(n);
     size_t t = 0;
     auto fill = [&](KeyParams* triple) {
         if (t < m) CopyTriple(triple, triples, t, m);
         ++t;
     };
-    keyList.Allocate(n);
-    float* frames = frameCache.Refill(stride);
-    Interpolation* const hermite = pInterpolations[kTypeHermite];
-    const EnvelopeKey* before = nullptr;
+    auto typeAt = [&](size_t i) { return LoadedType(keys[TypeOffset(stride, i)]); };
+    store.StartBuilding(n);
+    bool beforeIsHermite = false;
     for (size_t i = 0; i < stride; ++i) {
-        const float frame = block_bytes::GetFloat(&keys[FrameOffset(stride, i)]);
-        EnvelopeKey* key = key_arrays::NewKey(recordSlots, frame, block_bytes::GetFloat(&keys[ValueOffset(stride, i)]),
-                                              pInterpolations[kTypeConstant]);
-        keyList.AddItem(key);  // within the room allocated above
-        frames[i] = frame;
-        const uint8_t type = keys[TypeOffset(stride, i)];
+        store.Append(block_bytes::GetFloat(&keys[FrameOffset(stride, i)]),
+                     block_bytes::GetFloat(&keys[ValueOffset(stride, i)]));
+        const uint8_t type = typeAt(i);
         if (type == kTypeHermite) {
-            KeyParams* shared =
-                before != nullptr && before->pInterpolation == hermite ? before->params.pKeyParamsRight : nullptr;
-            key_arrays::PendingTriples fresh(tripleSlots);
-            if (!fresh.Make(shared == nullptr, true)) throw std::bad_alloc();
-            InterpolationParams& params = key->params;
-            params.pPrecalc = key_arrays::NewTangentPair(*key);
-            params.pKeyParamsRight = fresh.TakeRight();
-            params.pKeyParamsLeft = shared != nullptr ? shared : fresh.TakeLeft();
-            key->pInterpolation = hermite;
+            store.MakeLastHermite(beforeIsHermite);
+            const InterpolationParams& params = store.KeyAt(static_cast<int>(i))->params;
             const bool last = i + 1 == stride;
             fill(params.pKeyParamsLeft);
-            if (StoresRightTriple(last, !last && keys[TypeOffset(stride, i + 1)] == kTypeHermite)) {
-                fill(params.pKeyParamsRight);
-            }
-        } else if (type < kTypeCount) {
-            key->pInterpolation = pInterpolations[type];
+            if (StoresRightTriple(last, !last && typeAt(i + 1) == kTypeHermite)) fill(params.pKeyParamsRight);
+        } else {
+            store.TypeLast(type);
         }
-        before = key;
+        beforeIsHermite = type == kTypeHermite;
     }
-    frameCache.Seal();
+    store.FinishBuilding();
 }
 
 // For a channel derived from the envelope: the keys made constant, then typed through the
 // virtual ChangeInterpolation in ascending order.
-void Kel_EnvelopeChannel::TypeLoadedKeys(const uint8_t* keys, int n) {
+void TypeLoadedKeys(Kel_EnvelopeChannel& envelope, const uint8_t* keys, int n) {
+    KeyStore& store = KeyStore::Of(envelope);
     const auto stride = static_cast<size_t>(n);
-    if (n >= 1) keyList.SetItem(nullptr, n - 1);
-    for (int i = 0; i < n; ++i) {
-        const auto at = static_cast<size_t>(i);
-        keyList.SetItem(
-            key_arrays::NewKey(recordSlots, block_bytes::GetFloat(&keys[FrameOffset(stride, at)]),
-                               block_bytes::GetFloat(&keys[ValueOffset(stride, at)]), pInterpolations[kTypeConstant]),
-            i);
+    store.StartBuilding(n);
+    for (size_t i = 0; i < stride; ++i) {
+        store.Append(block_bytes::GetFloat(&keys[FrameOffset(stride, i)]),
+                     block_bytes::GetFloat(&keys[ValueOffset(stride, i)]));
     }
-    float* frames = frameCache.Refill(stride);
-    for (int i = 0; i < n; ++i) frames[i] = KeyAt(i)->frame;
-    frameCache.Seal();
+    store.FinishBuilding();
     // Ascending order: each key is typed while the keys after it are still constant, so that
     // neighbouring Hermite keys come to share one triple.
     for (int i = 0; i < n; ++i) {
         const uint8_t type = keys[TypeOffset(stride, static_cast<size_t>(i))];
-        ChangeInterpolation(i, type);
+        EnvelopeInternals::ChangeInterpolation(envelope, i, type);
         // A type the key did not take, though it names an interpolator: memory ran out.
-        if (type < kTypeCount && GetKeyType(i) != type) throw std::bad_alloc();
+        if (type < kTypeCount && envelope.GetKeyType(i) != type) throw std::bad_alloc();
     }
 }
 
 // Fills the Hermite keys' triples in the order the save stored them. A block with fewer
 // triples than the keys take is never read past: the keys beyond it keep their zero triples.
-void Kel_EnvelopeChannel::ReadTriples(TovFileLoader& loader) {
+void ReadTriples(const KeyStore& store, TovFileLoader& loader) {
     const BlockCopy block = ReadCurrentBlock(loader);
     const auto m = static_cast<size_t>(TripleCount(block.size));
-    const int n = CountKeys();
+    const int n = store.CountKeys();
     size_t t = 0;
     for (int i = 0; i < n; ++i) {
-        if (!IsHermite(i)) continue;
-        InterpolationParams& params = KeyAt(i)->params;
+        if (!store.IsHermite(i)) continue;
+        const InterpolationParams& params = store.KeyAt(i)->params;
         if (t < m) CopyTriple(params.pKeyParamsLeft, block.data(), t, m);
         ++t;
-        if (StoresRightTriple(i == n - 1, SharesRightTriple(i))) {
+        if (StoresRightTriple(i == n - 1, store.SharesRightTriple(i))) {
             if (t < m) CopyTriple(params.pKeyParamsRight, block.data(), t, m);
             ++t;
         }
     }
 }
 
-void Kel_EnvelopeChannel::ReadTimerName(TovFileLoader& loader) {
-    if (pUniqueTimers == nullptr || !loader.GetInfoIfTag(kTimerTag)) return;
+void ReadTimerName(Kel_EnvelopeChannel& envelope, TovFileLoader& loader) {
+    if (EnvelopeInternals::TimerService(envelope) == nullptr || !loader.GetInfoIfTag(kTimerTag)) return;
     const uint64_t size = loader.GetSizeDataBlock(false);
     if (size < 1) return;
     if (size >= std::numeric_limits<size_t>::max()) throw std::bad_alloc();  // beyond any buffer
     // One byte more than the block, zero, ends a name stored without its zero byte.
     std::vector<char> name(static_cast<size_t>(size) + 1, '\0');
     loader.CopyTagDataToPointer(name.data());
-    if (bTimerAcquired) pUniqueTimers->ReleaseTimer(timerID);
-    timerID = pUniqueTimers->AcquireTimer(name.data());
-    bTimerAcquired = true;
+    EnvelopeInternals::AcquireTimer(envelope, name.data());
+}
+
+bool LoadBlocks(Kel_EnvelopeChannel& envelope, TovFileLoader& loader, Tov_ChannelGroup* group, bool& rebuilding) {
+    EnvelopeInternals::Stamp(envelope);
+    if (!envelope.Tov_Channel::LoadChannel(loader, group)) return false;
+    if (!loader.GetInfoIfTag(kKeysTag)) return true;
+    const BlockCopy keys = ReadCurrentBlock(loader);
+    const uint64_t records = KeyCount(keys.size);
+    if (records > static_cast<uint64_t>(INT_MAX)) return false;  // more keys than a list can index
+    const auto n = static_cast<int>(records);
+    KeyStore& store = KeyStore::Of(envelope);
+
+    // Tangents are computed once all triples are in place. Computing them after the typing and
+    // again around each filled key, as UpdateTangents over each index would, ends with the same
+    // tangents: each key's last computation comes after its triples are final.
+    rebuilding = true;
+    if (store.IsExactlyEnvelope()) {
+        // "TCBS" is read before the keys are built, so that they take their triples as they
+        // are made; the loader is asked for the blocks in the same order.
+        const bool withTriples = loader.GetInfoIfTag(kTriplesTag);
+        const BlockCopy triples = withTriples ? ReadCurrentBlock(loader) : BlockCopy{};
+        envelope.Release();
+        BuildLoadedKeys(store, keys.data(), n, triples.data(), TripleCount(triples.size));
+        EnvelopeInternals::UpdateAllTangents(envelope);
+        if (!withTriples) return false;
+    } else {
+        envelope.Release();
+        TypeLoadedKeys(envelope, keys.data(), n);
+        if (!loader.GetInfoIfTag(kTriplesTag)) {
+            EnvelopeInternals::UpdateAllTangents(envelope);
+            return false;
+        }
+        ReadTriples(store, loader);
+        EnvelopeInternals::UpdateAllTangents(envelope);
+    }
+
+    if (loader.GetInfoIfTag(kFloatTag) && loader.GetSizeDataBlock(false) == kFloatBlockSize) {
+        envelope.floatValue = block_bytes::GetFloat(ReadCurrentBlock(loader).data());
+    }
+    ReadTimerName(envelope, loader);
+    return true;
+}
+
+}  // namespace
+
+// Memory running out while the blocks are assembled makes the save fail; nothing escapes.
+bool Kel_EnvelopeChannel::SaveChannel(TovFileSaver& saver) noexcept {
+    try {
+        return SaveBlocks(*this, saver);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// A file may describe more keys than memory holds: the load then fails, leaving the envelope
+// without keys once it had begun to rebuild them, and nothing escapes.
+bool Kel_EnvelopeChannel::LoadChannel(TovFileLoader& loader, Tov_ChannelGroup* group) noexcept {
+    bool rebuilding = false;
+    try {
+        return LoadBlocks(*this, loader, group, rebuilding);
+    } catch (const std::exception&) {
+        if (rebuilding) Release();
+        return false;
+    }
 }

@@ -1,10 +1,11 @@
 // Construction, destruction, dependencies, the time stamp, the timer binding and the current time.
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "envelope/Envelope.h"
-#include "envelope/KeyArrays.h"
-#include "host/TickCount.h"
+#include "envelope/internal/EnvelopeInternals.h"
+#include "envelope/internal/KeyStore.h"
 #include "host/Tov_Engine.h"
 #include "host/Tov_UniqueTimers.h"
 
@@ -56,35 +57,35 @@ Kel_EnvelopeChannel::Kel_EnvelopeChannel()
       pUniqueTimers(static_cast<Tov_UniqueTimers*>(pEngine->GetSharedObject(kUniqueTimersGuid, kUniqueTimersName))),
       timeStamp(0),
       timerID(0),
-      bTimerAcquired(false),
-      recordSlots(key_arrays::RecordPool()),
-      tripleSlots(key_arrays::TriplePool()) {
+      bTimerAcquired(false) {
+    new (keyStoreRoom) KeyStore(*this);    // allocates nothing
     RecordChannelType(kEnvelopeTypeGuid);  // a float channel, and an envelope
-    CreateInterpolators();
     try {
+        EnvelopeInternals::CreateInterpolators(pInterpolations);
         SetChannelName("Envelope");
         ChildCreation link = LinkDefaults();
         SetChildCreationCount(1);
         WriteValueLink(link);
         SetChildCreateType(link, 0);
     } catch (...) {
-        DeleteInterpolators();  // a constructor that throws runs no destructor
+        EnvelopeInternals::DeleteInterpolators(pInterpolations);  // a constructor that throws runs no destructor
+        KeyStore::Of(*this).~KeyStore();
         throw;
     }
 }
 
 // One interpolator of each type, stored at its type code; every key points at one of them.
-void Kel_EnvelopeChannel::CreateInterpolators() {
+void EnvelopeInternals::CreateInterpolators(Interpolation* (&interpolators)[kTypeCount]) {
     std::unique_ptr<Interpolation> constant(new Interpolation());
     std::unique_ptr<Interpolation> linear(new LinInterpolation());
     std::unique_ptr<Interpolation> hermite(new HerInterpolation());
-    pInterpolations[kTypeConstant] = constant.release();
-    pInterpolations[kTypeLinear] = linear.release();
-    pInterpolations[kTypeHermite] = hermite.release();
+    interpolators[kTypeConstant] = constant.release();
+    interpolators[kTypeLinear] = linear.release();
+    interpolators[kTypeHermite] = hermite.release();
 }
 
-void Kel_EnvelopeChannel::DeleteInterpolators() {
-    for (Interpolation*& interpolation : pInterpolations) {
+void EnvelopeInternals::DeleteInterpolators(Interpolation* (&interpolators)[kTypeCount]) {
+    for (Interpolation*& interpolation : interpolators) {
         delete interpolation;
         interpolation = nullptr;
     }
@@ -92,7 +93,8 @@ void Kel_EnvelopeChannel::DeleteInterpolators() {
 
 Kel_EnvelopeChannel::~Kel_EnvelopeChannel() {
     Release();
-    DeleteInterpolators();
+    EnvelopeInternals::DeleteInterpolators(pInterpolations);
+    KeyStore::Of(*this).~KeyStore();
 }
 
 void Kel_EnvelopeChannel::DoDependencyInit(Tov_List* list) noexcept {
@@ -103,8 +105,6 @@ void Kel_EnvelopeChannel::DoDependencyInit(Tov_List* list) noexcept {
 uint32_t Kel_EnvelopeChannel::GetTimeStamp() noexcept { return timeStamp; }
 
 void Kel_EnvelopeChannel::SetTimeStamp(uint32_t stamp) noexcept { timeStamp = stamp; }
-
-void Kel_EnvelopeChannel::Stamp() { timeStamp = TovGetTickCount(); }
 
 int Kel_EnvelopeChannel::GetTimerID() noexcept { return timerID; }
 
@@ -123,11 +123,33 @@ void Kel_EnvelopeChannel::SetTimerID(int id) noexcept {
 // the source's links with their own descriptions, so the child itself is asked whether it is a
 // float channel: anything else counts as nothing connected. The question compares the child's
 // recorded type GUIDs inline, cheap enough for every evaluation.
-float Kel_EnvelopeChannel::CurrentTime() {
-    Tov_Channel* child = GetChild(0);
+float EnvelopeInternals::CurrentTime(Kel_EnvelopeChannel& envelope) {
+    Tov_Channel* child = envelope.GetChild(0);
     if (child != nullptr && child->IsOfChannelType(kFloatChannelTypeGuid)) {
         return static_cast<Kel_FloatChannel*>(child)->GetFloat();
     }
-    if (pUniqueTimers != nullptr) return pUniqueTimers->GetTimerValue(timerID);
+    if (envelope.pUniqueTimers != nullptr) return envelope.pUniqueTimers->GetTimerValue(envelope.timerID);
     return 0.0f;
+}
+
+const char* EnvelopeInternals::TimerName(const Kel_EnvelopeChannel& envelope) {
+    return envelope.pUniqueTimers != nullptr ? envelope.pUniqueTimers->GetTimerName(envelope.timerID) : nullptr;
+}
+
+void EnvelopeInternals::AcquireTimer(Kel_EnvelopeChannel& envelope, const char* name) {
+    Tov_UniqueTimers* const timers = envelope.pUniqueTimers;
+    if (timers == nullptr) return;
+    if (envelope.bTimerAcquired) timers->ReleaseTimer(envelope.timerID);
+    envelope.timerID = timers->AcquireTimer(name);
+    envelope.bTimerAcquired = true;
+}
+
+void EnvelopeInternals::TakeOverTimer(Kel_EnvelopeChannel& copy, const Kel_EnvelopeChannel& source) {
+    copy.timerID = source.timerID;
+    copy.bTimerAcquired = false;
+    if (!source.bTimerAcquired || copy.pUniqueTimers == nullptr) return;
+    const char* name = copy.pUniqueTimers->GetTimerName(source.timerID);
+    if (name == nullptr) return;
+    copy.timerID = copy.pUniqueTimers->AcquireTimer(name);
+    copy.bTimerAcquired = true;
 }

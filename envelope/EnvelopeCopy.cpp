@@ -5,80 +5,60 @@
 
 #include "envelope/Envelope.h"
 #include "envelope/EnvelopeMessages.h"
-#include "envelope/KeyArrays.h"
+#include "envelope/internal/EnvelopeInternals.h"
+#include "envelope/internal/KeyStore.h"
 #include "host/Tov_Engine.h"
 #include "host/Tov_UniqueTimers.h"
+
+namespace {
+
+// Builds copies of the source's keys into the target's empty key list, then computes their
+// tangents. A key is in the list, as a constant key, before it takes its type with its arrays,
+// so that running out of memory (std::bad_alloc) leaves a list that Release frees whole. A
+// source that is exactly an envelope is read directly, so that it hands out no record and
+// keeps its frame cache; a derived source through its GetKeyCount and GetItem.
+void CopyKeys(Kel_EnvelopeChannel& copy, Kel_EnvelopeChannel& source) {
+    KeyStore& target = KeyStore::Of(copy);
+    KeyStore& from = KeyStore::Of(source);
+    const bool direct = from.IsExactlyEnvelope();
+    auto count = [&] { return direct ? from.Count() : source.GetKeyCount(); };
+    target.StartBuilding(count());
+    for (int i = 0; i < count(); ++i) {
+        const auto* key = static_cast<const EnvelopeKey*>(direct ? from.List().GetItem(i) : source.GetItem(i));
+        target.Append(key != nullptr ? key->frame : 0.0f, key != nullptr ? key->params.value : 0.0f);
+        if (key == nullptr) {
+            EnvelopeInternals::Engine(copy)->debugMessage2(envelope_messages::kSourceKeyMissing);
+            continue;
+        }
+        const uint8_t type = from.TypeOf(key->pInterpolation);
+        if (type != kTypeHermite) {
+            target.TypeLast(type < kTypeCount ? type : kTypeConstant);
+            continue;
+        }
+        // The new key before this one is Hermite exactly when the source handed out a Hermite
+        // key there; a missing source key became a constant key and counts as not Hermite.
+        const bool sharesLeft = target.SharesLeftTriple(i);
+        target.MakeLastHermite(sharesLeft);
+        const InterpolationParams& made = target.KeyAt(i)->params;
+        if (!sharesLeft && key->params.pKeyParamsLeft != nullptr) *made.pKeyParamsLeft = *key->params.pKeyParamsLeft;
+        if (key->params.pKeyParamsRight != nullptr) *made.pKeyParamsRight = *key->params.pKeyParamsRight;
+    }
+    target.FinishBuilding();
+    EnvelopeInternals::UpdateAllTangents(copy);
+}
+
+}  // namespace
 
 // A self-copy changes nothing: releasing the keys first would lose the whole curve.
 void Kel_EnvelopeChannel::DeepCopy(Kel_EnvelopeChannel* source) noexcept {
     if (source == nullptr || source == this) return;
     Release();
     try {
-        CopyKeysFrom(*source);
+        CopyKeys(*this, *source);
     } catch (const std::bad_alloc&) {
         Release();  // without memory for the whole copy the target is left without keys
     }
-    Stamp();
-}
-
-// Builds copies of the source's keys into the empty key list, then computes their tangents.
-// A key is in the list, as a constant key, before it takes its type with its arrays, so that
-// running out of memory (std::bad_alloc) leaves a list that Release frees whole. A source that
-// is exactly an envelope is read directly, so that it hands out no record and keeps its frame
-// cache; a derived source through its GetKeyCount and GetItem.
-void Kel_EnvelopeChannel::CopyKeysFrom(Kel_EnvelopeChannel& source) {
-    const bool direct = source.IsExactlyEnvelope();
-    auto count = [&] { return direct ? source.keyList.GetItemCount() : source.GetKeyCount(); };
-    keyList.Allocate(count());
-    // A direct source's count stays as it is, so its frames go into the cache as they come.
-    float* frames = direct ? frameCache.Refill(static_cast<size_t>(count())) : nullptr;
-    for (int i = 0; i < count(); ++i) {
-        EnvelopeKey* key = key_arrays::NewKey(recordSlots, 0.0f, 0.0f, pInterpolations[kTypeConstant]);
-        try {
-            keyList.SetItem(key, i);
-        } catch (const std::bad_alloc&) {
-            key_arrays::FreeKey(recordSlots, key);
-            throw;
-        }
-        const auto* from = static_cast<const EnvelopeKey*>(direct ? source.keyList.GetItem(i) : source.GetItem(i));
-        if (from == nullptr) {
-            pEngine->debugMessage2(envelope_messages::kSourceKeyMissing);
-            continue;
-        }
-        const uint8_t type = source.TypeOf(from->pInterpolation);
-        key->frame = from->frame;
-        key->params.value = from->params.value;
-        if (frames != nullptr) frames[i] = from->frame;
-        if (type != kTypeHermite) {
-            key->pInterpolation = pInterpolations[type < kTypeCount ? type : kTypeConstant];
-            continue;
-        }
-
-        // The new key before this one is Hermite exactly when the source handed out a Hermite
-        // key there; a missing source key became a constant key and counts as not Hermite. The
-        // right triple is always made: a Hermite key after this one takes it as its left triple.
-        const bool sharesLeft = SharesLeftTriple(i);
-        key_arrays::PendingTriples fresh(tripleSlots);
-        if (!fresh.Make(!sharesLeft, true)) throw std::bad_alloc();
-        InterpolationParams& params = key->params;
-        params.pPrecalc = key_arrays::NewTangentPair(*key);
-        if (sharesLeft) {
-            params.pKeyParamsLeft = KeyAt(i - 1)->params.pKeyParamsRight;
-        } else {
-            params.pKeyParamsLeft = fresh.TakeLeft();
-            if (from->params.pKeyParamsLeft != nullptr) *params.pKeyParamsLeft = *from->params.pKeyParamsLeft;
-        }
-        params.pKeyParamsRight = fresh.TakeRight();
-        if (from->params.pKeyParamsRight != nullptr) *params.pKeyParamsRight = *from->params.pKeyParamsRight;
-        key->pInterpolation = pInterpolations[kTypeHermite];
-    }
-    if (frames == nullptr) {
-        const auto n = static_cast<size_t>(keyList.GetItemCount());
-        frames = frameCache.Refill(n);
-        for (size_t i = 0; i < n; ++i) frames[i] = KeyAt(static_cast<int>(i))->frame;
-    }
-    frameCache.Seal();
-    UpdateAllTangents();
+    EnvelopeInternals::Stamp(*this);
 }
 
 Kel_EnvelopeChannel::Kel_EnvelopeChannel(const Kel_EnvelopeChannel& source)
@@ -89,23 +69,23 @@ Kel_EnvelopeChannel::Kel_EnvelopeChannel(const Kel_EnvelopeChannel& source)
       pUniqueTimers(nullptr),
       timeStamp(0),
       timerID(0),
-      bTimerAcquired(false),
-      recordSlots(key_arrays::RecordPool()),
-      tripleSlots(key_arrays::TriplePool()) {
+      bTimerAcquired(false) {
+    new (keyStoreRoom) KeyStore(*this);  // allocates nothing
     RecordChannelType(kEnvelopeTypeGuid);
     try {
-        CreateInterpolators();
+        EnvelopeInternals::CreateInterpolators(pInterpolations);
         // The source is only read; its accessors are virtual and not const.
-        CopyKeysFrom(const_cast<Kel_EnvelopeChannel&>(source));
+        CopyKeys(*this, const_cast<Kel_EnvelopeChannel&>(source));
     } catch (...) {
         Release();
-        DeleteInterpolators();
+        EnvelopeInternals::DeleteInterpolators(pInterpolations);
+        KeyStore::Of(*this).~KeyStore();
         throw;
     }
     insertType = source.insertType;
     pUniqueTimers = source.pUniqueTimers;
     timeStamp = source.timeStamp;
-    TakeOverTimer(source);
+    EnvelopeInternals::TakeOverTimer(*this, source);
 }
 
 Kel_EnvelopeChannel& Kel_EnvelopeChannel::operator=(const Kel_EnvelopeChannel& source) {
@@ -113,7 +93,7 @@ Kel_EnvelopeChannel& Kel_EnvelopeChannel::operator=(const Kel_EnvelopeChannel& s
     Kel_FloatChannel::operator=(source);
     Release();
     try {
-        CopyKeysFrom(const_cast<Kel_EnvelopeChannel&>(source));
+        CopyKeys(*this, const_cast<Kel_EnvelopeChannel&>(source));
     } catch (...) {
         Release();  // the target is left without keys, its binding as it was
         throw;
@@ -126,19 +106,7 @@ Kel_EnvelopeChannel& Kel_EnvelopeChannel::operator=(const Kel_EnvelopeChannel& s
     const bool previousAcquired = bTimerAcquired;
     pUniqueTimers = source.pUniqueTimers;
     timeStamp = source.timeStamp;
-    TakeOverTimer(source);
+    EnvelopeInternals::TakeOverTimer(*this, source);
     if (previousAcquired && previousTimers != nullptr) previousTimers->ReleaseTimer(previousID);
     return *this;
-}
-
-// The copy selects the source's timer. A timer that the source acquired by name the copy
-// acquires anew by that name, so each holder gives back only what it took itself.
-void Kel_EnvelopeChannel::TakeOverTimer(const Kel_EnvelopeChannel& source) {
-    timerID = source.timerID;
-    bTimerAcquired = false;
-    if (!source.bTimerAcquired || pUniqueTimers == nullptr) return;
-    const char* name = pUniqueTimers->GetTimerName(source.timerID);
-    if (name == nullptr) return;
-    timerID = pUniqueTimers->AcquireTimer(name);
-    bTimerAcquired = true;
 }

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "checks/FloatBits.h"
 #include "envelope/BlockBytes.h"
 #include "envelope/Envelope.h"
 #include "fuzz/FuzzHost.h"
 #include "host/Kel_FloatChannel.h"
-#include "tests/support/FloatBits.h"
 
 namespace {
 

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "checks/FloatBits.h"
+#include "checks/KeyListInvariants.h"
+#include "checks/SameKeys.h"
 #include "envelope/Envelope.h"
 #include "envelope/EnvelopeMessages.h"
 #include "fuzz/FuzzCheck.h"
@@ -19,9 +22,6 @@
 #include "host/TovFileLoader.h"
 #include "host/TovFileSaver.h"
 #include "host/Tov_Engine.h"
-#include "tests/support/FloatBits.h"
-#include "tests/support/KeyListInvariants.h"
-#include "tests/support/SameKeys.h"
 
 namespace fuzz {
 

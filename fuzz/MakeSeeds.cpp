@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "checks/KeyBuilders.h"
 #include "envelope/Envelope.h"
 #include "host/ProjectFile.h"
 #include "host/StandaloneUniqueTimers.h"
 #include "host/TovFileSaver.h"
 #include "host/Tov_Engine.h"
-#include "tests/support/KeyBuilders.h"
 
 namespace {
 

@@ -6,6 +6,9 @@
 // fusing or reordering these operations.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
 #include "envelope/EnvelopeKey.h"
 
 namespace segment_arithmetic {
@@ -41,9 +44,22 @@ struct Neighbourhood {
     float value[4];
 };
 
+// A tangent that is not a number, always with the same bits. Which operand's NaN an operation
+// passes on is the processor's choice, and the compiler's operand order decides it; with a NaN
+// value among the keys, two inlined copies of the same arithmetic could store NaNs of opposite
+// sign, so that a copy or a reload differed from its source. The bits are those of 0 / 0 on x86.
+inline float TangentOrNaN(double tangent) {
+    const float rounded = static_cast<float>(tangent);
+    if (rounded == rounded) return rounded;
+    const uint32_t bits = 0xFFC00000u;
+    float nan;
+    std::memcpy(&nan, &bits, sizeof nan);
+    return nan;
+}
+
 // The Kochanek-Bartels tangent pair of key i: entry 0 leaves the key, drawn from its left
 // triple; entry 1 arrives at key i + 1, drawn from its right triple. A zero span gives
-// 0 / 0 = NaN where no segment reads it.
+// 0 / 0 = NaN where no segment reads it; every NaN is stored as TangentOrNaN's.
 inline void Tangents(const Neighbourhood& keys, const KeyParams& left, const KeyParams& right, float* pair) {
     const double t0 = keys.frame[0], t1 = keys.frame[1], t2 = keys.frame[2], t3 = keys.frame[3];
     const double v0 = keys.value[0], v1 = keys.value[1], v2 = keys.value[2], v3 = keys.value[3];
@@ -60,8 +76,8 @@ inline void Tangents(const Neighbourhood& keys, const KeyParams& left, const Key
     const double b1 = (1.0 - r1) * (1.0 - r0) * (1.0 + r2) * 0.5 * (v3 - v2);
     const double s1 = numerator / (t3 - t1);
 
-    pair[0] = static_cast<float>((a0 + b0) * s0);
-    pair[1] = static_cast<float>((a1 + b1) * s1);
+    pair[0] = TangentOrNaN((a0 + b0) * s0);
+    pair[1] = TangentOrNaN((a1 + b1) * s1);
 }
 
 }  // namespace segment_arithmetic

@@ -30,18 +30,20 @@ class FormatError(Error):
         self.column = column
 
 
-_POSITION = re.compile(r"^(.+?):(\d+):(\d+): ")
+_POSITION = re.compile(r"^(.+?):(\d+)(?::(\d+))?: ")
 
 
-def _from_tool(message, hint, kind):
+def _from_tool(message, hint, kind, file=None):
     """The exception for an error of envhost's readers and writers: bad input with a position
-    (file:line:column: ...) and a damaged file ("format") are a FormatError, other bad input
-    ("input") and failures ("failure") an Error."""
+    (file:line:column: ... or file:line: ...) and a damaged file ("format") are a FormatError,
+    other bad input ("input") and failures ("failure") an Error. `file` names the file of a
+    damaged one."""
     found = _POSITION.match(message) if kind != "failure" else None
     if found:
-        return FormatError(message, hint, found.group(1), int(found.group(2)), int(found.group(3)))
+        column = int(found.group(3)) if found.group(3) else None
+        return FormatError(message, hint, found.group(1), int(found.group(2)), column)
     if kind == "format":
-        return FormatError(message, hint)
+        return FormatError(message, hint, file)
     return Error(message, hint)
 
 

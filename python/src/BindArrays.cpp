@@ -2,6 +2,7 @@
 // in one call, with the interpreter's lock released while the envelope computes.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 
 #include "curvelib/CurveSampling.h"
 #include "curvelib/FloatText.h"
+#include "curvelib/ToolError.h"
 #include "python/src/Bindings.h"
 #include "python/src/CurveLock.h"
 
@@ -112,6 +114,7 @@ CurvePtr FromArrays(const py::object& frames, const py::object& values, const py
     const FloatArray frameColumn = FloatsOf(frames, "frames");
     if (frameColumn.ndim() != 1) throw std::invalid_argument("frames must be one-dimensional");
     const py::ssize_t count = frameColumn.shape(0);
+    if (count > std::numeric_limits<int>::max()) throw std::invalid_argument("an envelope holds at most 2^31 - 1 keys");
     const FloatArray valueColumn = KeyColumn(values, "values", count);
     const std::vector<uint8_t> codes = TypeColumn(types, count);
     const py::object zeros = py::module_::import("numpy").attr("zeros")(count, "float32");
@@ -192,7 +195,12 @@ py::tuple Sample(CurveHandle& curve, std::optional<double> start, std::optional<
     if (!std::isfinite(*start) || !std::isfinite(*stop)) throw std::invalid_argument("start and stop must be finite");
     if (!(step > 0.0) || !std::isfinite(step)) throw std::invalid_argument("step must be a positive number");
     if (*stop < *start) throw std::invalid_argument("stop must not be below start");
-    const std::vector<float> steps = envhost::SampleTimes(*start, *stop, step);
+    std::vector<float> steps;
+    try {
+        steps = envhost::SampleTimes(*start, *stop, step);
+    } catch (const envhost::InputError& tooMany) {
+        throw std::invalid_argument(tooMany.what());
+    }
     py::array_t<float> times(static_cast<py::ssize_t>(steps.size()));
     std::copy(steps.begin(), steps.end(), times.mutable_data());
     return py::make_tuple(times, EvaluateArray(curve, times));

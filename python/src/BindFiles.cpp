@@ -1,5 +1,7 @@
 // Curve files and project files, read and written by envhost's own readers and writers, so
 // that the package answers, writes and refuses exactly as the tool does.
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -7,9 +9,10 @@
 #include <pybind11/stl.h>
 
 #include "curvelib/CurveFile.h"
+#include "curvelib/OutputFile.h"
 #include "curvelib/ProjectCommands.h"
+#include "curvelib/ProjectInput.h"
 #include "curvelib/ToolError.h"
-#include "host/AtomicFile.h"
 #include "python/src/Bindings.h"
 #include "python/src/CurveLock.h"
 #include "python/src/Errors.h"
@@ -47,18 +50,7 @@ std::string ToJson(CurveHandle& curve) {
     return envhost::FormatCurve(curve.ToCurve());
 }
 
-void WriteFile(const std::string& path, const void* data, size_t size) {
-    AtomicFile file;
-    std::string reason;
-    if (!file.Open(path, reason) || !file.Write(data, size, reason) || !file.Commit(reason)) {
-        throw envhost::Failure("cannot write '" + path + "': " + reason);
-    }
-}
-
-void WriteCurve(const std::string& path, CurveHandle& curve) {
-    const std::string text = ToJson(curve);
-    WriteFile(path, text.data(), text.size());
-}
+void WriteCurve(const std::string& path, CurveHandle& curve) { envhost::WriteOutput(path, ToJson(curve)); }
 
 std::vector<envhost::Curve> CurvesOf(const std::vector<CurvePtr>& curves) {
     std::vector<envhost::Curve> read;
@@ -85,19 +77,21 @@ std::vector<CurvePtr> CurvesIn(ProjectFile& project, const std::string& name) {
                 return true;
             });
     } catch (const envhost::Failure& damaged) {
-        throw FormatFailure(name + ": " + damaged.what(), damaged.Hint());
+        throw FormatFailure(name + ": " + damaged.what(), damaged.Hint(), name);
     }
     Warn(notes.str());
     return curves;
 }
 
-// The project file; one that opens but is no sound project file is a FormatError.
+// The project file; a regular file that can be read but is no sound project file is a
+// FormatError.
 ProjectFile ReadProjectFile(const std::string& path) {
     try {
-        return envhost::ReadProject(path);
+        return envhost::ReadProjectInput(path);
     } catch (const envhost::InputError& error) {
-        if (std::string(error.what()).find("cannot open") != std::string::npos) throw;
-        throw FormatFailure(error.what(), error.Hint());
+        std::error_code ignored;
+        if (!std::filesystem::is_regular_file(path, ignored) || !std::ifstream(path, std::ios::binary)) throw;
+        throw FormatFailure(error.what(), error.Hint(), path);
     }
 }
 
@@ -114,9 +108,10 @@ void WriteProject(const std::string& path, const std::vector<CurvePtr>& curves) 
 std::vector<CurvePtr> ReadProjectBytes(const py::bytes& bytes, const std::string& name) {
     const std::string data = bytes;
     ProjectFile project;
-    std::string error;
-    if (!project.Parse(reinterpret_cast<const uint8_t*>(data.data()), data.size(), error)) {
-        throw FormatFailure(name + ": " + error);
+    try {
+        project = envhost::ParseProjectBytes(reinterpret_cast<const uint8_t*>(data.data()), data.size(), name);
+    } catch (const envhost::InputError& error) {
+        throw FormatFailure(error.what(), error.Hint(), name);
     }
     return CurvesIn(project, name);
 }
@@ -136,7 +131,7 @@ void BindPickling(CurveClass& curve) {
         },
         [](const py::bytes& state) {
             std::vector<CurvePtr> curves = ReadProjectBytes(state, "<pickle>");
-            if (curves.size() != 1) throw FormatFailure("<pickle>: the state holds no single envelope");
+            if (curves.size() != 1) throw FormatFailure("<pickle>: the state holds no single envelope", "", "<pickle>");
             return curves.front();
         }));
 }

@@ -19,6 +19,10 @@ void BindArrays(CurveClass& curve);
 // write_project, check.
 void BindFiles(pybind11::module_& module, CurveClass& curve);
 
+// Curve.export and envelope.import_file.
+void BindInterchange(pybind11::module_& module, CurveClass& curve);
+// envelope.fit, keys fitted to samples.
+void BindFit(pybind11::module_& module);
 // The Keys view of the curve.
 pybind11::object KeysOf(const CurvePtr& curve);
 // A type code from a name ('constant', 'linear', 'hermite') or from a code 0 to 2.

@@ -16,9 +16,10 @@ py::str Text(const char* text) {
         PyUnicode_DecodeUTF8(text, static_cast<Py_ssize_t>(std::strlen(text)), "replace"));
 }
 
-void Raise(const char* message, const char* hint, const char* kind) {
+void Raise(const char* message, const char* hint, const char* kind, const char* file = nullptr) {
     const py::object build = py::module_::import("envelope._errors").attr("_from_tool");
-    const py::object error = build(Text(message), Text(hint), kind);
+    const py::object error =
+        build(Text(message), Text(hint), kind, file != nullptr ? py::object(Text(file)) : py::object(py::none()));
     PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
 }
 
@@ -30,7 +31,7 @@ void RegisterErrors(py::module_& module) {
         try {
             if (thrown) std::rethrow_exception(thrown);
         } catch (const FormatFailure& error) {
-            Raise(error.what(), error.Hint(), "format");
+            Raise(error.what(), error.Hint(), "format", error.File());
         } catch (const envhost::InputError& error) {
             Raise(error.what(), error.Hint(), "input");
         } catch (const envhost::Failure& error) {

@@ -11,10 +11,15 @@
 namespace envelope_python {
 
 // Bad input that is a fault of the file's bytes or text, where envhost's readers give no line
-// and column (a damaged project file): envelope.FormatError all the same.
+// and column (a damaged project file): envelope.FormatError all the same, naming the file.
 class FormatFailure : public envhost::InputError {
 public:
-    using envhost::InputError::InputError;
+    FormatFailure(const std::string& message, const std::string& fix, const std::string& fileName)
+        : envhost::InputError(message, fix), file(fileName) {}
+    const char* File() const noexcept { return file.what(); }
+
+private:
+    std::runtime_error file;  // held as the message is, so that copying the error cannot throw
 };
 
 void RegisterErrors(pybind11::module_& module);

@@ -18,4 +18,6 @@ PYBIND11_MODULE(_envelope, module) {
     envelope_python::CurveClass curve = envelope_python::BindCurve(module);
     envelope_python::BindArrays(curve);
     envelope_python::BindFiles(module, curve);
+    envelope_python::BindInterchange(module, curve);
+    envelope_python::BindFit(module);
 }

@@ -91,6 +91,7 @@ KEY_MISUSE = [
     (lambda c: setattr(c, "timer", ""), ValueError, "must not be empty"),
     (lambda c: c.sample(0, 10, 0), ValueError, "positive"),
     (lambda c: c.sample(10, 0, 1), ValueError, "below start"),
+    (lambda c: c.sample(0, 1e6, 1e-3), ValueError, "more than 100000000 steps"),
 ]
 
 

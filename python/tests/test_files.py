@@ -102,6 +102,7 @@ def test_damaged_projects_raise_with_envhost_message_and_check_reports_as_data(e
     with pytest.raises(envelope.FormatError) as raised:
         envelope.read_project(str(project))
     assert str(raised.value) == envhost.error("show", project)
+    assert raised.value.file == str(project)
 
     keys = tmp_path / "keys.tov"
     envhost.run("save", EXAMPLE_CURVES[0], "-o", keys)

@@ -6,12 +6,12 @@
 #include <new>
 #include <vector>
 
+#include "checks/KeyBuilders.h"
 #include "envelope/Envelope.h"
 #include "host/TovFileLoader.h"
 #include "host/TovFileSaver.h"
 #include "tests/alloc/CountingAllocator.h"
 #include "tests/support/EnvelopeAssertions.h"
-#include "tests/support/KeyBuilders.h"
 
 namespace {
 

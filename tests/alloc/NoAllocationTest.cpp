@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "checks/KeyBuilders.h"
 #include "envelope/Envelope.h"
 #include "host/Kel_FloatChannel.h"
 #include "host/StandaloneUniqueTimers.h"
 #include "host/Tov_Engine.h"
 #include "tests/alloc/CountingAllocator.h"
-#include "tests/support/KeyBuilders.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <memory>
 #include <string>
 
+#include "checks/KeyBuilders.h"
 #include "envelope/Envelope.h"
-#include "envelope/EnvelopeInspector.h"
+#include "envelope/internal/EnvelopeInspector.h"
 #include "host/StandaloneUniqueTimers.h"
 #include "host/TovFileLoader.h"
 #include "host/TovFileSaver.h"
 #include "host/Tov_List.h"
 #include "tests/support/FakeClock.h"
-#include "tests/support/KeyBuilders.h"
 #include "tests/support/MockUniqueTimers.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TimerByLoading.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "checks/KeyBuilders.h"
+#include "checks/KeyListInvariants.h"
+#include "checks/SameKeys.h"
 #include "envelope/Envelope.h"
-#include "envelope/EnvelopeInspector.h"
-#include "tests/support/KeyBuilders.h"
-#include "tests/support/KeyListInvariants.h"
-#include "tests/support/SameKeys.h"
+#include "envelope/internal/EnvelopeInspector.h"
 
 namespace {
 

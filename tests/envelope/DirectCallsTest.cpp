@@ -8,10 +8,10 @@
 #include <cmath>
 #include <vector>
 
+#include "checks/FloatBits.h"
+#include "checks/KeyBuilders.h"
 #include "envelope/Envelope.h"
-#include "envelope/EnvelopeInspector.h"
-#include "tests/support/FloatBits.h"
-#include "tests/support/KeyBuilders.h"
+#include "envelope/internal/EnvelopeInspector.h"
 #include "tests/support/TestEngine.h"
 
 namespace {

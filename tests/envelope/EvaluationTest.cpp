@@ -5,11 +5,11 @@
 #include <cmath>
 #include <limits>
 
+#include "checks/FloatBits.h"
+#include "checks/KeyBuilders.h"
 #include "envelope/Envelope.h"
-#include "envelope/EnvelopeInspector.h"
+#include "envelope/internal/EnvelopeInspector.h"
 #include "tests/support/FakeClock.h"
-#include "tests/support/FloatBits.h"
-#include "tests/support/KeyBuilders.h"
 #include "tests/support/TestEngine.h"
 
 namespace {

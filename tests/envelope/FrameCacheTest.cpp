@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "envelope/FrameCache.h"
+#include "envelope/internal/FrameCache.h"
 
 namespace {
 

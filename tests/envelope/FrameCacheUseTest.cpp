@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "checks/FloatBits.h"
+#include "checks/KeyBuilders.h"
 #include "envelope/Envelope.h"
-#include "envelope/EnvelopeInspector.h"
+#include "envelope/internal/EnvelopeInspector.h"
 #include "host/Kel_FloatChannel.h"
 #include "host/TovFileLoader.h"
 #include "host/TovFileSaver.h"
 #include "tests/support/EnvelopeAssertions.h"
-#include "tests/support/FloatBits.h"
-#include "tests/support/KeyBuilders.h"
 #include "tests/support/TestEngine.h"
 
 namespace {

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "checks/FloatBits.h"
+#include "checks/KeyBuilders.h"
+#include "checks/KeyListInvariants.h"
 #include "envelope/Envelope.h"
 #include "envelope/EnvelopeMessages.h"
 #include "tests/support/EnvelopeAssertions.h"
 #include "tests/support/FakeClock.h"
-#include "tests/support/FloatBits.h"
-#include "tests/support/KeyBuilders.h"
-#include "tests/support/KeyListInvariants.h"
 #include "tests/support/TestEngine.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "checks/KeyBuilders.h"
 #include "envelope/Envelope.h"
-#include "tests/support/KeyBuilders.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "envelope/SlotPool.h"
+#include "envelope/internal/SlotPool.h"
 
 namespace {
 

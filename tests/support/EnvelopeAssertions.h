@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "checks/KeyListInvariants.h"
+#include "checks/SameKeys.h"
 #include "envelope/Envelope.h"
-#include "tests/support/KeyListInvariants.h"
-#include "tests/support/SameKeys.h"
 
 // Success, or a failure naming every broken rule and the key at which it broke.
 inline ::testing::AssertionResult KeyListHoldsRules(const Kel_EnvelopeChannel& envelope,

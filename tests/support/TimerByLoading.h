@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "envelope/Envelope.h"
-#include "envelope/EnvelopeInspector.h"
+#include "envelope/internal/EnvelopeInspector.h"
 #include "host/TovFileLoader.h"
 
 // Loads one constant key at frame 0 and a "NAME" block naming the timer; answers whether the

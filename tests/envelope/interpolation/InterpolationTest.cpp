@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "checks/FloatBits.h"
+#include "checks/KeyBuilders.h"
 #include "envelope/EnvelopeKey.h"
 #include "envelope/interpolation/Interpolation.h"
+#include "envelope/interpolation/SegmentArithmetic.h"
 #include "host/Tov_List.h"
-#include "tests/support/FloatBits.h"
-#include "tests/support/KeyBuilders.h"
 
 namespace {
 
@@ -276,6 +277,26 @@ TEST(HermiteTangents, LoneKeyHoldsTwoNaNTangentsAndAnswersItsValue) {
     EXPECT_TRUE(std::isnan(row.Tangents(0)[0]));
     EXPECT_TRUE(std::isnan(row.Tangents(0)[1]));
     EXPECT_EQ(row.ValueAt(0, 0.5f), 3.0f);
+}
+
+// Which NaN an operation passes on depends on operand order, which differs between inlined
+// copies of the arithmetic: every NaN tangent is stored with one set of bits, whether it comes
+// from a zero span or from a key's value of either sign, so that copies and reloads keep
+// identical records.
+TEST(HermiteTangents, EveryNaNTangentHasTheSameBits) {
+    const float negativeNaN = -std::numeric_limits<float>::quiet_NaN();
+    const KeyParams zero{{0.0f, 0.0f, 0.0f}};
+    const segment_arithmetic::Neighbourhood cases[] = {
+        {{5.0f, 5.0f, 5.0f, 5.0f}, {3.0f, 3.0f, 3.0f, 3.0f}},
+        {{0.0f, 1.0f, 2.0f, 3.0f}, {0.0f, kNaN, 1.0f, kNaN}},
+        {{0.0f, 1.0f, 2.0f, 3.0f}, {0.0f, negativeNaN, 1.0f, negativeNaN}},
+    };
+    for (const segment_arithmetic::Neighbourhood& around : cases) {
+        float pair[2] = {0.0f, 0.0f};
+        segment_arithmetic::Tangents(around, zero, zero, pair);
+        EXPECT_EQ(BitsOf(pair[0]), 0xFFC00000u) << around.value[1];
+        EXPECT_EQ(BitsOf(pair[1]), 0xFFC00000u) << around.value[1];
+    }
 }
 
 TEST(HermiteTangents, IndexOutsideTheListAndOtherTypesComputeNothing) {

@@ -1,0 +1,153 @@
+// Export and import: a curve as a key CSV, a sampled CSV, a glTF or GLB animation or Bezier
+// control points, written by the curve library's writers as envhost export writes them, and
+// curves read back from a key CSV or a glTF animation as envhost import reads them.
+#include <cmath>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include <pybind11/stl.h>
+
+#include "curvelib/CurveEnvelope.h"
+#include "curvelib/ToolError.h"
+#include "curvelib/interchange/BezierExport.h"
+#include "curvelib/interchange/EnvelopeKeys.h"
+#include "curvelib/interchange/GltfAsset.h"
+#include "curvelib/interchange/GltfExport.h"
+#include "curvelib/interchange/GltfImport.h"
+#include "curvelib/interchange/InterchangeFiles.h"
+#include "curvelib/interchange/KeysCsv.h"
+#include "curvelib/interchange/SampledCsv.h"
+#include "python/src/Bindings.h"
+#include "python/src/CurveLock.h"
+#include "python/src/Errors.h"
+
+namespace py = pybind11;
+
+namespace envelope_python {
+
+namespace {
+
+// The file's name without its folder and extension, as envhost names an exported curve after
+// its input file.
+std::string StemOf(const std::string& path) {
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    if (const size_t dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) name.erase(dot);
+    return name.empty() ? "envelope" : name;
+}
+
+// The format given, else the one the path's extension names (csv, gltf or glb).
+std::string FormatOf(const std::string& path, const std::optional<std::string>& format) {
+    std::string chosen = format.value_or("");
+    if (chosen.empty()) {
+        const size_t dot = path.find_last_of('.');
+        const std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);
+        chosen = extension;
+    }
+    if (chosen != "csv" && chosen != "gltf" && chosen != "glb" && chosen != "bezier") {
+        throw std::invalid_argument("cannot tell the format of '" + path +
+                                    "': give format='csv', 'gltf', 'glb' or 'bezier' (or a .csv, .gltf or .glb path)");
+    }
+    return chosen;
+}
+
+std::string ExportText(CurveHandle& curve, const std::string& path, const std::string& format,
+                       std::optional<double> fps, std::optional<double> step) {
+    Kel_EnvelopeChannel& envelope = curve.Envelope();
+    std::ostringstream out;
+    if (format == "csv" && step) {
+        envhost::WriteSampledCsv(envelope, *step, fps, out);
+        return out.str();
+    }
+    const std::vector<envhost::KeyRecord> records = envhost::ReadKeys(envelope);
+    if (format == "csv") {
+        envhost::WriteKeysCsv(records, out);
+    } else if (format == "bezier") {
+        envhost::WriteBezier(records, out);
+    } else {
+        const envhost::GltfAnimation animated = envhost::BuildGltfAnimation(
+            records, envelope.GetInsertType(), fps.value_or(envhost::kDefaultFps), curve.Name().value_or(StemOf(path)));
+        if (format == "gltf") return envhost::GltfText(animated.asset, animated.buffer);
+        const std::vector<uint8_t> bytes = envhost::GlbBytes(animated.asset, animated.buffer);
+        return std::string(bytes.begin(), bytes.end());
+    }
+    return out.str();
+}
+
+void Export(CurveHandle& curve, const std::string& path, const std::optional<std::string>& format,
+            std::optional<double> fps, std::optional<double> step) {
+    const std::string chosen = FormatOf(path, format);
+    if (fps && !(*fps > 0.0 && std::isfinite(*fps))) throw std::invalid_argument("fps must be a positive number");
+    if (step && chosen != "csv") throw std::invalid_argument("step belongs to the sampled CSV (format 'csv')");
+    if (fps && chosen != "gltf" && chosen != "glb" && !step) {
+        throw std::invalid_argument("fps belongs to glTF, GLB and the sampled CSV (with step)");
+    }
+    std::string bytes;
+    {
+        CurveLock lock(curve);
+        bytes = ExportText(curve, path, chosen, fps, step);
+    }
+    envhost::WriteOutput(path, bytes);
+}
+
+bool IsGltf(const std::string& bytes) {
+    if (bytes.rfind("glTF", 0) == 0) return true;
+    const size_t first = bytes.find_first_not_of(" \t\r\n");
+    return first != std::string::npos && bytes[first] == '{';
+}
+
+// A reader's refusal of the bytes, as a FormatError.
+template <typename Read>
+envhost::Curve Parsed(const std::string& path, Read read) {
+    try {
+        return read();
+    } catch (const envhost::InputError& bad) {
+        throw FormatFailure(bad.what(), bad.Hint(), path);
+    }
+}
+
+CurvePtr Import(const std::string& path, std::optional<double> fps, size_t animation, size_t channel,
+                std::optional<double> resample) {
+    std::string bytes = envhost::ReadInput(path, "file to import");
+    if (!IsGltf(bytes)) {
+        if (fps || animation || channel || resample) {
+            throw std::invalid_argument("fps, animation, channel and resample belong to glTF input; " + path +
+                                        " is read as a key CSV");
+        }
+        return CurveHandle::FromCurve(Parsed(path, [&] { return envhost::ParseKeysCsv(bytes, path); }));
+    }
+    if (fps && !(*fps > 0.0 && std::isfinite(*fps))) throw std::invalid_argument("fps must be a positive number");
+    envhost::GltfImportOptions options;
+    options.animation = animation;
+    options.channel = channel;
+    options.fps = fps;
+    options.resampleStep = resample;
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    return CurveHandle::FromCurve(Parsed(path, [&] {
+        try {
+            return envhost::ImportGltf(std::move(bytes), path, folder, options);
+        } catch (const nlohmann::json::exception&) {
+            throw envhost::InputError(path + ": the asset's JSON is not laid out as glTF lays it out");
+        }
+    }));
+}
+
+}  // namespace
+
+void BindInterchange(py::module_& module, CurveClass& curve) {
+    curve.def("export", &Export, py::arg("path"), py::arg("format") = py::none(), py::arg("fps") = py::none(),
+              py::arg("step") = py::none(),
+              "Writes the curve for other tools, as envhost export does, replacing the file atomically: 'csv' the "
+              "key CSV (or, with step, the curve sampled every step frames, with a seconds column when fps is "
+              "given), 'gltf' or 'glb' a glTF 2.0 animation at fps frames a second (default 24), 'bezier' the "
+              "segments' Bezier control points. Without format, the path's extension (.csv, .gltf, .glb) tells "
+              "it.");
+    module.def("import_file", &Import, py::arg("path"), py::arg("fps") = py::none(), py::arg("animation") = 0,
+               py::arg("channel") = 0, py::arg("resample") = py::none(),
+               "A curve from a key CSV or a glTF/GLB scalar animation, read as envhost import reads it; for glTF, "
+               "the animation and channel to read, the frame rate (default: the asset's, else 24) and a step "
+               "that bakes a CUBICSPLINE sampler into linear keys.");
+}
+
+}  // namespace envelope_python

@@ -1,0 +1,100 @@
+import re
+import shutil
+from pathlib import Path
+
+import numpy as np
+import pytest
+
+import envelope
+from conftest import EXAMPLES, EXAMPLE_CURVES, random_arrays
+
+BAD_INPUTS = sorted((Path(__file__).resolve().parents[2] / "tests" / "interchange" / "bad").glob("*.*[fvb]"))
+
+# (what Curve.export is given, what envhost export is given)
+EXPORTS = [
+    (dict(format="csv"), ["--format", "csv", "--keys"], "csv"),
+    (dict(format="csv", step=0.5), ["--format", "csv", "--step", "0.5"], "csv"),
+    (dict(format="csv", step=2, fps=30), ["--format", "csv", "--step", "2", "--fps", "30"], "csv"),
+    (dict(), ["--format", "gltf"], "gltf"),
+    (dict(fps=30), ["--format", "glb", "--fps", "30"], "glb"),
+    (dict(format="bezier"), ["--format", "bezier"], "txt"),
+]
+
+
+@pytest.mark.parametrize("path", EXAMPLE_CURVES, ids=lambda p: p.name)
+@pytest.mark.parametrize("given, options, extension", EXPORTS, ids=[" ".join(o) for _, o, _ in EXPORTS])
+def test_exports_are_the_bytes_envhost_export_writes(envhost, tmp_path, path, given, options, extension):
+    # envhost names a glTF animation after its input file, the package after its output file.
+    curve = envelope.read_curve(str(path))
+    ours = tmp_path / f"{path.stem}.{extension}"
+    curve.export(str(ours), **given)
+    envhost.run("export", path, *options, "-o", tmp_path / "envhost.out")
+    assert ours.read_bytes() == (tmp_path / "envhost.out").read_bytes()
+
+
+@pytest.mark.parametrize("extension", ["csv", "gltf", "glb"])
+def test_every_format_round_trips_exactly(tmp_path, extension):
+    curves = [envelope.read_curve(str(p)) for p in EXAMPLE_CURVES]
+    curves.append(envelope.Curve.from_arrays(**random_arrays(np.random.default_rng(5), 60)))
+    for i, curve in enumerate(curves):
+        path = tmp_path / f"curve{i}.{extension}"
+        curve.export(str(path))
+        back = envelope.import_file(str(path))
+        assert back.to_arrays().keys() == curve.to_arrays().keys()
+        for field, column in curve.to_arrays().items():
+            assert np.array_equal(back.to_arrays()[field], column), (extension, i, field)
+
+
+@pytest.mark.parametrize("name", ["keys.csv", "animation.glb"])
+def test_imports_are_what_envhost_import_writes(envhost, tmp_path, name):
+    shutil.copy(EXAMPLES / name, tmp_path / name)
+    expected = envhost.run("import", tmp_path / name, "-o", "-").stdout.decode()
+    assert envelope.import_file(str(tmp_path / name)).to_json() == expected
+
+
+@pytest.mark.parametrize("path", BAD_INPUTS, ids=lambda p: p.name)
+def test_bad_imports_raise_with_envhost_message(envhost, path):
+    # The envhost tests' bad inputs; one of them is bad only when read from standard input.
+    done = envhost.run("import", path, "-o", "-", check=False)
+    if done.returncode == 0:
+        assert envelope.import_file(str(path)).to_json() == done.stdout.decode()
+        return
+    with pytest.raises(envelope.FormatError) as raised:
+        envelope.import_file(str(path))
+    assert str(raised.value) == envhost.error("import", path, "-o", "-")
+    assert raised.value.file == str(path)
+    positioned = re.match(rf"{re.escape(str(path))}:(\d+)", str(raised.value))
+    assert raised.value.line == (int(positioned.group(1)) if positioned else None)
+
+
+EXPORT_MISUSE = [
+    (dict(path="x.txt"), ValueError, "cannot tell the format"),
+    (dict(path="x.csv", format="xml"), ValueError, "cannot tell the format"),
+    (dict(path="x.glb", fps=0), ValueError, "fps must be a positive number"),
+    (dict(path="x.glb", step=1), ValueError, "step belongs"),
+    (dict(path="x.csv", fps=24), ValueError, "fps belongs"),
+]
+
+
+@pytest.mark.parametrize("arguments, error, text", EXPORT_MISUSE, ids=[t for _, _, t in EXPORT_MISUSE])
+def test_bad_export_arguments_are_refused_and_write_nothing(tmp_path, arguments, error, text):
+    arguments = dict(arguments, path=str(tmp_path / arguments["path"]))
+    with pytest.raises(error, match=text):
+        envelope.read_curve(str(EXAMPLE_CURVES[0])).export(**arguments)
+    assert not list(tmp_path.iterdir())
+
+
+def test_unreadable_imports_raise_error_with_envhost_message(envhost, tmp_path):
+    missing = tmp_path / "missing.csv"
+    with pytest.raises(envelope.Error) as raised:
+        envelope.import_file(str(missing))
+    assert not isinstance(raised.value, envelope.FormatError)
+    assert str(raised.value) == envhost.error("import", missing, "-o", "-")
+
+
+def test_exports_that_cannot_be_made_raise_the_tools_error(envhost, tmp_path):
+    with pytest.raises(envelope.Error) as raised:
+        envelope.Curve().export(str(tmp_path / "empty.glb"))
+    (tmp_path / "empty.json").write_text('{"keys": []}')
+    assert str(raised.value) == envhost.error("export", tmp_path / "empty.json", "--format", "glb", "-o", "-")
+    assert not (tmp_path / "empty.glb").exists()
