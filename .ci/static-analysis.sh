@@ -20,11 +20,7 @@ done
 cmake --preset "$preset" >/dev/null || { echo "FAIL static-analysis: configuring the $preset preset"; exit 1; }
 
 failed=0
-<<<<<<< HEAD
-sources='^'"$root"'/(envelope|host|module|tools|fuzz|bench|tests/alloc|tests/support|checks)/.*\.cpp$'
-=======
-sources='^'"$root"'/(envelope|host|module|curvelib|tools|fuzz|bench|tests/alloc|tests/support)/.*\.cpp$'
->>>>>>> main
+sources='^'"$root"'/(envelope|host|module|curvelib|tools|fuzz|bench|tests/alloc|tests/support|checks|python/src)/.*\.cpp$'
 jobs=$(nproc)
 started=$(date +%s)
 log=$(mktemp)
@@ -41,11 +37,7 @@ fi
 rm -f "$log"
 
 started=$(date +%s)
-<<<<<<< HEAD
-mapfile -t files < <(git ls-files 'envelope/*.cpp' 'host/*.cpp' 'module/*.cpp' 'tools/*.cpp' 'fuzz/*.cpp' 'bench/*.cpp' 'tests/support/*.cpp' 'checks/*.cpp')
-=======
-mapfile -t files < <(git ls-files 'envelope/*.cpp' 'host/*.cpp' 'module/*.cpp' 'curvelib/*.cpp' 'tools/*.cpp' 'fuzz/*.cpp' 'bench/*.cpp' 'tests/support/*.cpp')
->>>>>>> main
+mapfile -t files < <(git ls-files 'envelope/*.cpp' 'host/*.cpp' 'module/*.cpp' 'curvelib/*.cpp' 'tools/*.cpp' 'fuzz/*.cpp' 'bench/*.cpp' 'tests/support/*.cpp' 'checks/*.cpp' 'python/src/*.cpp')
 if ! cppcheck --std=c++17 --language=c++ --enable=warning,performance,portability --inline-suppr \
       --error-exitcode=1 --quiet -j "$jobs" -I "$root" --suppress=missingIncludeSystem --suppress=missingInclude \
       --suppressions-list="$root/.cppcheck-suppressions" --template='{file}:{line}: {severity}: {message} [{id}]' \
