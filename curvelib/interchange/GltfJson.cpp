@@ -11,13 +11,15 @@ namespace {
 using Json = nlohmann::json;
 
 // What a kept value costs in the document, about: the value itself with its share of a
-// growing array, a container's own allocation, a member's node with its name, a string's text.
+// growing array, a member's node with its name, a string's text, and a container, which costs
+// far more than its own allocation (an array of empty arrays takes some 150 bytes each, as
+// measured under an address-space limit).
 constexpr size_t kValueCost = 32;
-constexpr size_t kContainerCost = 48;
+constexpr size_t kContainerCost = 160;
 constexpr size_t kMemberCost = 64;
 
-// Thrown from the parser's callback when the budget is spent; the partly built document is
-// small then, so freeing it needs no memory to speak of.
+// Thrown from the parser's callback when the budget is spent. The partly built document is
+// then within the budget, and freeing it takes a small share of that.
 struct BudgetSpent {};
 
 // "SOURCE:LINE:COLUMN" of the byte at the offset, lines and columns counted from 1.

@@ -1,6 +1,8 @@
 #include "curvelib/interchange/KeysCsv.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -11,9 +13,15 @@
 namespace envhost {
 namespace {
 
-constexpr std::array<const char*, 8> kColumns = {
-    "frame", "value", "type", "tension", "bias", "continuity", "leaving_tangent", "arriving_tangent"};
-constexpr size_t kRequiredColumns = 6;
+// The columns a CSV to import may name, in the order export writes them; "seconds" is the
+// sampled export's.
+constexpr std::array<const char*, 9> kColumns = {
+    "frame", "value", "type", "tension", "bias", "continuity", "leaving_tangent", "arriving_tangent", "seconds"};
+constexpr size_t kFrame = 0, kValue = 1, kType = 2, kTension = 3;
+constexpr size_t kNone = static_cast<size_t>(-1);
+constexpr const char* kHeaderRule =
+    "frame and value, then any of type, tension, bias, continuity, leaving_tangent, arriving_tangent and seconds, "
+    "each once";
 
 std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -21,15 +29,31 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
+// A cell without the spaces around it and without the double quotes a spreadsheet may put
+// around it.
+std::string_view CellText(std::string_view cell) {
+    cell = Trimmed(cell);
+    if (cell.size() >= 2 && cell.front() == '"' && cell.back() == '"') cell = Trimmed(cell.substr(1, cell.size() - 2));
+    return cell;
+}
+
 std::vector<std::string_view> Cells(std::string_view line) {
     std::vector<std::string_view> cells;
     for (size_t start = 0;;) {
         const size_t comma = line.find(',', start);
         cells.push_back(
-            Trimmed(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
+            CellText(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
         if (comma == std::string_view::npos) return cells;
         start = comma + 1;
     }
+}
+
+size_t CellCount(std::string_view line) { return static_cast<size_t>(std::count(line.begin(), line.end(), ',')) + 1; }
+
+bool SameLetters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 // A cell as text fit for a message: quoted, and cut when it is long.
@@ -61,6 +85,66 @@ private:
     std::string where;
 };
 
+// Where each column stands in a row: at[c] is the cell of kColumns[c], kNone when the header
+// does not name it.
+struct Columns {
+    size_t count = 0;
+    std::array<size_t, kColumns.size()> at{};
+};
+
+// The header: the column names in any letter case, "time" for "frame" as `sample` writes it.
+Columns ReadHeader(std::string_view line, const RowReader& row) {
+    const std::string refusal = "the header is not a key CSV's: ";
+    if (CellCount(line) > kColumns.size()) {
+        row.Fail(refusal + std::to_string(CellCount(line)) + " columns, more than a key CSV has (" + kHeaderRule + ")");
+    }
+    Columns columns;
+    columns.at.fill(kNone);
+    const std::vector<std::string_view> cells = Cells(line);
+    columns.count = cells.size();
+    for (size_t i = 0; i < cells.size(); ++i) {
+        size_t c = 0;
+        while (c < kColumns.size() && !SameLetters(cells[i], kColumns[c])) ++c;
+        if (c == kColumns.size() && SameLetters(cells[i], "time")) c = kFrame;
+        if (c == kColumns.size()) row.Fail(refusal + Shown(cells[i]) + " is no column of one (" + kHeaderRule + ")");
+        if (columns.at[c] != kNone) row.Fail(refusal + "it names " + kColumns[c] + " twice (" + kHeaderRule + ")");
+        columns.at[c] = i;
+    }
+    if (columns.at[kFrame] != 0 || columns.at[kValue] != 1) {
+        row.Fail(refusal + "it begins otherwise than with frame,value (" + kHeaderRule + ")");
+    }
+    return columns;
+}
+
+// A row's key. Without a type column the keys are linear, as samples joined by straight lines
+// are; an absent or empty TCB cell of a Hermite key is 0. Tangents and seconds are what export
+// wrote beside the keys: each must be empty or a number, and is not read.
+CurveKey ReadRow(const std::vector<std::string_view>& cells, const Columns& columns, const RowReader& row) {
+    CurveKey key;
+    key.frame = row.Finite(cells[columns.at[kFrame]], kFrame);
+    key.value = row.Finite(cells[columns.at[kValue]], kValue);
+    key.type = kLinear;
+    if (const size_t at = columns.at[kType]; at != kNone) {
+        const std::optional<uint8_t> type = TypeCode(std::string(cells[at]));
+        if (!type) row.Fail("type " + Shown(cells[at]) + " is not \"constant\", \"linear\" or \"hermite\"");
+        key.type = *type;
+    }
+    float* const components[] = {&key.tension, &key.bias, &key.continuity};
+    for (size_t c = kTension; c < kColumns.size(); ++c) {
+        const size_t at = columns.at[c];
+        if (at == kNone || cells[at].empty()) continue;
+        const bool seconds = c + 1 == kColumns.size();
+        if (key.type != kHermite && !seconds)
+            row.Fail(std::string(kColumns[c]) + " belongs to hermite keys only; leave it empty");
+        if (c < kTension + 3) {
+            *components[c - kTension] = row.Finite(cells[at], c);
+        } else if (!ParseFloat(cells[at])) {
+            row.Fail(std::string(kColumns[c]) + " " + Shown(cells[at]) + " is not a number");
+        }
+    }
+    return key;
+}
+
 }  // namespace
 
 void WriteKeysCsv(const std::vector<KeyRecord>& keys, std::ostream& out) {
@@ -83,7 +167,7 @@ Curve ParseKeysCsv(const std::string& text, const std::string& source) {
     if (rest.substr(0, kByteOrderMark.size()) == kByteOrderMark) rest.remove_prefix(kByteOrderMark.size());
 
     Curve curve;
-    size_t columns = 0;  // from the header; 0 until it is read
+    std::optional<Columns> columns;  // from the header
     size_t previousLine = 0;
     for (size_t lineNumber = 1; !rest.empty(); ++lineNumber) {
         const size_t end = rest.find('\n');
@@ -92,42 +176,15 @@ Curve ParseKeysCsv(const std::string& text, const std::string& source) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (Trimmed(line).empty()) continue;
         const RowReader row(source, lineNumber);
-        const std::vector<std::string_view> cells = Cells(line);
-
-        if (columns == 0) {
-            bool header = cells.size() >= kRequiredColumns && cells.size() <= kColumns.size();
-            for (size_t i = 0; header && i < cells.size(); ++i) header = cells[i] == kColumns[i];
-            if (!header) {
-                row.Fail(std::string("the header is not a key CSV's; expected ") + kKeysCsvHeader +
-                         " (the last two columns may be left out)");
-            }
-            columns = cells.size();
+        if (!columns) {
+            columns = ReadHeader(line, row);
             continue;
         }
-        if (cells.size() != columns) {
-            row.Fail(std::to_string(cells.size()) + " cells; the header names " + std::to_string(columns));
+        // Counted before the line is split, so that a line of a million commas costs nothing.
+        if (const size_t count = CellCount(line); count != columns->count) {
+            row.Fail(std::to_string(count) + " cells; the header names " + std::to_string(columns->count));
         }
-
-        CurveKey key;
-        key.frame = row.Finite(cells[0], 0);
-        key.value = row.Finite(cells[1], 1);
-        const std::optional<uint8_t> type = TypeCode(std::string(cells[2]));
-        if (!type) row.Fail("type " + Shown(cells[2]) + " is not \"constant\", \"linear\" or \"hermite\"");
-        key.type = *type;
-        float* const components[] = {&key.tension, &key.bias, &key.continuity};
-        for (size_t i = 0; i < 3; ++i) {
-            const std::string_view cell = cells[3 + i];
-            if (cell.empty()) continue;
-            if (key.type != kHermite)
-                row.Fail(std::string(kColumns[3 + i]) + " belongs to hermite keys only; leave it empty");
-            *components[i] = row.Finite(cell, 3 + i);
-        }
-        for (size_t i = kRequiredColumns; i < columns; ++i) {
-            if (cells[i].empty()) continue;
-            if (key.type != kHermite)
-                row.Fail(std::string(kColumns[i]) + " belongs to hermite keys only; leave it empty");
-            if (!ParseFloat(cells[i])) row.Fail(std::string(kColumns[i]) + " " + Shown(cells[i]) + " is not a number");
-        }
+        const CurveKey key = ReadRow(Cells(line), *columns, row);
         if (!curve.keys.empty() && !(curve.keys.back().frame < key.frame)) {
             row.Fail("frame " + FormatFloat(key.frame) + " does not follow the frame " +
                      FormatFloat(curve.keys.back().frame) + " of line " + std::to_string(previousLine) +
@@ -136,7 +193,7 @@ Curve ParseKeysCsv(const std::string& text, const std::string& source) {
         curve.keys.push_back(key);
         previousLine = lineNumber;
     }
-    if (columns == 0) throw InputError(source + ": no header line; expected " + kKeysCsvHeader);
+    if (!columns) throw InputError(source + ": no header line; expected " + kKeysCsvHeader);
     return curve;
 }
 

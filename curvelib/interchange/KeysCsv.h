@@ -1,5 +1,6 @@
 // The key CSV: one row per key, written by `export --format csv --keys` and read back by
-// `import`, so that a curve goes through a spreadsheet and back unchanged.
+// `import`, so that a curve goes through a spreadsheet and back unchanged; import also reads
+// the sampled CSV and the plainer CSVs users have.
 //
 //   frame,value,type,tension,bias,continuity,leaving_tangent,arriving_tangent
 //   0,0,hermite,0,0,0,4,1.5
@@ -26,11 +27,14 @@ inline constexpr const char* kKeysCsvHeader =
 
 void WriteKeysCsv(const std::vector<KeyRecord>& keys, std::ostream& out);
 
-// The keys of a key CSV. The header names the columns: the first six are required, in this
-// order; the two tangent columns may be left out. Rows hold ascending frames, each frame once;
-// empty lines, a byte order mark and CR LF line ends are accepted, and spaces around a cell.
-// An empty TCB cell of a Hermite key is 0. Throws InputError naming `source`, the line and the
-// column.
+// The keys of a CSV: the key CSV that export --keys writes, the sampled CSV that export
+// writes, or one of the same kind from elsewhere. The header names frame and value first
+// ("time" for frame too), then any of type, tension, bias, continuity, leaving_tangent,
+// arriving_tangent and seconds, each once, in any letter case. Without a type column the keys
+// are linear; a missing or empty TCB cell of a Hermite key is 0; the tangent and seconds cells
+// are checked (empty or a number) and not read. Rows hold ascending frames, each frame once;
+// empty lines, a byte order mark, CR LF line ends, spaces around a cell and double quotes
+// around it are accepted. Throws InputError naming `source`, the line and the column.
 Curve ParseKeysCsv(const std::string& text, const std::string& source);
 
 }  // namespace envhost

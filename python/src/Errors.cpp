@@ -27,7 +27,8 @@ void Raise(const char* message, const char* hint, const char* kind, const char* 
 
 void RegisterErrors(py::module_& module) {
     module.attr("Error") = py::module_::import("envelope._errors").attr("Error");
-    py::register_exception_translator([](std::exception_ptr thrown) {
+    // pybind11 takes a translator of this signature, the pointer by value.
+    py::register_exception_translator([](std::exception_ptr thrown) {  // NOLINT(performance-unnecessary-value-param)
         try {
             if (thrown) std::rethrow_exception(thrown);
         } catch (const FormatFailure& error) {

@@ -135,6 +135,10 @@ class Checker:
             with open(asset, "rb") as file:
                 piped = json.loads(self.run("import", "-", "-o", "-", stdin=file.read()))
             imported = json.loads(self.run("import", asset, "-o", "-"))
+            inferred = os.path.join(self.work, "%s.inferred.%s" % (name, container))
+            self.run("export", curve, *fps, "-o", inferred)  # the format from the extension
+            with open(asset, "rb") as a, open(inferred, "rb") as b:
+                self.expect(a.read() == b.read(), "%s: %s without --format differs" % (name, container))
             what = "%s: %s %s" % (name, container, " ".join(fps))
             self.expect(piped == imported, "%s: import through a pipe differs from import of the file" % what)
             self.expect(imported["insertType"] == insert_type, "%s: insert type %s" % (what, imported["insertType"]))

@@ -7,6 +7,7 @@
 
 #include "curvelib/CurveEnvelope.h"
 #include "curvelib/CurveFile.h"
+#include "curvelib/InputFile.h"
 #include "curvelib/OutputFile.h"
 #include "curvelib/ToolError.h"
 #include "curvelib/interchange/GltfImport.h"
@@ -31,6 +32,16 @@ std::optional<std::string> FolderOf(const std::string& path) {
     if (path == kStandardStream) return std::nullopt;
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Refuses, before an envelope is built, a curve of more keys than a curve file can hold even
+// at the shortest line a key takes in it (`    {"frame": 0, "value": 0, "type": "linear"},`).
+void RefuseBeyondCurveFile(size_t keys, const std::string& source) {
+    constexpr uint64_t kShortestKeyLine = 46;
+    if (keys > kMaxCurveFileSize / kShortestKeyLine) {
+        throw InputError(source + ": " + std::to_string(keys) + " keys are more than the " +
+                         SizeText(kMaxCurveFileSize) + " a curve file may hold can take");
+    }
 }
 
 class ImportCommand : public Command {
@@ -64,19 +75,30 @@ public:
     int Run(Session& session) override {
         // The module folder is read before anything else is looked at.
         const ModuleRegistry& modules = session.Modules();
-        const Curve curve = ReadKeys();
+        Curve curve = ReadKeys();
+        const std::string source = Source();
+        RefuseBeyondCurveFile(curve.keys.size(), source);
         // Through the module, so that the curve written is the one an envelope holds.
         EnvelopePtr envelope = modules.CreateEnvelope();
         BuildEnvelope(curve, *envelope, session.Host().Timers());
+        curve = Curve();
         const std::string text = FormatCurve(ReadEnvelope(*envelope, session.Host().Timers()));
+        if (text.size() > kMaxCurveFileSize) {
+            throw InputError(source + ": the imported curve takes " + std::to_string(text.size()) +
+                             " bytes, more than the " + SizeText(kMaxCurveFileSize) +
+                             " a curve file may hold, so envhost could not read it back");
+        }
         WriteOutput(output, [&](std::ostream& out) { out << text; });
         return kExitOk;
     }
 
 private:
+    // The input's name in messages.
+    std::string Source() const { return input == "-" ? "<stdin>" : input; }
+
     Curve ReadKeys() const {
         std::string bytes = ReadInput(input, "file to import");
-        const std::string source = input == "-" ? "<stdin>" : input;
+        const std::string source = Source();
         if (IsGltf(bytes)) {
             GltfImportOptions options;
             options.animation = animation.value_or(0);

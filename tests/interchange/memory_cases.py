@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""The memory goal of `envhost import` on hostile inputs, held by running it under an
+address-space limit (setrlimit RLIMIT_AS): at most twice the input's size plus a constant, and
+a clear error (exit code 2), never an abort, where the input is refused.
+
+  - thirty buffers that all name one 100 MB file (sparse, so it costs no disk), of which the
+    animation reads 16 bytes: imported within the constant alone;
+  - 100 MB of empty arrays, and 20 MB of numbers (the latter also under the 400,000 KiB of
+    `ulimit -v 400000`), as the asset's accessors: refused as too large a document;
+  - a key CSV whose header is 100 MB of commas: refused as no key CSV's header.
+
+Usage: memory_cases.py --list                             the names of the cases
+       memory_cases.py --make WORKDIR                     writes the inputs
+       memory_cases.py NAME ENVHOST WORKDIR [--sanitized] runs one case
+With --sanitized the case is skipped (exit code 77): a sanitizer reserves terabytes of address
+space for its shadow memory, so no address-space limit can hold.
+"""
+import base64
+import json
+import os
+import resource
+import struct
+import subprocess
+import sys
+
+MiB = 1 << 20
+CONSTANT = 96 * MiB  # the tool, its libraries and the module, and the 32 MiB a document may take beyond its text
+BIG = 100 * MiB
+
+
+def animation(buffer_uri=None, buffers=1, byte_length=16):
+    """A LINEAR animation of two keys whose times and values lie in the first 16 bytes of buffer 0."""
+    buffer = {"byteLength": byte_length}
+    if buffer_uri:
+        buffer["uri"] = buffer_uri
+    return {
+        "asset": {"version": "2.0"},
+        "buffers": [dict(buffer) for _ in range(buffers)],
+        "bufferViews": [{"buffer": 0, "byteLength": 16}],
+        "accessors": [{"bufferView": 0, "componentType": 5126, "count": 2, "type": "SCALAR"},
+                      {"bufferView": 0, "byteOffset": 8, "componentType": 5126, "count": 2, "type": "SCALAR"}],
+        "animations": [{"samplers": [{"input": 0, "output": 1, "interpolation": "LINEAR"}],
+                        "channels": [{"sampler": 0, "target": {"node": 0, "path": "weights"}}]}],
+    }
+
+
+def write_json_with_accessors(path, item, count):
+    """An asset whose accessors are `count` copies of the JSON text `item`, written in pieces."""
+    with open(path, "w") as file:
+        file.write('{"asset": {"version": "2.0"}, "accessors": [')
+        piece = ",".join([item] * 65536)
+        for written in range(0, count, 65536):
+            file.write(("," if written else "") + (piece if count - written >= 65536 else ",".join([item] * (count - written))))
+        file.write("]}\n")
+
+
+def make(workdir):
+    os.makedirs(workdir, exist_ok=True)
+    with open(os.path.join(workdir, "big.bin"), "wb") as file:
+        file.write(struct.pack("<4f", 0.0, 1.0, 5.0, 6.0))
+        file.truncate(BIG)
+    with open(os.path.join(workdir, "thirty-buffers.gltf"), "w") as file:
+        json.dump(animation("big.bin", buffers=30, byte_length=BIG), file)
+    write_json_with_accessors(os.path.join(workdir, "empty-arrays.gltf"), "[]", BIG // 3)
+    write_json_with_accessors(os.path.join(workdir, "numbers.gltf"), "1", 20 * MiB // 2)
+    with open(os.path.join(workdir, "commas.csv"), "w") as file:
+        for _ in range(BIG // MiB):
+            file.write("," * MiB)
+        file.write("\n0,1\n")
+
+
+def twice(name):
+    return lambda workdir: 2 * os.path.getsize(os.path.join(workdir, name)) + CONSTANT
+
+
+REFUSED_DOCUMENT = "the asset's animation data takes more memory than envhost gives an asset of"
+CASES = {
+    # name: (input file, limit, exit code, what standard error must hold)
+    "import_thirty_buffers_of_one_file": ("thirty-buffers.gltf", twice("thirty-buffers.gltf"), 0, None),
+    "import_empty_arrays": ("empty-arrays.gltf", twice("empty-arrays.gltf"), 2, REFUSED_DOCUMENT),
+    "import_numbers": ("numbers.gltf", twice("numbers.gltf"), 2, REFUSED_DOCUMENT),
+    "import_numbers_under_ulimit_400000": ("numbers.gltf", lambda workdir: 400000 * 1024, 2, REFUSED_DOCUMENT),
+    "import_csv_header_of_commas": ("commas.csv", twice("commas.csv"), 2,
+                                    "commas.csv:1: the header is not a key CSV's: 104857601 columns"),
+}
+
+
+def run(name, envhost, workdir):
+    input_name, goal, expected_exit, expected_error = CASES[name]
+    limit = goal(workdir)
+    command = [envhost, "import", os.path.join(workdir, input_name), "-o", os.path.join(workdir, name + ".json")]
+
+    def limited():
+        resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+    result = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                            preexec_fn=limited, timeout=120)
+    err = result.stderr.decode("utf-8", "replace")
+    failures = []
+    if result.returncode != expected_exit:
+        failures.append("exit code %d, expected %d" % (result.returncode, expected_exit))
+    if expected_error and expected_error not in err:
+        failures.append("standard error lacks: %s" % expected_error)
+    if expected_exit == 0 and err:
+        failures.append("standard error under the goal")
+    if failures:
+        print("command: %s\naddress-space limit: %.1f MiB" % (" ".join(command), limit / MiB))
+        print("---- standard error ----\n%s" % err)
+        print("\n".join("FAIL: " + f for f in failures))
+        return 1
+    return 0
+
+
+def main():
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(CASES))
+        return 0
+    if sys.argv[1] == "--make":
+        make(sys.argv[2])
+        return 0
+    name, envhost, workdir = sys.argv[1:4]
+    if "--sanitized" in sys.argv[4:]:
+        print("skipped: the sanitizer reserves far more address space than any limit of these goals")
+        return 77
+    return run(name, envhost, workdir)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
