@@ -1,8 +1,5 @@
 #include "tools/envhost/CommandOptions.h"
 
-#include <cmath>
-
-#include "curvelib/ToolError.h"
 #include "tools/envhost/CommandLine.h"
 
 namespace envhost {
@@ -17,10 +14,6 @@ CLI::Option* AddOutputOption(CLI::App& command, std::string& output, const std::
 
 void AddProjectArgument(CLI::App& command, std::string& project) {
     command.add_option("PROJECT", project, "Project file (- for standard input)")->required()->type_name("FILE");
-}
-
-void RequirePositiveRate(const std::optional<double>& fps) {
-    if (fps && !(*fps > 0.0 && std::isfinite(*fps))) throw InputError("--fps must be a positive number");
 }
 
 }  // namespace envhost

@@ -19,7 +19,4 @@ CLI::Option* AddOutputOption(CLI::App& command, std::string& output, const std::
 // PROJECT: the project file a command reads, "-" for standard input.
 void AddProjectArgument(CLI::App& command, std::string& project);
 
-// Throws InputError unless the rate (--fps) is absent or a positive finite number.
-void RequirePositiveRate(const std::optional<double>& fps);
-
 }  // namespace envhost

@@ -1,6 +1,4 @@
 // `import`: keys from a key CSV or a glTF scalar animation into a curve file.
-#include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,21 +8,14 @@
 #include "curvelib/InputFile.h"
 #include "curvelib/OutputFile.h"
 #include "curvelib/ToolError.h"
-#include "curvelib/interchange/GltfImport.h"
+#include "curvelib/interchange/Format.h"
 #include "curvelib/interchange/InterchangeFiles.h"
-#include "curvelib/interchange/KeysCsv.h"
 #include "tools/envhost/Command.h"
 #include "tools/envhost/CommandLine.h"
 #include "tools/envhost/CommandOptions.h"
 
 namespace envhost {
 namespace {
-
-bool IsGltf(const std::string& bytes) {
-    if (bytes.rfind("glTF", 0) == 0) return true;
-    const size_t first = bytes.find_first_not_of(" \t\r\n");
-    return first != std::string::npos && bytes[first] == '{';
-}
 
 // The folder where an asset's buffer files are: the path's, the current one for a path
 // without a folder, nothing for standard input.
@@ -98,26 +89,13 @@ private:
 
     Curve ReadKeys() const {
         std::string bytes = ReadInput(input, "file to import");
-        const std::string source = Source();
-        if (IsGltf(bytes)) {
-            GltfImportOptions options;
-            options.animation = animation.value_or(0);
-            options.channel = channel.value_or(0);
-            options.fps = fps;
-            options.resampleStep = resample;
-            RequirePositiveRate(fps);
-            try {
-                return ImportGltf(std::move(bytes), source, FolderOf(input), options);
-            } catch (const nlohmann::json::exception&) {
-                // The reader checks each member's kind before it reads it; this is the last guard.
-                throw InputError(source + ": the asset's JSON is not laid out as glTF lays it out");
-            }
-        }
-        if (fps || animation || channel || resample) {
-            throw InputError("--fps, --animation, --channel and --resample belong to glTF input; " + source +
-                             " is read as a key CSV");
-        }
-        return ParseKeysCsv(bytes, source);
+        FormatOptions given;
+        given.fps = fps;
+        given.animation = animation;
+        given.channel = channel;
+        given.resample = resample;
+        const Format& format = ImportFormat(bytes);
+        return format.Import(std::move(bytes), {Source(), FolderOf(input)}, given);
     }
 
     std::string input;
