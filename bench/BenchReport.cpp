@@ -21,6 +21,7 @@ constexpr double kFlatLimitFew = 1.5;     // up to 1,000 keys
 constexpr double kFlatLimitMany = 3.0;    // 10^6 keys, random times
 constexpr double kLoadNsPerKey = 50.0;    // at the larger count
 constexpr double kLoadToFlatLimit = 1.2;  // LoadChannel / FlatLoad
+constexpr double kBatchLimit = 1.2;       // CalculateFloats / the flat sweep
 
 std::string Name(const std::string& variant, const std::string& mode, long n) {
     return "Eval/" + variant + "/" + mode + "/" + std::to_string(n);
@@ -55,6 +56,7 @@ void BenchReport::ReportRuns(const std::vector<Run>& runs) {
 void BenchReport::Finalize() {
     ConsoleReporter::Finalize();
     PrintEvaluation();
+    PrintBatch();
     PrintEditing();
     PrintGoals();
 }
@@ -94,6 +96,20 @@ void BenchReport::PrintEvaluation() const {
     }
 }
 
+void BenchReport::PrintBatch() const {
+    std::printf("\nBatch evaluation of %ld ascending times: ns per time; in brackets the ratio to the flat sweep\n",
+                batchTimes);
+    std::printf("| keys | flat sweep | CalculateFloats | CalculateFloat each |\n|---|---|---|---|\n");
+    const auto perTime = static_cast<double>(batchTimes);
+    for (const long n : batchSizes) {
+        const std::string keys = "/" + std::to_string(n);
+        const double sweep = Time("Batch/FlatSweep" + keys) / perTime;
+        const double batch = Time("Batch/CalculateFloats" + keys) / perTime;
+        const double each = Time("Batch/CalculateFloatEach" + keys) / perTime;
+        std::printf("| %ld | %.2f | %.2f (%.2f) | %.2f (%.2f) |\n", n, sweep, batch, batch / sweep, each, each / sweep);
+    }
+}
+
 void BenchReport::PrintEditing() const {
     std::printf("\nEditing, persistence and copying: ms for all keys\n");
     std::printf("| operation | %ld keys | %ld keys | ratio | ns per key at %ld |\n", smaller, larger, larger);
@@ -127,6 +143,11 @@ void BenchReport::PrintGoals() const {
                 }
             }
         }
+    }
+    for (const long n : batchSizes) {
+        const std::string keys = "/" + std::to_string(n);
+        goal("within 1.2x of the flat sweep", "Batch/CalculateFloats" + keys,
+             Time("Batch/CalculateFloats" + keys) / Time("Batch/FlatSweep" + keys), kBatchLimit);
     }
     const std::string large = "/" + std::to_string(larger);
     const std::string small = "/" + std::to_string(smaller);

@@ -1,7 +1,8 @@
 // Benchmarks of the envelope beside the flat structure-of-arrays bound of FlatCurve.h and the
 // peer of PeerCurve.h, in one binary and one run, so that the figures can be given as ratios:
 // evaluation (CalculateFloat, and GetFloat through a float channel on "Value") at random and at
-// sequential times; building and deleting keys; saving (beside a memcpy of the same bytes),
+// sequential times; a batch of ascending times (CalculateFloats beside a flat sweep over the
+// same arrays); building and deleting keys; saving (beside a memcpy of the same bytes),
 // loading into a fresh and into a used envelope (beside the flat load) and copying. After the
 // run BenchReport prints the tables of ratios and goals.
 //
@@ -138,6 +139,67 @@ void Evaluation(benchmark::State& state, Variant variant, Mode mode) {
     }
     benchmark::DoNotOptimize(sum);
     fixture.envelope->SetChild(0, nullptr);
+}
+
+// A batch of ascending times over the whole curve, as sampling asks: each iteration evaluates
+// all of them. The batch's answers are checked bit for bit against CalculateFloat's and the flat
+// sweep's first.
+enum class BatchVariant { FlatSweep, CalculateFloats, CalculateFloatEach };
+
+struct BatchFixture {
+    std::unique_ptr<Kel_EnvelopeChannel> envelope;
+    FlatCurve flat;
+    std::vector<float> times;
+    std::string fault;
+};
+
+BatchFixture& BatchFixtureFor(int n, size_t count) {
+    static std::map<std::pair<int, size_t>, BatchFixture> fixtures;
+    const auto key = std::make_pair(n, count);
+    auto found = fixtures.find(key);
+    if (found != fixtures.end()) return found->second;
+    BatchFixture& fixture = fixtures[key];
+    fixture.envelope = BuildInOrder(n);
+    fixture.flat = FlatCurve::From(*fixture.envelope);
+    const float last = static_cast<float>(n - 1);
+    for (size_t i = 0; i < count; ++i) {
+        fixture.times.push_back(last * static_cast<float>(i) / static_cast<float>(count));
+    }
+    std::vector<float> batch(count);
+    std::vector<float> sweep(count);
+    fixture.envelope->CalculateFloats(fixture.times.data(), batch.data(), static_cast<int>(count));
+    fixture.flat.Sweep(fixture.times.data(), sweep.data(), count);
+    for (size_t i = 0; i < count && fixture.fault.empty(); i += 7) {
+        const float single = fixture.envelope->CalculateFloat(fixture.times[i]);
+        if (!SameBits(batch[i], single)) fixture.fault = "CalculateFloats does not answer as CalculateFloat";
+        if (!SameBits(sweep[i], single)) fixture.fault = "the flat sweep does not answer as CalculateFloat";
+    }
+    return fixture;
+}
+
+void Batch(benchmark::State& state, BatchVariant variant, size_t count) {
+    BatchFixture& fixture = BatchFixtureFor(static_cast<int>(state.range(0)), count);
+    if (!fixture.fault.empty()) {
+        state.SkipWithError(fixture.fault.c_str());
+        return;
+    }
+    Kel_EnvelopeChannel& envelope = *fixture.envelope;
+    const float* times = fixture.times.data();
+    std::vector<float> values(count);
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
+        switch (variant) {
+            case BatchVariant::FlatSweep: fixture.flat.Sweep(times, values.data(), count); break;
+            case BatchVariant::CalculateFloats:
+                envelope.CalculateFloats(times, values.data(), static_cast<int>(count));
+                break;
+            case BatchVariant::CalculateFloatEach:
+                for (size_t i = 0; i < count; ++i) values[i] = envelope.CalculateFloat(times[i]);
+                break;
+        }
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(count) * state.iterations());
 }
 
 // Editing and persistence: each iteration handles all n keys.
@@ -357,6 +419,20 @@ int main(int argc, char** argv) {
             for (const long n : evaluationSizes) b->Arg(n);
         }
     }
+    const size_t batchTimes = smoke ? 10000 : 1000000;
+    const std::vector<long> batchSizes = {10, 1000, smoke ? 10000 : 1000000};
+    const struct {
+        const char* name;
+        BatchVariant variant;
+    } batchVariants[] = {{"FlatSweep", BatchVariant::FlatSweep},
+                         {"CalculateFloats", BatchVariant::CalculateFloats},
+                         {"CalculateFloatEach", BatchVariant::CalculateFloatEach}};
+    for (const auto& variant : batchVariants) {
+        const std::string name = std::string("Batch/") + variant.name;
+        auto* b = benchmark::RegisterBenchmark(name.c_str(), Batch, variant.variant, batchTimes);
+        b->Unit(benchmark::kMillisecond);
+        for (const long n : batchSizes) b->Arg(n);
+    }
     const long smaller = smoke ? 1000 : 100000;
     const long larger = smoke ? 10000 : 1000000;
     const struct {
@@ -383,6 +459,7 @@ int main(int argc, char** argv) {
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());
     BenchReport report(evaluationSizes, smaller, larger);
+    report.SetBatch(batchSizes, static_cast<long>(batchTimes));
     benchmark::RunSpecifiedBenchmarks(&report);
     benchmark::Shutdown();
     return 0;

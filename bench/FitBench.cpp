@@ -29,6 +29,13 @@ long PeakResidentKiB() {
     return -1;
 }
 
+size_t UnusualKeys(const std::vector<FitKey>& keys) {
+    const auto unusual = [](float c) { return !(c >= -1.0f && c <= 1.0f); };
+    return static_cast<size_t>(std::count_if(keys.begin(), keys.end(), [&](const FitKey& k) {
+        return unusual(k.tension) || unusual(k.bias) || unusual(k.continuity);
+    }));
+}
+
 class Bench {
 public:
     bool RecoveredKeys(size_t keys, int seeds);
@@ -62,8 +69,11 @@ bool Bench::RecoveredKeys(size_t keys, int seeds) {
 }
 
 bool Bench::AgainstLinearReduction(size_t count) {
-    std::printf("\n| smooth samples (%zu) | tolerance / range | keys fitted | linear reduction | ratio |\n", count);
-    std::printf("|---|---|---|---|---|\n");
+    std::printf(
+        "\n| smooth samples (%zu) | tolerance / range | keys fitted | linear reduction | ratio | keys with components "
+        "outside -1 to 1 |\n",
+        count);
+    std::printf("|---|---|---|---|---|---|\n");
     double worst = 0.0;
     for (const char* shape : {"sine", "filtered-noise", "motion"}) {
         for (double relative : {1e-2, 1e-3, 1e-4}) {
@@ -73,7 +83,8 @@ bool Bench::AgainstLinearReduction(size_t count) {
             const size_t linear = LinearReductionKeys(s.Span(), tolerance);
             const double ratio = static_cast<double>(fit.keys.size()) / static_cast<double>(linear);
             worst = std::max(worst, ratio);
-            std::printf("| %s | %g | %zu | %zu | %.3f |\n", shape, relative, fit.keys.size(), linear, ratio);
+            std::printf("| %s | %g | %zu | %zu | %.3f | %zu |\n", shape, relative, fit.keys.size(), linear, ratio,
+                        UnusualKeys(fit.keys));
         }
     }
     std::printf("\nGoal: at most half the keys of the linear reduction: worst %.3f, %s\n", worst,

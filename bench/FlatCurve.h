@@ -15,6 +15,7 @@
 #include "envelope/BlockBytes.h"
 #include "envelope/Envelope.h"
 #include "envelope/interpolation/SegmentArithmetic.h"
+#include "envelope/interpolation/SegmentRules.h"
 #include "host/TovFileLoader.h"
 
 struct FlatCurve {
@@ -58,6 +59,26 @@ struct FlatCurve {
 
     float EvaluateBisection(float time) const { return Evaluate(time, &FlatCurve::BisectionLeft); }
     float EvaluateUpperBound(float time) const { return Evaluate(time, &FlatCurve::UpperBoundLeft); }
+
+    // The values at ascending times, walking the segments forward from one time to the next:
+    // the flat form of a batch evaluation.
+    void Sweep(const float* times, float* out, size_t count) const {
+        const size_t n = frames.size();
+        size_t l = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const float time = times[i];
+            if (n == 0) {
+                out[i] = 0.0f;
+            } else if (frames[0] >= time) {
+                out[i] = values[0];
+            } else if (time >= frames[n - 1]) {
+                out[i] = values[n - 1];
+            } else {
+                while (frames[l + 1] <= time) ++l;
+                out[i] = Segment(l, time);
+            }
+        }
+    }
 
     // Replaces the keys by those of the blocks "ENV1" and "TCBS"; false without them.
     bool Load(TovFileLoader& loader) {
@@ -124,12 +145,16 @@ private:
         if (n == 0) return 0.0f;
         if (frames[0] >= time) return values[0];
         if (time >= frames[n - 1]) return values[n - 1];
-        const size_t l = (this->*search)(time);
+        return Segment((this->*search)(time), time);
+    }
+
+    // The segment starting at key l, at a time within it.
+    float Segment(size_t l, float time) const {
         const float position = (time - frames[l]) / (frames[l + 1] - frames[l]);
         switch (types[l]) {
             case kTypeLinear: return segment_arithmetic::Linear(values[l], values[l + 1], position);
             case kTypeHermite: {
-                const float end = types[l + 1] == kTypeHermite ? arriving[l] : 0.0f;
+                const float end = segment_rules::ArrivingTangent(arriving[l], types[l + 1]);
                 return segment_arithmetic::Hermite(values[l], values[l + 1], leaving[l], end, position);
             }
             default: return values[l];

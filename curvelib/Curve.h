@@ -38,4 +38,11 @@ std::string TypeName(uint8_t type);
 // The code of a type name, or nothing.
 std::optional<uint8_t> TypeCode(const std::string& name);
 
+// A warning, "envhost: warning: SOURCE: ...", when two neighbouring keys' values lie farther
+// apart than the largest float: the module's float arithmetic then gives inf or nan between
+// them (a linear segment from -2e38 to 2e38 is inf at its middle), which the tool keeps but
+// says. It names the first such pair by their frames and counts the rest; empty when there is
+// none.
+std::string ValueSpanWarning(const std::vector<CurveKey>& keys, const std::string& source);
+
 }  // namespace envhost

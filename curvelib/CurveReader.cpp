@@ -520,8 +520,9 @@ public:
         Curve curve = std::move(handler.Result());
         curve.keys = InFrameOrder(handler.Keys(), handler.Ascending());
         text.Release();
-        if (!warning.empty()) {
-            WriteEscaped(warnings, warning);
+        for (const std::string& note : {warning, ValueSpanWarning(curve.keys, source)}) {
+            if (note.empty()) continue;
+            WriteEscaped(warnings, note);
             warnings << "\n";
         }
         return curve;

@@ -18,6 +18,22 @@ float TimeSource::ValueAt(float t) {
     return envelope.GetFloat();
 }
 
+// GetFloat and CalculateFloat differ only without keys (GetFloat keeps the stored float) and at
+// a time that is not a number (which may meet a segment of zero length).
+void TimeSource::ValuesAt(const float* times, float* values, size_t count) {
+    const bool batch =
+        envelope.GetKeyCount() > 0 && std::none_of(times, times + count, [](float t) { return std::isnan(t); });
+    if (!batch) {
+        for (size_t i = 0; i < count; ++i) values[i] = ValueAt(times[i]);
+        return;
+    }
+    constexpr size_t kChunk = size_t{1} << 30;  // what an int counts
+    for (size_t done = 0; done < count; done += kChunk) {
+        envelope.CalculateFloats(times + done, values + done, static_cast<int>(std::min(kChunk, count - done)));
+    }
+    if (count > 0) static_cast<void>(ValueAt(times[count - 1]));
+}
+
 SampleSteps::SampleSteps(double first, double last, double stepSize, size_t limit)
     : from(first), to(last), step(stepSize) {
     if (!std::isfinite(from) || !std::isfinite(to)) throw InputError("--from and --to must be finite numbers");
@@ -89,9 +105,10 @@ PlotCurve PlotEnvelope(Kel_EnvelopeChannel& envelope, const std::string& name, f
         plot.keys.push_back({envelope.GetKeyFrame(i), envelope.GetKeyValue(i), envelope.GetKeyType(i)});
     }
     TimeSource source(envelope);
-    for (float t : PlotTimes(KeyFrames(envelope), from, to, count, kMaxMarkedKeys)) {
-        plot.samples.push_back({t, source.ValueAt(t)});
-    }
+    const std::vector<float> times = PlotTimes(KeyFrames(envelope), from, to, count, kMaxMarkedKeys);
+    std::vector<float> values(times.size());
+    source.ValuesAt(times.data(), values.data(), times.size());
+    for (size_t i = 0; i < times.size(); ++i) plot.samples.push_back({times[i], values[i]});
     return plot;
 }
 

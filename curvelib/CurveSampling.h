@@ -22,6 +22,10 @@ public:
 
     // The envelope's float with the time on "Value".
     float ValueAt(float time);
+    // What ValueAt answers at each of the count times, by the envelope's batch evaluation where
+    // that answers the same (keys to evaluate, times that are numbers), else one by one; the
+    // envelope and the time are left as ValueAt at the last time leaves them.
+    void ValuesAt(const float* times, float* values, size_t count);
 
 private:
     Kel_EnvelopeChannel& envelope;

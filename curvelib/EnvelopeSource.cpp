@@ -29,11 +29,15 @@ bool IsEnvelope(const ProjectFile& project, size_t index, const ModuleRegistry& 
 
 SourceEnvelope LoadRecord(const ProjectFile& project, const std::string& path, size_t index,
                           const ModuleRegistry& modules) {
+    // Drawn only as it is stored, as `--record N` and `show` take it.
+    const std::string where = "record " + std::to_string(index) + " of '" + Printable(InputName(path)) + "': ";
+    RequireStoredSoundly(project.Records()[index], where, InputName(path));
     LoadedEnvelope loaded = LoadEnvelopeRecord(project, index, modules);
     if (!loaded.loaded) {
         throw InputError("record " + std::to_string(index) + " of '" + Printable(InputName(path)) +
                          "': the envelope did not load (LoadChannel answered false); 'envhost check' tells why");
     }
+    RequireLoadedAsStored(loaded, where, InputName(path));
     SourceEnvelope source{std::move(loaded.envelope), {}};
     source.name = RecordName(path, index, *source.envelope);
     return source;

@@ -33,7 +33,8 @@ SourceEnvelope OpenEnvelope(const std::string& path, std::optional<size_t> recor
 // record N with `record`, else every envelope it holds (records of other types are named in
 // `notes` and left out). With `record` every path is read as a project file; without, a path
 // is a project file when it begins as one. Throws as OpenEnvelope, InputError for a project
-// file that holds no envelope, and InputError for one of its envelopes that does not load.
+// file that holds no envelope, InputError for one of its envelopes that does not load, and
+// Failure for one that does not load as it is stored.
 std::vector<SourceEnvelope> OpenEnvelopes(const std::vector<std::string>& paths, std::optional<size_t> record,
                                           const ModuleRegistry& modules, ToolHost& host, std::ostream& notes);
 

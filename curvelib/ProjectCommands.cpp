@@ -110,11 +110,7 @@ void ForEachEnvelope(ProjectFile& project, const std::string& name, std::optiona
             notes << "envhost: " << text << ": not shown\n";
             continue;
         }
-        if (const std::optional<Finding> problem = FirstProblem(records[i])) {
-            throw Failure(
-                "record " + std::to_string(i) + ": the envelope does not load as it is stored: " + problem->text,
-                CheckHint(name));
-        }
+        RequireStoredSoundly(records[i], "record " + std::to_string(i) + ": ", name);
         taken.push_back(i);
     }
     for (size_t n = 0; n < taken.size(); ++n) {
@@ -124,6 +120,12 @@ void ForEachEnvelope(ProjectFile& project, const std::string& name, std::optiona
         const std::string where = "record " + std::to_string(i) + ": ";
         if (!loaded.loaded) throw Failure(where + kFalseWithoutReason, kMemoryHint);
         if (!visit(loaded, where, n, taken.size())) return;
+    }
+}
+
+void RequireStoredSoundly(const ProjectChannelRecord& record, const std::string& where, const std::string& name) {
+    if (const std::optional<Finding> problem = FirstProblem(record)) {
+        throw Failure(where + "the envelope does not load as it is stored: " + problem->text, CheckHint(name));
     }
 }
 

@@ -40,6 +40,11 @@ using EnvelopeVisitor =
 void ForEachEnvelope(ProjectFile& project, const std::string& name, std::optional<size_t> record,
                      const ModuleRegistry& modules, std::ostream& notes, const EnvelopeVisitor& visit);
 
+// Throws Failure, with `where` before the first problem that `check` would find in the
+// envelope's record (frames out of order, a type code that names no interpolator, ...) and the
+// hint to run `check` on `name`, when the record does not load as it is stored.
+void RequireStoredSoundly(const ProjectChannelRecord& record, const std::string& where, const std::string& name);
+
 // Throws Failure, with `where` before the first difference and the hint to run `check`, when
 // the module loaded the envelope otherwise than its blocks describe.
 void RequireLoadedAsStored(LoadedEnvelope& loaded, const std::string& where, const std::string& name);

@@ -168,6 +168,15 @@ protected:
     // Recomputes no tangents.
     virtual void ChangeInterpolation(int index, uint8_t type) noexcept;
 
+public:
+    // Added after the host's last slot, so that every slot before it stays where it was (see
+    // docs/abi.md): a caller reaches it only on an envelope of a module that has it.
+    // values[i] = CalculateFloat(times[i]) for the count times, bit for bit; fastest for
+    // ascending times, which walk the segments forward instead of searching for each. Nothing
+    // for a count of 0 or less or a null array. A derived channel's own CalculateFloat is
+    // called for each time.
+    virtual void CalculateFloats(const float* times, float* values, int count) noexcept;
+
 private:
     Tov_List keyList;
     uint8_t insertType;

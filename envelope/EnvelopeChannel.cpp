@@ -2,6 +2,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <typeinfo>
 
 #include "envelope/Envelope.h"
 #include "envelope/internal/EnvelopeInternals.h"
@@ -126,7 +127,11 @@ void Kel_EnvelopeChannel::SetTimerID(int id) noexcept {
 float EnvelopeInternals::CurrentTime(Kel_EnvelopeChannel& envelope) {
     Tov_Channel* child = envelope.GetChild(0);
     if (child != nullptr && child->IsOfChannelType(kFloatChannelTypeGuid)) {
-        return static_cast<Kel_FloatChannel*>(child)->GetFloat();
+        auto* floatChannel = static_cast<Kel_FloatChannel*>(child);
+        // Exactly the host's float channel, whose GetFloat answers floatValue: read it without
+        // the call. Any other float channel is asked.
+        if (&typeid(*floatChannel) == &typeid(Kel_FloatChannel)) return floatChannel->floatValue;
+        return floatChannel->GetFloat();
     }
     if (envelope.pUniqueTimers != nullptr) return envelope.pUniqueTimers->GetTimerValue(envelope.timerID);
     return 0.0f;

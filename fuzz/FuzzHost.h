@@ -3,6 +3,7 @@
 // with a message, so that libFuzzer and the replay main both see a failure.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -62,6 +63,16 @@ inline void CheckRules(const Kel_EnvelopeChannel& envelope, bool ordered) {
     Fail("key list rule broken", rules);
 }
 
+// The batch evaluation answers, time by time, what CalculateFloat answers, bit for bit.
+inline void CheckBatch(Kel_EnvelopeChannel& envelope, const std::vector<float>& times) {
+    std::vector<float> values(times.size());
+    envelope.CalculateFloats(times.data(), values.data(), static_cast<int>(times.size()));
+    for (size_t i = 0; i < times.size(); ++i) {
+        Check(BitsOf(values[i]) == BitsOf(envelope.CalculateFloat(times[i])),
+              "CalculateFloats differs from CalculateFloat");
+    }
+}
+
 // Asks every lookup and both evaluations at times around the keys and at the odd times. With
 // keys in ascending frame order the lookups' answers are checked against the frames.
 inline void Evaluate(Kel_EnvelopeChannel& envelope, bool ordered) {
@@ -107,6 +118,13 @@ inline void Evaluate(Kel_EnvelopeChannel& envelope, bool ordered) {
             Check(BitsOf(value) == BitsOf(envelope.GetKeyValue(n - 1)), "CalculateFloat after the last key");
         }
     }
+    CheckBatch(envelope, times);
+    std::vector<float> ascending;
+    for (const float time : times) {
+        if (!std::isnan(time)) ascending.push_back(time);
+    }
+    std::sort(ascending.begin(), ascending.end());
+    CheckBatch(envelope, ascending);
     static_cast<void>(envelope.GetFloat());
     static_cast<void>(envelope.AtKey());
 }

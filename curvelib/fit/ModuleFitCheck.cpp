@@ -29,14 +29,20 @@ FitCheck CheckEnvelope(Kel_EnvelopeChannel& envelope, SampleSpan samples, double
     return check;
 }
 
-FitChecker ModuleFitChecker(SampleSpan samples, double tolerance, InitDLLFunction initDll,
+FitChecker ModuleFitChecker(SampleSpan samples, double tolerance, const EnvelopeMaker& makeEnvelope,
                             StandaloneUniqueTimers& timers) {
-    return [samples, tolerance, initDll, &timers](const std::vector<FitKey>& keys) {
-        const std::unique_ptr<Kel_EnvelopeChannel> envelope(initDll());
+    return [samples, tolerance, makeEnvelope, &timers](const std::vector<FitKey>& keys) {
+        const std::unique_ptr<Kel_EnvelopeChannel> envelope = makeEnvelope();
         if (!envelope) throw Failure("the envelope module made no envelope to check the fit with");
         BuildEnvelope(CurveOfFitKeys(keys), *envelope, timers);
         return CheckEnvelope(*envelope, samples, tolerance);
     };
+}
+
+FitChecker ModuleFitChecker(SampleSpan samples, double tolerance, InitDLLFunction initDll,
+                            StandaloneUniqueTimers& timers) {
+    return ModuleFitChecker(
+        samples, tolerance, [initDll] { return std::unique_ptr<Kel_EnvelopeChannel>(initDll()); }, timers);
 }
 
 }  // namespace envhost

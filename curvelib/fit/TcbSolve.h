@@ -5,7 +5,9 @@
 // and the arriving one (a (1 - C) D_L + b (1 + C) D_R) span' / S, span and span' being the
 // segments after and before the key. Two tangents and three components leave a choice: the
 // solution keeps a and b nearest 1 (T and B nearest 0), and continuity is 0 unless the two
-// tangents differ (a corner).
+// tangents differ (a corner). Components in the usual range, -1 to 1, are preferred: the ones
+// nearest zero among those that give the tangents exactly, with continuities on a grid of
+// 1/20; only where none do, components beyond it.
 #pragma once
 
 #include <optional>

@@ -12,10 +12,12 @@ void WriteSampledCsv(Kel_EnvelopeChannel& envelope, double step, std::optional<d
     constexpr size_t kMaxRows = 10000000;
     const std::vector<float> frames =
         SampleTimes(envelope.GetKeyFrame(0), envelope.GetKeyFrame(count - 1), step, kMaxRows);
-    TimeSource source(envelope);
+    std::vector<float> values(frames.size());
+    TimeSource(envelope).ValuesAt(frames.data(), values.data(), frames.size());
     out << (fps ? "frame,value,seconds\n" : "frame,value\n");
-    for (float frame : frames) {
-        std::string row = FormatFloat(frame) + "," + FormatFloat(source.ValueAt(frame));
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const float frame = frames[i];
+        std::string row = FormatFloat(frame) + "," + FormatFloat(values[i]);
         if (fps) row += "," + FormatFloat(static_cast<float>(static_cast<double>(frame) / *fps));
         out << row << "\n";
     }

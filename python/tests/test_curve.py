@@ -165,3 +165,16 @@ def test_curves_made_and_dropped_leave_no_memory_behind():
     grown = resident_bytes() - before
     # A leak of one curve's keys alone would be some 100 bytes times 10^5.
     assert grown < 4 * 1024 * 1024, f"grew by {grown} bytes"
+
+
+def test_the_type_stubs_declare_every_public_entry():
+    import ast
+    from pathlib import Path
+
+    stubs = ast.parse((Path(envelope.__file__).parent / "_envelope.pyi").read_text())
+    declared = {node.name for node in stubs.body if isinstance(node, (ast.FunctionDef, ast.ClassDef))}
+    curve = next(node for node in stubs.body if isinstance(node, ast.ClassDef) and node.name == "Curve")
+    members = {node.name for node in curve.body if isinstance(node, ast.FunctionDef)}
+    members |= {node.target.id for node in curve.body if isinstance(node, ast.AnnAssign)}
+    assert {name for name in envelope.__all__ if name not in ("Error", "FormatError", "check")} <= declared
+    assert {name for name in dir(envelope.Curve) if not name.startswith("_")} <= members

@@ -14,7 +14,7 @@ def probe_times(curve):
     frames = curve.to_arrays()["frames"]
     beside = np.concatenate([np.nextafter(frames, -np.inf), np.nextafter(frames, np.inf)])
     between = (frames[:-1] + frames[1:]) / 2
-    outside = np.array([frames[0] - 7.5, frames[-1] + 3.25, -1e30, 1e30], dtype=np.float32)
+    outside = np.array([frames[0] - 7.5, frames[-1] + 3.25, -1e30, 1e30, -np.inf, np.inf, np.nan], dtype=np.float32)
     return np.concatenate([frames, beside, between, outside]).astype(np.float32)
 
 

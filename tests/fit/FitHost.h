@@ -29,7 +29,8 @@ public:
     }
 
     envhost::FitChecker Checker(const Samples& s, double tolerance) {
-        return envhost::ModuleFitChecker(s.Span(), tolerance, initDll, host.Timers());
+        return envhost::ModuleFitChecker(
+            s.Span(), tolerance, [this] { return std::unique_ptr<Kel_EnvelopeChannel>(initDll()); }, host.Timers());
     }
 
     // An envelope made by the module holding the keys.

@@ -17,7 +17,7 @@ struct Realised {
     double leaving, arriving;
 };
 
-Realised TangentsOf(double toLeft, double toRight, TcbComponents c) {
+Realised ModuleTangents(double toLeft, double toRight, TcbComponents c) {
     const double t = c.tension, b = c.bias, k = c.continuity;
     return {(1 + b) * (1 - t) * (1 + k) * toLeft + (1 - b) * (1 - t) * (1 - k) * toRight,
             (1 + b) * (1 - t) * (1 - k) * toLeft + (1 - b) * (1 - t) * (1 + k) * toRight};
@@ -36,13 +36,15 @@ TEST(TcbSolveTest, ComponentsGiveTheTangentsAskedFor) {
         {"the first key", {0.0, 3.0, 2.0, std::nullopt}, true},
         {"the last key", {-2.0, 0.0, std::nullopt, -1.0}, true},
         {"after a key of the same value", {0.0, 2.0, 1.0, 3.0}, true},
+        {"rising after a step down", {-3.0, 1.4, 1.0, std::nullopt}, true},
+        {"a corner after a step down", {-3.0, 1.4, 1.0, -0.5}, true},
         {"a tangent against both changes", {1.0, 1.0, -1.0, -1.0}, false},
         {"a steep corner", {1.0, 1.0, 8.0, -2.0}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const TcbComponents tcb = SolveTcb(c.goal);
-        const Realised got = TangentsOf(c.goal.toLeft, c.goal.toRight, tcb);
+        const Realised got = ModuleTangents(c.goal.toLeft, c.goal.toRight, tcb);
         const double scale = 1e-6 * (1.0 + std::fabs(c.goal.toLeft) + std::fabs(c.goal.toRight));
         if (c.goal.leaving) {
             EXPECT_NEAR(got.leaving, *c.goal.leaving, scale);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/AtomicFile.h"
@@ -149,6 +151,8 @@ TEST_F(AtomicFileTest, ASignalRemovesTheTemporaryFileAndTakesItsCourse) {
                 std::string reason;
                 if (!file.Open(path, reason) || !file.Write("partial", 7, reason)) std::_Exit(10);
                 std::raise(signal);
+                // Under valgrind the signal arrives at the next system call, not at once.
+                for (int wait = 0; wait < 500; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 std::_Exit(11);
             },
             ::testing::KilledBySignal(signal), "")

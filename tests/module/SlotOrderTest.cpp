@@ -104,6 +104,7 @@ TEST(SlotOrder, EnvelopeChannelFollowsTheHostTable) {
         {"SetTimerID", SlotOf(&E::SetTimerID)},
         {"GetTimerID", SlotOf(&E::GetTimerID)},
         {"ChangeInterpolation", SlotOf(ProtectedSlots::ChangeInterpolationSlot())},
+        {"CalculateFloats", SlotOf(&E::CalculateFloats)},
     };
     ExpectConsecutive(slots, 2);
 }

@@ -14,7 +14,7 @@ set(RAMP ${EXAMPLES}/ramp.json)
 envhost_bad(cli_unknown_command_near EXIT 2 ARGS evaluate ${RAMP} 1
   ERR "^envhost: error: unknown command 'evaluate'. did you mean 'eval'[?] [(]'envhost --help' lists the commands[)]$")
 envhost_bad(cli_unknown_command_far EXIT 2 ARGS frobnicate
-  ERR "^envhost: error: unknown command 'frobnicate'. the commands are modules, eval, sample, plot, save, show, blocks, check, demo, export, import ")
+  ERR "^envhost: error: unknown command 'frobnicate'. the commands are modules, eval, sample, plot, save, show, blocks, check, demo, export, import, fit ")
 string(ASCII 27 ESCAPE)
 envhost_bad(cli_unknown_command_escaped EXIT 2 ARGS "ev${ESCAPE}al"
   ERR "^envhost: error: unknown command 'ev\\\\u001Bal'")

@@ -241,8 +241,10 @@ CLI::Validator FloatNumber() {
                 value = FormatFloat(*number);
                 return std::string();
             }
+            // A word that is no number at all needs no reason; a number that does not fit does.
             const std::string problem = number ? "is not a finite number" : ParseFloatProblem(text);
-            return "wants a number, but '" + Shown(text) + "' " + problem;
+            const std::string reason = problem == "is not a number" ? std::string() : ": it " + problem;
+            return "wants a number, not '" + Shown(text) + "'" + reason;
         },
         std::string(), "number");
 }

@@ -43,8 +43,8 @@ CLI::Validator RecordNumber();
 CLI::Validator IndexNumber();
 
 // The check of a number option (`--step S`): the one rule of ParseFloat (FloatText.h), a
-// finite number, so that "0x10", "1e-46" and "1e39" are refused as in a curve file. The value
-// is replaced by the float's own shortest text, so that it is converted as that float.
+// finite number, so that "0x10", "1e-46" and "1e39" are refused as in a curve file. A number
+// that passes is replaced by its float's shortest text, which the option then converts.
 CLI::Validator FloatNumber();
 
 }  // namespace envhost

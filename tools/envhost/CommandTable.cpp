@@ -15,6 +15,7 @@ std::unique_ptr<Command> MakeCheckCommand();
 std::unique_ptr<Command> MakeDemoCommand();
 std::unique_ptr<Command> MakeExportCommand();
 std::unique_ptr<Command> MakeImportCommand();
+std::unique_ptr<Command> MakeFitCommand();
 
 namespace {
 
@@ -22,7 +23,7 @@ using CommandMaker = std::unique_ptr<Command> (*)();
 
 constexpr CommandMaker kCommands[] = {
     MakeModulesCommand, MakeEvalCommand,  MakeSampleCommand, MakePlotCommand,   MakeSaveCommand,   MakeShowCommand,
-    MakeBlocksCommand,  MakeCheckCommand, MakeDemoCommand,   MakeExportCommand, MakeImportCommand,
+    MakeBlocksCommand,  MakeCheckCommand, MakeDemoCommand,   MakeExportCommand, MakeImportCommand, MakeFitCommand,
 };
 
 }  // namespace

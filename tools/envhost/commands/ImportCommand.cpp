@@ -1,4 +1,5 @@
 // `import`: keys from a key CSV or a glTF scalar animation into a curve file.
+#include <iostream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -6,6 +7,7 @@
 #include "curvelib/CurveEnvelope.h"
 #include "curvelib/CurveFile.h"
 #include "curvelib/InputFile.h"
+#include "curvelib/MessageText.h"
 #include "curvelib/OutputFile.h"
 #include "curvelib/ToolError.h"
 #include "curvelib/interchange/Format.h"
@@ -69,6 +71,9 @@ public:
         Curve curve = ReadKeys();
         const std::string source = Source();
         RefuseBeyondCurveFile(curve.keys.size(), source);
+        if (const std::string warning = ValueSpanWarning(curve.keys, source); !warning.empty()) {
+            std::cerr << Printable(warning) << "\n";
+        }
         // Through the module, so that the curve written is the one an envelope holds.
         EnvelopePtr envelope = modules.CreateEnvelope();
         BuildEnvelope(curve, *envelope, session.Host().Timers());

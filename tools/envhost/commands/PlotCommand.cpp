@@ -12,6 +12,7 @@
 #include "curvelib/SvgPlot.h"
 #include "curvelib/ToolError.h"
 #include "tools/envhost/Command.h"
+#include "tools/envhost/CommandLine.h"
 #include "tools/envhost/CommandOptions.h"
 #include "tools/envhost/commands/KeyRange.h"
 
@@ -54,8 +55,12 @@ public:
             ->required()
             ->type_name("FILE");
         AddOutputOption(command, output, "SVG file to write (- for standard output)")->required()->type_name("FILE");
-        command.add_option("--from", from, "First time (default: a little before the first key)")->type_name("NUMBER");
-        command.add_option("--to", to, "Last time (default: a little after the last key)")->type_name("NUMBER");
+        command.add_option("--from", from, "First time (default: a little before the first key)")
+            ->type_name("NUMBER")
+            ->check(FloatNumber());
+        command.add_option("--to", to, "Last time (default: a little after the last key)")
+            ->type_name("NUMBER")
+            ->check(FloatNumber());
         command.add_option("--samples", samples, "Evenly spaced samples, besides the keys' frames (default 800)")
             ->type_name("COUNT");
         command.add_option("--width", width, "Width in pixels (default 800)")->type_name("COUNT");

@@ -7,6 +7,7 @@
 #include "curvelib/OutputFile.h"
 #include "curvelib/ToolError.h"
 #include "tools/envhost/Command.h"
+#include "tools/envhost/CommandLine.h"
 #include "tools/envhost/CommandOptions.h"
 #include "tools/envhost/commands/KeyRange.h"
 #include "tools/envhost/commands/ValueCsv.h"
@@ -23,9 +24,13 @@ public:
         command.add_option("CURVE", curve, "Curve file (JSON; - for standard input), or a project file with --record")
             ->required()
             ->type_name("FILE");
-        command.add_option("--from", from, "First time (default: the first key's frame)")->type_name("NUMBER");
-        command.add_option("--to", to, "Last time (default: the last key's frame)")->type_name("NUMBER");
-        command.add_option("--step", step, "Step between times")->required()->type_name("NUMBER");
+        command.add_option("--from", from, "First time (default: the first key's frame)")
+            ->type_name("NUMBER")
+            ->check(FloatNumber());
+        command.add_option("--to", to, "Last time (default: the last key's frame)")
+            ->type_name("NUMBER")
+            ->check(FloatNumber());
+        command.add_option("--step", step, "Step between times")->required()->type_name("NUMBER")->check(FloatNumber());
         command.add_flag("--no-header", noHeader, "Leave out the CSV header line");
         AddOutputOption(command, output, "CSV file to write (default -, standard output)")->type_name("FILE");
         AddRecordOption(command, record,
