@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 build=$root/build/fuzz
 seconds=${FUZZ_SECONDS:-60}
-targets=(project blocks operations curve import)
+targets=(project blocks operations curve import fit)
 
 for tool in clang++ cmake; do
   if ! command -v "$tool" >/dev/null; then

@@ -4,11 +4,12 @@
 # .cppcheck-suppressions). The test folders that use GoogleTest's macros are left to the
 # compiler's warnings; the fuzz targets, the plain checks they share with the tests, the
 # benchmarks and the allocation test are checked.
-# Usage: .ci/static-analysis.sh [preset]   (default: release; configured through the preset)
+# Usage: .ci/static-analysis.sh [preset]   (default: bench, the release build with the benchmarks;
+# configured through the preset)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-preset=${1:-release}
+preset=${1:-bench}
 build=$root/build/$preset
 
 for tool in run-clang-tidy clang-tidy cppcheck cmake; do
@@ -20,7 +21,7 @@ done
 cmake --preset "$preset" >/dev/null || { echo "FAIL static-analysis: configuring the $preset preset"; exit 1; }
 
 failed=0
-sources='^'"$root"'/(envelope|host|module|curvelib|tools|fuzz|bench|tests/alloc|tests/support|checks|python/src)/.*\.cpp$'
+sources='^'"$root"'/(os|host|envelope|module|curvelib|tools|fuzz|bench|checks|tests/alloc|tests/support)/.*\.cpp$'
 jobs=$(nproc)
 started=$(date +%s)
 log=$(mktemp)
@@ -37,7 +38,7 @@ fi
 rm -f "$log"
 
 started=$(date +%s)
-mapfile -t files < <(git ls-files 'envelope/*.cpp' 'host/*.cpp' 'module/*.cpp' 'curvelib/*.cpp' 'tools/*.cpp' 'fuzz/*.cpp' 'bench/*.cpp' 'tests/support/*.cpp' 'checks/*.cpp' 'python/src/*.cpp')
+mapfile -t files < <(git ls-files 'os/*.cpp' 'host/*.cpp' 'envelope/*.cpp' 'module/*.cpp' 'curvelib/*.cpp' 'tools/*.cpp' 'fuzz/*.cpp' 'bench/*.cpp' 'checks/*.cpp' 'tests/support/*.cpp' 'python/src/*.cpp')
 if ! cppcheck --std=c++17 --language=c++ --enable=warning,performance,portability --inline-suppr \
       --error-exitcode=1 --quiet -j "$jobs" -I "$root" --suppress=missingIncludeSystem --suppress=missingInclude \
       --suppressions-list="$root/.cppcheck-suppressions" --template='{file}:{line}: {severity}: {message} [{id}]' \

@@ -12,8 +12,7 @@
 # headers; the others, internal/ among them, are the module's own.
 install(DIRECTORY host/ DESTINATION ${ENVELOPE_INSTALL_INCLUDEDIR}/host COMPONENT Development
   FILES_MATCHING PATTERN "*.h"
-  PATTERN "ProjectFileFormat.h" EXCLUDE PATTERN "ProjectFileIO.h" EXCLUDE PATTERN "TemporaryFileRegistry.h" EXCLUDE
-  PATTERN "WideText.h" EXCLUDE)
+  PATTERN "ProjectFileFormat.h" EXCLUDE PATTERN "ProjectFileIO.h" EXCLUDE PATTERN "TemporaryFileRegistry.h" EXCLUDE)
 install(FILES envelope/Envelope.h envelope/EnvelopeKey.h
   DESTINATION ${ENVELOPE_INSTALL_INCLUDEDIR}/envelope COMPONENT Development)
 install(FILES envelope/interpolation/Interpolation.h envelope/interpolation/InterpolationTypes.h

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "curvelib/Platform.h"
 #include "curvelib/ToolError.h"
-#include "tools/envhost/Platform.h"
 
 namespace envhost {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tools/envhost/SharedLibraries.h"
+#include "curvelib/SharedLibraries.h"
 
 // The path from the installed tool's folder to the installed module folder, given by the build.
 #ifndef ENVHOST_INSTALLED_MODULE_FOLDER

@@ -3,10 +3,11 @@
 #include <string>
 
 #include "curvelib/MessageText.h"
+#include "curvelib/Platform.h"
+#include "curvelib/StandardOutput.h"
 #include "curvelib/ToolError.h"
 #include "curvelib/WriteBuffer.h"
 #include "host/AtomicFile.h"
-#include "tools/envhost/StandardOutput.h"
 
 namespace envhost {
 namespace {
@@ -37,7 +38,7 @@ void WriteOutput(const std::string& path, const std::function<void(std::ostream&
         produce(StandardOutput());
         return;
     }
-    AtomicFile file;
+    AtomicFile file(platform::kTemporaryFileTag);
     std::string reason;
     if (!file.Open(path, reason)) Fail(path, reason);
     AtomicFileBuffer buffer(file);

@@ -8,6 +8,7 @@
 #include "curvelib/CurveText.h"
 #include "curvelib/EnvelopeInspection.h"
 #include "curvelib/FloatText.h"
+#include "curvelib/Platform.h"
 #include "curvelib/ProjectIO.h"
 #include "curvelib/ToolError.h"
 #include "host/TovFileSaver.h"
@@ -33,7 +34,7 @@ ProjectFile BuildProject(const std::vector<Curve>& curves, const ModuleRegistry&
 void SaveProject(const std::vector<Curve>& curves, const std::string& path, const ModuleRegistry& modules,
                  ToolHost& host) {
     std::string error;
-    if (!BuildProject(curves, modules, host).Write(path, error)) throw Failure(error);
+    if (!BuildProject(curves, modules, host).Write(path, error, platform::kTemporaryFileTag)) throw Failure(error);
 }
 
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "curvelib/OutputFile.h"
+#include "curvelib/Platform.h"
 #include "curvelib/ProjectIO.h"
 #include "curvelib/ToolError.h"
-#include "tools/envhost/Platform.h"
 
 namespace envhost {
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "curvelib/Curve.h"
@@ -99,13 +100,21 @@ size_t Characters(const std::string& text) {
     return count;
 }
 
-// A tick label with as many decimals as the step needs.
-std::string TickLabel(double value, double step) {
+// A tick label with as many decimals as the step needs, in one notation along the axis: the
+// exponent form for every label once the axis reaches a million or its step is tiny.
+std::string TickLabel(double value, double step, const std::vector<double>& axis) {
     if (std::fabs(value) < step * 1e-9) value = 0.0;
     char buffer[32];
-    const double magnitude = std::max(std::fabs(value), step);
+    double magnitude = step;
+    for (double at : axis) magnitude = std::max(magnitude, std::fabs(at));
     if (magnitude >= 1e6 || step < 1e-4) {
-        std::snprintf(buffer, sizeof buffer, "%g", value);
+        // The fewest mantissa digits that give the tick within a millionth of the step ("2e+05",
+        // "1.2e+06"); 0 is "0" in any notation.
+        if (value == 0.0) return "0";
+        for (int digits = 0; digits <= 15; ++digits) {
+            std::snprintf(buffer, sizeof buffer, "%.*e", digits, value);
+            if (std::fabs(std::strtod(buffer, nullptr) - value) <= step * 1e-6) break;
+        }
     } else {
         const int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));
         std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
@@ -423,11 +432,11 @@ void WriteLabels(std::ostream& svg, const Layout& l, const Ticks& t, const Ticks
     svg << "<g id=\"tick-labels\" fill=\"#000\">\n";
     for (double at : t.at) {
         svg << "<text x=\"" << Number(l.X(at)) << "\" y=\"" << Number(bottom + 19) << "\" text-anchor=\"middle\">"
-            << TickLabel(at, t.step) << "</text>\n";
+            << TickLabel(at, t.step, t.at) << "</text>\n";
     }
     for (double at : v.at) {
         svg << "<text x=\"" << Number(l.left - 8) << "\" y=\"" << Number(l.Y(at) + 4) << "\" text-anchor=\"end\">"
-            << TickLabel(at, v.step) << "</text>\n";
+            << TickLabel(at, v.step, v.at) << "</text>\n";
     }
     svg << "</g>\n"
         << "<text x=\"" << Number(l.left + l.plotWidth / 2) << "\" y=\"" << Number(bottom + 40)

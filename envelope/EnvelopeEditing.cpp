@@ -22,10 +22,15 @@ void Kel_EnvelopeChannel::DelKey(int index) noexcept {
 
 void Kel_EnvelopeChannel::SetKeyValue(int index, float value) noexcept {
     EnvelopeInternals::Stamp(*this);
-    EnvelopeKey* key = KeyStore::Of(*this).KeyAt(index);
+    const KeyStore& store = KeyStore::Of(*this);
+    EnvelopeKey* key = store.KeyAt(index);
     if (key == nullptr) return;
     key->params.value = value;
-    UpdateTangents(index);
+    if (store.IsExactlyEnvelope()) {
+        Kel_EnvelopeChannel::UpdateTangents(index);  // as the virtual table would call it
+    } else {
+        UpdateTangents(index);
+    }
 }
 
 // A key never moves onto or past a neighbour, so no key changes its index. A frame that is not

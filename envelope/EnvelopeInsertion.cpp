@@ -16,13 +16,16 @@ void Kel_EnvelopeChannel::SetInsertType(uint8_t type) noexcept {
 
 uint8_t Kel_EnvelopeChannel::GetInsertType() noexcept { return insertType; }
 
+// An envelope that is exactly an envelope calls its own operations directly here, as the
+// virtual table would; a derived channel through the table, so that its overrides are called.
 int Kel_EnvelopeChannel::AddKey(float frame) noexcept {
-    const int left = GetLeftKey(frame);
-    EnvelopeInternals::Stamp(*this);
     KeyStore& store = KeyStore::Of(*this);
+    const bool exact = store.IsExactlyEnvelope();
+    const int left = exact ? Kel_EnvelopeChannel::GetLeftKey(frame) : GetLeftKey(frame);
+    EnvelopeInternals::Stamp(*this);
     // A frame that is not a number has no place in the frame order.
     if (std::isnan(frame)) return -1;
-    const int count = GetKeyCount();
+    const int count = store.CountKeys();
     if (left >= 0 && count > 0) {
         const EnvelopeKey* leftKey = store.KeyAt(left);
         if (leftKey == nullptr) {
@@ -46,29 +49,35 @@ int Kel_EnvelopeChannel::AddKey(float frame) noexcept {
         return -1;
     }
 
-    if (count == 0 || left == count - 1) {
-        SetKeyType(count, insertType);
-        return count;
-    }
-    if (left == -1) {
-        SetKeyType(0, insertType);
-        return 0;
-    }
-    const int index = left + 1;
-    if (GetKeyCount() == count) {
+    auto typeAdded = [&](int index) {
+        if (exact) {
+            Kel_EnvelopeChannel::SetKeyType(index, insertType);
+        } else {
+            SetKeyType(index, insertType);
+        }
+        return index;
+    };
+    if (count == 0 || left == count - 1) return typeAdded(count);
+    if (left == -1) return typeAdded(0);
+    if (store.CountKeys() == count) {
         pEngine->debugMessage(envelope_messages::kInsertFailed);
         store.FreeKey(added);
         return -1;
     }
-    SetKeyType(index, insertType);
-    return index;
+    return typeAdded(left + 1);
 }
 
 void Kel_EnvelopeChannel::SetKeyType(int index, uint8_t type) noexcept {
     EnvelopeInternals::Stamp(*this);
-    if (KeyStore::Of(*this).KeyAt(index) == nullptr) return;
-    ChangeInterpolation(index, type);
-    UpdateTangents(index);
+    const KeyStore& store = KeyStore::Of(*this);
+    if (store.KeyAt(index) == nullptr) return;
+    if (store.IsExactlyEnvelope()) {
+        Kel_EnvelopeChannel::ChangeInterpolation(index, type);
+        Kel_EnvelopeChannel::UpdateTangents(index);
+    } else {
+        ChangeInterpolation(index, type);
+        UpdateTangents(index);
+    }
 }
 
 // Without memory for a Hermite key's arrays the key stays as it was.
@@ -83,10 +92,10 @@ void Kel_EnvelopeChannel::ChangeInterpolation(int index, uint8_t type) noexcept 
 // A key's tangents are drawn from its left neighbour, itself and the two keys after it, so a
 // change at k reaches the tangents of k + 1, k, k - 1 and k - 2.
 void Kel_EnvelopeChannel::UpdateTangents(int index) noexcept {
-    const int count = GetKeyCount();
+    KeyStore& store = KeyStore::Of(*this);
+    const int count = store.CountKeys();
     if (count == 0) return;
     EnvelopeInternals::Stamp(*this);
-    KeyStore& store = KeyStore::Of(*this);
     const int64_t k = index;
     for (const int64_t j : {k + 1, k, k - 1, k - 2}) {
         if (j >= 0 && j < count) store.RecalcTangentsOf(static_cast<int>(j));

@@ -1,6 +1,6 @@
 // Replacing a file atomically. The new contents go into a temporary file beside the target,
-// named ".NAME.envhost-tmp-XXXXXX" after the target NAME, which is flushed to the disk and then
-// renamed over the target: a reader finds the old file or the whole new one, never a part, and
+// named ".NAME.TAG-XXXXXX" after the target NAME and the caller's TAG, which is flushed to the
+// disk and then renamed over the target: a reader finds the old file or the whole new one, never a part, and
 // a failure leaves the old file as it was and removes the temporary file.
 //
 // The target's kind decides what is replaced:
@@ -8,20 +8,24 @@
 //   one's permissions, or 0666 less the umask. Other hard links to the old file keep the old
 //   contents.
 // - a symbolic link: the file it finally points at is replaced as above and the link stays a
-//   link (as editors do). A link to nothing is refused.
+//   link (as editors do). A link to nothing is refused. (On Windows the link itself is
+//   replaced.)
 // - a folder, or a name ending in '/': refused.
 // - anything else that exists (a device such as /dev/null, a FIFO): written in place, since
 //   there is no file whose old contents could be kept.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "host/Export.h"
 
 class TOV_CORE_API AtomicFile {
 public:
-    AtomicFile() = default;
+    // `temporaryTag` names the program in the temporary files' names (e.g. "envhost-tmp"), so
+    // that a file left behind by a killed program says whose it is.
+    explicit AtomicFile(std::string temporaryTag);
     // Removes the temporary file unless Commit replaced the target.
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
@@ -44,6 +48,10 @@ public:
     void Discard();
 
 private:
+    bool OpenInPlace(bool exists, bool& refused, std::string& reason);
+    bool CreateTemporary(const uint32_t* oldPermissions, std::string& reason);
+
+    std::string tag;
     int fd = -1;
     int slot = -1;         // the temporary file's entry among those removed on a signal
     bool inPlace = false;  // a device or FIFO, written directly

@@ -3,15 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#if !defined(_WIN32)
-bool operator==(const GUID& a, const GUID& b) {
-    return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3 &&
-           std::memcmp(a.Data4, b.Data4, sizeof a.Data4) == 0;
-}
-
-bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }
-#endif
-
 namespace {
 
 int HexDigit(char c) {

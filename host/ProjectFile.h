@@ -75,8 +75,9 @@ public:
     // and synced, then renamed over the old one. False with a message naming the file and the
     // reason; the old file is then as it was, and no temporary file is left. Refuses records
     // whose tags are not four printable characters. Only if syncing the folder after the
-    // rename fails is the answer false with the new file in place; the message says so.
-    bool Write(const std::string& path, std::string& error) const;
+    // rename fails is the answer false with the new file in place; the message says so. The
+    // temporary file's name carries `temporaryTag` (see AtomicFile).
+    bool Write(const std::string& path, std::string& error, const std::string& temporaryTag = "tov-tmp") const;
 
 private:
     // Parse, with the kind of problem always answered.

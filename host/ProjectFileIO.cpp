@@ -56,11 +56,11 @@ bool ReadOpenFile(ProjectFile& project, int fd, uint64_t fileSize, const std::st
 
 }  // namespace project_file
 
-bool ProjectFile::Write(const std::string& path, std::string& error) const {
+bool ProjectFile::Write(const std::string& path, std::string& error, const std::string& temporaryTag) const {
     if (!Validate(path, error)) return false;
     const std::string name = project_file::Quoted(path);
     const std::vector<uint8_t> bytes = Serialize();
-    AtomicFile file;
+    AtomicFile file(temporaryTag);
     std::string reason;
     if (file.Open(path, reason) && file.Write(bytes.data(), bytes.size(), reason) && file.Commit(reason)) return true;
     error = (file.Replaced() ? "saved project file " + name + ", but " : "cannot save project file " + name + ": ") +

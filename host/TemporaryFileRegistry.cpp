@@ -8,14 +8,7 @@
 #include <cstring>
 
 #include "host/AtomicFile.h"
-
-#if defined(_WIN32)
-#include <windows.h>
-
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "os/Process.h"
 
 namespace temporary_files {
 namespace {
@@ -29,56 +22,15 @@ struct Slot {
 };
 Slot slots[kSlots];
 
-void RemoveRecorded() {
-    for (Slot& slot : slots) {
-        if (slot.used != 0) {
-#if defined(_WIN32)
-            // The path is UTF-8. Windows runs the handler on a thread of its own, where these
-            // calls are safe.
-            wchar_t wide[kPathSize];
-            if (MultiByteToWideChar(CP_UTF8, 0, slot.path, -1, wide, static_cast<int>(kPathSize)) > 0) ::_wunlink(wide);
-#else
-            ::unlink(slot.path);
-#endif
-        }
-    }
-}
-
-#if defined(_WIN32)
-constexpr int kSignals[] = {SIGINT, SIGTERM};
-using Handler = void (*)(int);
-Handler previous[sizeof kSignals / sizeof kSignals[0]];
-
-extern "C" void OnSignal(int signal) {
-    RemoveRecorded();
-    for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) {
-        if (kSignals[i] == signal) std::signal(signal, previous[i]);
-    }
-    std::raise(signal);
-}
-#else
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction previous[sizeof kSignals / sizeof kSignals[0]];
-
-sigset_t HandledSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int signal : kSignals) sigaddset(&set, signal);
-    return set;
-}
-
-// Removes the files, puts the previous action back and raises the signal again: it is blocked
-// while the handler runs and takes its course as soon as the handler returns.
+// Removes the files, then lets the signal take its course as before.
 extern "C" void OnSignal(int signal) {
     const int savedErrno = errno;
-    RemoveRecorded();
-    for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) {
-        if (kSignals[i] == signal) ::sigaction(signal, &previous[i], nullptr);
+    for (Slot& slot : slots) {
+        if (slot.used != 0) os::RemoveFileFromSignalHandler(slot.path);
     }
-    ::raise(signal);
+    os::RaiseWithPreviousAction(signal);
     errno = savedErrno;
 }
-#endif
 
 }  // namespace
 
@@ -99,39 +51,11 @@ void Unregister(int slot) {
     if (slot >= 0 && slot < kSlots) slots[slot].used = 0;
 }
 
-#if defined(_WIN32)
-SignalBlock::SignalBlock() = default;
-SignalBlock::~SignalBlock() = default;
-#else
-SignalBlock::SignalBlock() {
-    const sigset_t handled = HandledSignals();
-    ::pthread_sigmask(SIG_BLOCK, &handled, &saved);
-}
-SignalBlock::~SignalBlock() { ::pthread_sigmask(SIG_SETMASK, &saved, nullptr); }
-#endif
-
 }  // namespace temporary_files
 
 void RemoveTemporaryFilesOnSignals() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    for (size_t i = 0; i < sizeof temporary_files::kSignals / sizeof temporary_files::kSignals[0]; ++i) {
-        const int signal = temporary_files::kSignals[i];
-#if defined(_WIN32)
-        temporary_files::Handler& before = temporary_files::previous[i];
-        before = std::signal(signal, temporary_files::OnSignal);
-        if (before == SIG_IGN) std::signal(signal, SIG_IGN);
-        if (before == SIG_ERR) before = SIG_DFL;
-#else
-        struct sigaction current {};
-        if (::sigaction(signal, nullptr, &current) != 0) continue;
-        if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN) continue;
-        temporary_files::previous[i] = current;
-        struct sigaction ours {};
-        ours.sa_handler = temporary_files::OnSignal;
-        ours.sa_mask = temporary_files::HandledSignals();
-        ::sigaction(signal, &ours, nullptr);
-#endif
-    }
+    os::HandleTerminationSignals(temporary_files::OnSignal);
 }

@@ -3,7 +3,7 @@
 # example curve. Extra arguments go to `envhost demo`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh build
+scripts/setup.sh demo
 cmake --preset release >/dev/null
 cmake --build --preset release --target envhost EnvelopeModule
 exec build/release/bin/envhost demo "$@"

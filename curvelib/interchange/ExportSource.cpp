@@ -1,9 +1,9 @@
 #include "curvelib/interchange/ExportSource.h"
 
 #include "curvelib/EnvelopeSource.h"
+#include "curvelib/Platform.h"
 #include "curvelib/ProjectInput.h"
 #include "curvelib/ToolError.h"
-#include "tools/envhost/Platform.h"
 
 namespace envhost {
 namespace {

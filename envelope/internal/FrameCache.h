@@ -51,11 +51,11 @@ public:
     // For vouched frames, at least two, with frame 0 at or before the time and the last frame
     // after it: the index l with frame l at or before the time and frame l + 1 after it.
     int Find(float time) const;
-    // The same, calling near(from, length) once the answer is known to lie among the `length`
+    // The same, calling narrowed(from, length) once the answer is known to lie among the `length`
     // indices from `from` on, a few steps before the search ends: a caller that reads the keys
     // there can fetch them meanwhile.
     template <typename Near>
-    int Find(float time, Near near) const;
+    int Find(float time, Near narrowed) const;
 
 private:
     // Up to this many frames the search counts the frames at or before the time; from one
@@ -65,7 +65,7 @@ private:
     static constexpr int kNearHalvings = 3;
 
     template <typename Near>
-    size_t FindAnew(float time, Near near) const;
+    size_t FindAnew(float time, Near narrowed) const;
     // Moves the frames into the middle of a new buffer of `newCapacity` frames.
     void Reallocate(size_t newCapacity);
     // Whether the frames from index `from` up to `to` (excluded) ascend and are numbers.
@@ -86,9 +86,9 @@ private:
 // comparisons of the frames between the first and the last; the bisection (of at least 16
 // segments) halves a length a fixed number of times, ceil(log2(count - 1)).
 template <typename Near>
-[[gnu::always_inline]] inline int FrameCache::Find(float time, Near near) const {
+[[gnu::always_inline]] inline int FrameCache::Find(float time, Near narrowed) const {
     const float* f = frames + start;
-    if (count <= kCountLimit) return static_cast<int>(FindAnew(time, near));
+    if (count <= kCountLimit) return static_cast<int>(FindAnew(time, narrowed));
     // Both segments are tested without a branch, so that random times, which seldom fall in
     // them, mispredict no more than once in a while.
     const size_t at = last + 2 < count ? last : count - 3;
@@ -98,12 +98,12 @@ template <typename Near>
         last = at + (inNext ? 1 : 0);
         return static_cast<int>(last);
     }
-    last = FindAnew(time, near);
+    last = FindAnew(time, narrowed);
     return static_cast<int>(last);
 }
 
 template <typename Near>
-[[gnu::always_inline]] inline size_t FrameCache::FindAnew(float time, Near near) const {
+[[gnu::always_inline]] inline size_t FrameCache::FindAnew(float time, Near narrowed) const {
     const float* f = frames + start;
     if (count <= kCountLimit) {
         int left = 0;
@@ -119,7 +119,7 @@ template <typename Near>
         length -= half;
     };
     for (; step > kNearHalvings; --step) halve();
-    near(base, length);
+    narrowed(base, length);
     for (; step > 0; --step) halve();
     return base;
 }

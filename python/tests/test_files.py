@@ -23,7 +23,7 @@ def test_write_project_writes_what_envhost_save_writes(envhost, tmp_path):
     expected = (tmp_path / "envhost.tov").read_bytes()
     assert (tmp_path / "package.tov").read_bytes() == expected
     assert envelope.project_bytes(curves + randoms) == expected
-    assert not list(tmp_path.glob(".*envhost-tmp*"))
+    assert not list(tmp_path.glob(".*-tmp-*"))  # neither envhost nor the package left a temporary file
 
 
 def test_projects_and_curve_files_come_back_as_envhost_shows_them(envhost, tmp_path):

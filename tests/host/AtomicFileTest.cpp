@@ -25,6 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The caller's tag, which the temporary files' names carry.
+constexpr char kTag[] = "atomic-test-tmp";
+
 // A scratch folder of the test's own, removed afterwards.
 class AtomicFileTest : public ::testing::Test {
 protected:
@@ -57,13 +60,13 @@ protected:
 TEST_F(AtomicFileTest, TheTemporaryFileIsNamedAfterTheTargetAndTheTargetChangesOnlyAtCommit) {
     const std::string path = PathOf("plot.svg");
     WriteText(path, "old");
-    AtomicFile file;
+    AtomicFile file(kTag);
     std::string reason;
     ASSERT_TRUE(file.Open(path, reason)) << reason;
     ASSERT_TRUE(file.Write("new", 3, reason)) << reason;
     const std::vector<std::string> during = Listing();
     ASSERT_EQ(during.size(), 2u);
-    const std::string prefix = ".plot.svg.envhost-tmp-";
+    const std::string prefix = ".plot.svg.atomic-test-tmp-";
     EXPECT_EQ(during[0].rfind(prefix, 0), 0u) << during[0];
     EXPECT_EQ(during[0].size(), prefix.size() + 6) << during[0];
     EXPECT_EQ(ReadText(path), "old");
@@ -80,11 +83,11 @@ TEST_F(AtomicFileTest, AnUncommittedFileLeavesTheTargetAndNoTemporaryFile) {
     WriteText(path, "old");
     std::string reason;
     {
-        AtomicFile dropped;
+        AtomicFile dropped(kTag);
         ASSERT_TRUE(dropped.Open(path, reason)) << reason;
         ASSERT_TRUE(dropped.Write("partial", 7, reason)) << reason;
     }
-    AtomicFile discarded;
+    AtomicFile discarded(kTag);
     ASSERT_TRUE(discarded.Open(PathOf("new.json"), reason)) << reason;
     discarded.Discard();
     EXPECT_EQ(ReadText(path), "old");
@@ -103,13 +106,13 @@ TEST_F(AtomicFileTest, ASymbolicLinkStaysALinkAndTheFileItPointsAtIsReplaced) {
     ASSERT_EQ(::symlink("real/data.csv", PathOf("first-link").c_str()), 0);
     ASSERT_EQ(::symlink("first-link", PathOf("link.csv").c_str()), 0);
 
-    AtomicFile file;
+    AtomicFile file(kTag);
     std::string reason;
     ASSERT_TRUE(file.Open(PathOf("link.csv"), reason)) << reason;
     ASSERT_TRUE(file.Write("new", 3, reason)) << reason;
     const std::vector<std::string> during = Listing("real");
     ASSERT_EQ(during.size(), 2u) << "the temporary file lies beside the file that is replaced";
-    EXPECT_EQ(during[0].rfind(".data.csv.envhost-tmp-", 0), 0u) << during[0];
+    EXPECT_EQ(during[0].rfind(".data.csv.atomic-test-tmp-", 0), 0u) << during[0];
     ASSERT_TRUE(file.Commit(reason)) << reason;
 
     EXPECT_TRUE(fs::is_symlink(PathOf("link.csv")));
@@ -124,14 +127,14 @@ TEST_F(AtomicFileTest, ASymbolicLinkStaysALinkAndTheFileItPointsAtIsReplaced) {
 }
 
 TEST_F(AtomicFileTest, ADeviceIsWrittenInPlace) {
-    AtomicFile null;
+    AtomicFile null(kTag);
     std::string reason;
     ASSERT_TRUE(null.Open("/dev/null", reason)) << reason;
     ASSERT_TRUE(null.Write("text", 4, reason)) << reason;
     ASSERT_TRUE(null.Commit(reason)) << reason;
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
 
-    AtomicFile full;
+    AtomicFile full(kTag);
     ASSERT_TRUE(full.Open("/dev/full", reason)) << reason;
     EXPECT_FALSE(full.Write("text", 4, reason));
     EXPECT_EQ(reason, std::string("cannot write it: ") + std::strerror(ENOSPC));
@@ -147,7 +150,7 @@ TEST_F(AtomicFileTest, ASignalRemovesTheTemporaryFileAndTakesItsCourse) {
         EXPECT_EXIT(
             {
                 RemoveTemporaryFilesOnSignals();
-                AtomicFile file;
+                AtomicFile file(kTag);
                 std::string reason;
                 if (!file.Open(path, reason) || !file.Write("partial", 7, reason)) std::_Exit(10);
                 std::raise(signal);
@@ -170,7 +173,7 @@ TEST_F(AtomicFileTest, APreviousHandlerStillRunsAndAnIgnoredSignalStaysIgnored) 
         {
             std::signal(SIGTERM, ExitThree);
             RemoveTemporaryFilesOnSignals();
-            AtomicFile file;
+            AtomicFile file(kTag);
             std::string reason;
             if (!file.Open(path, reason)) std::_Exit(10);
             std::raise(SIGTERM);
@@ -183,7 +186,7 @@ TEST_F(AtomicFileTest, APreviousHandlerStillRunsAndAnIgnoredSignalStaysIgnored) 
         {
             std::signal(SIGHUP, SIG_IGN);
             RemoveTemporaryFilesOnSignals();
-            AtomicFile file;
+            AtomicFile file(kTag);
             std::string reason;
             if (!file.Open(path, reason) || !file.Write("new", 3, reason)) std::_Exit(10);
             std::raise(SIGHUP);
@@ -196,7 +199,7 @@ TEST_F(AtomicFileTest, APreviousHandlerStillRunsAndAnIgnoredSignalStaysIgnored) 
 
 #else
 TEST_F(AtomicFileTest, ADeviceIsWrittenInPlace) {
-    AtomicFile null;
+    AtomicFile null(kTag);
     std::string reason;
     ASSERT_TRUE(null.Open("NUL", reason)) << reason;
     ASSERT_TRUE(null.Write("text", 4, reason)) << reason;
@@ -213,7 +216,7 @@ TEST_F(AtomicFileTest, ASignalRemovesTheTemporaryFileAndTakesItsCourse) {
         EXPECT_EXIT(
             {
                 RemoveTemporaryFilesOnSignals();
-                AtomicFile file;
+                AtomicFile file(kTag);
                 std::string reason;
                 if (!file.Open(path, reason) || !file.Write("partial", 7, reason)) std::_Exit(10);
                 std::raise(signal);

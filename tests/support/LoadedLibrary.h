@@ -7,7 +7,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 
-#include "host/WideText.h"
+#include "os/WideTextWindows.h"
 #else
 #include <dlfcn.h>
 #include <unistd.h>

@@ -11,12 +11,12 @@
 #include "curvelib/CurveSampling.h"
 #include "curvelib/FloatText.h"
 #include "curvelib/OutputFile.h"
+#include "curvelib/Platform.h"
 #include "curvelib/ProjectCommands.h"
 #include "curvelib/ProjectIO.h"
 #include "curvelib/SvgPlot.h"
 #include "curvelib/ToolError.h"
 #include "host/ProjectFile.h"
-#include "tools/envhost/Platform.h"
 
 namespace envhost {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "curvelib/ModuleFolder.h"
-#include "tools/envhost/Platform.h"
+#include "curvelib/Platform.h"
 
 namespace envhost {
 

@@ -7,12 +7,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include "curvelib/Platform.h"
+#include "curvelib/StandardOutput.h"
 #include "curvelib/ToolError.h"
 #include "tools/envhost/Command.h"
 #include "tools/envhost/CommandLine.h"
-#include "tools/envhost/Platform.h"
 #include "tools/envhost/Session.h"
-#include "tools/envhost/StandardOutput.h"
 
 namespace envhost {
 namespace {

@@ -6,10 +6,10 @@
 #include <stdexcept>
 
 #include "curvelib/ErrorReport.h"
+#include "curvelib/Platform.h"
+#include "curvelib/StandardOutput.h"
 #include "curvelib/ToolError.h"
 #include "host/AtomicFile.h"
-#include "tools/envhost/Platform.h"
-#include "tools/envhost/StandardOutput.h"
 #include "tools/envhost/ToolCommandLine.h"
 
 namespace {

@@ -3,10 +3,10 @@
 
 #include "curvelib/ProjectCommands.h"
 #include "curvelib/ProjectInput.h"
+#include "curvelib/StandardOutput.h"
 #include "curvelib/ToolError.h"
 #include "tools/envhost/Command.h"
 #include "tools/envhost/CommandOptions.h"
-#include "tools/envhost/StandardOutput.h"
 
 namespace envhost {
 namespace {

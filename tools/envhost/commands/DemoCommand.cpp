@@ -1,8 +1,8 @@
 // `demo`: the guided tour on the bundled example curve (Demo.h).
+#include "curvelib/StandardOutput.h"
 #include "tools/envhost/Command.h"
 #include "tools/envhost/CommandOptions.h"
 #include "tools/envhost/Demo.h"
-#include "tools/envhost/StandardOutput.h"
 
 namespace envhost {
 namespace {

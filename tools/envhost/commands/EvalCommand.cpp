@@ -6,10 +6,10 @@
 #include "curvelib/Explain.h"
 #include "curvelib/FloatText.h"
 #include "curvelib/MessageText.h"
+#include "curvelib/StandardOutput.h"
 #include "curvelib/ToolError.h"
 #include "tools/envhost/Command.h"
 #include "tools/envhost/CommandOptions.h"
-#include "tools/envhost/StandardOutput.h"
 #include "tools/envhost/commands/ValueCsv.h"
 
 namespace envhost {

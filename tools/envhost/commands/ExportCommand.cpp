@@ -46,6 +46,7 @@ public:
         command
             .add_option("--format", format,
                         "csv, gltf, glb or bezier (default: from -o's extension, .csv, .gltf, .glb or .json)")
+            ->type_name("FORMAT")
             ->check(CLI::IsMember(FormatNames()));
         command.add_flag("--keys", keys, "csv: the keys with their TCB and stored tangents, not samples");
         command

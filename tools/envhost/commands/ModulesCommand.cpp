@@ -1,8 +1,8 @@
 // `modules`: the shared libraries of the module folder and what became of each.
 #include "curvelib/ModuleRegistry.h"
+#include "curvelib/StandardOutput.h"
 #include "curvelib/ToolError.h"
 #include "tools/envhost/Command.h"
-#include "tools/envhost/StandardOutput.h"
 
 namespace envhost {
 namespace {

@@ -1,9 +1,8 @@
-// Windows only, inside the host core and the tool: the project hands paths around as UTF-8
-// text; the Windows API takes UTF-16. These convert between the two, refusing text that is not
+// Windows only, inside the OS layer (and the tests' own Windows calls): the project hands paths
+// around as UTF-8 text; the Windows API takes UTF-16. These convert between the two, refusing text that is not
 // valid in its encoding.
 #pragma once
 
-#if defined(_WIN32)
 #include <windows.h>
 
 #include <climits>
@@ -51,5 +50,3 @@ inline std::string SystemErrorText(DWORD code) {
     if (text.empty()) text = "system error " + std::to_string(code);
     return text;
 }
-
-#endif

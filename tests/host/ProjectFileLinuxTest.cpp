@@ -1,4 +1,4 @@
-// The project file on disk, what only POSIX systems have: file modes kept across a replace, a
+// The project file on disk, what only Linux has here: file modes kept across a replace, a
 // FIFO refused without waiting for a writer, and a save that runs out of room.
 #include <gtest/gtest.h>
 

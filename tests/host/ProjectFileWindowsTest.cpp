@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/ProjectFile.h"
-#include "host/WideText.h"
+#include "os/WideTextWindows.h"
 #include "tests/host/ProjectFileSamples.h"
 
 namespace {

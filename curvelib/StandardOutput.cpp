@@ -1,50 +1,30 @@
-#include "tools/envhost/StandardOutput.h"
+#include "curvelib/StandardOutput.h"
 
 #include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <string>
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "curvelib/ToolError.h"
 #include "curvelib/WriteBuffer.h"
+#include "os/Files.h"
 
 namespace envhost {
 namespace {
 
-// A buffered writer to file descriptor 1 that keeps the errno of its first failed write; after
-// that it takes no more bytes, so the stream using it turns bad.
+// A buffered writer to standard output's descriptor, in binary mode, that keeps the errno of its
+// first failed write; after that it takes no more bytes, so the stream using it turns bad.
 class DescriptorBuffer : public WriteBuffer {
 public:
-#if defined(_WIN32)
-    DescriptorBuffer() { _setmode(1, _O_BINARY); }
-#endif
+    DescriptorBuffer() { os::UseBinaryMode(os::StandardOutputDescriptor()); }
 
     int Error() const { return error; }
 
 protected:
     bool Put(const char* data, size_t size) override {
-        while (size > 0) {
-#if defined(_WIN32)
-            const int put = ::_write(1, data, static_cast<unsigned>(size));
-#else
-            const ssize_t put = ::write(1, data, size);
-            if (put < 0 && errno == EINTR) continue;
-#endif
-            if (put <= 0) {
-                error = put < 0 && errno != 0 ? errno : EIO;
-                return false;
-            }
-            data += put;
-            size -= static_cast<size_t>(put);
-        }
-        return true;
+        if (os::WriteAll(os::StandardOutputDescriptor(), data, size)) return true;
+        error = errno != 0 ? errno : EIO;
+        return false;
     }
 
 private:
@@ -77,12 +57,6 @@ void FinishStandardOutput() {
     }
 }
 
-bool StandardOutputIsTerminal() {
-#if defined(_WIN32)
-    return _isatty(1) != 0;
-#else
-    return ::isatty(STDOUT_FILENO) != 0;
-#endif
-}
+bool StandardOutputIsTerminal() { return os::IsTerminal(os::StandardOutputDescriptor()); }
 
 }  // namespace envhost

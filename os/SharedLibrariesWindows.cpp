@@ -1,14 +1,13 @@
-// The module scan's shared libraries and folders on Windows: LoadLibraryW and FindFirstFileW,
+// Shared libraries and folders on Windows: LoadLibraryExW and FindFirstFileW,
 // with every path in UTF-16.
 #include <windows.h>
 
 #include <algorithm>
 
-#include "curvelib/ToolError.h"
-#include "host/WideText.h"
-#include "tools/envhost/SharedLibraries.h"
+#include "os/SharedLibraries.h"
+#include "os/WideTextWindows.h"
 
-namespace envhost::shared_libraries {
+namespace os {
 namespace {
 
 // The path in UTF-16 with backslashes, which the loader requires; nothing when it is not UTF-8.
@@ -27,25 +26,9 @@ bool EndsWithSuffix(const std::wstring& name) {
 
 }  // namespace
 
-const char kSuffix[] = ".dll";
+const char kSharedLibrarySuffix[] = ".dll";
 
-std::string ExecutableFolder() {
-    std::wstring buffer(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) return ".";
-        if (length < buffer.size()) {
-            buffer.resize(length);
-            break;
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-    const size_t separator = buffer.find_last_of(L"\\/");
-    if (separator == std::wstring::npos) return ".";
-    return Utf8FromWide(buffer.substr(0, separator == 2 && buffer[1] == L':' ? 3 : separator));
-}
-
-std::string Join(const std::string& folder, const std::string& name) {
+std::string JoinPath(const std::string& folder, const std::string& name) {
     if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) return folder + name;
     return folder + "\\" + name;
 }
@@ -64,9 +47,12 @@ std::string ExistingFolder(const std::string& path) {
     return Utf8FromWide(full);
 }
 
-std::vector<std::string> LibraryFiles(const std::string& folder) {
+bool LibraryFiles(const std::string& folder, std::vector<std::string>& names, std::string& reason) {
     const std::optional<std::wstring> wide = SystemPath(folder);
-    if (!wide) throw Failure("cannot read the module folder '" + folder + "': the name is not valid UTF-8");
+    if (!wide) {
+        reason = "the name is not valid UTF-8";
+        return false;
+    }
     WIN32_FIND_DATAW entry{};
     const std::wstring pattern = *wide + (wide->empty() || wide->back() == L'\\' ? L"*" : L"\\*");
     HANDLE find = FindFirstFileW(pattern.c_str(), &entry);
@@ -74,10 +60,10 @@ std::vector<std::string> LibraryFiles(const std::string& folder) {
         const DWORD code = GetLastError();
         // An empty folder has no file to find, not even "." when it is a drive's root.
         if (code == ERROR_FILE_NOT_FOUND && (GetFileAttributesW(wide->c_str()) & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            return {};
-        throw Failure("cannot read the module folder '" + folder + "': " + SystemErrorText(code));
+            return true;
+        reason = SystemErrorText(code);
+        return false;
     }
-    std::vector<std::string> names;
     do {
         const std::wstring name = entry.cFileName;
         if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0 &&
@@ -86,15 +72,15 @@ std::vector<std::string> LibraryFiles(const std::string& folder) {
         }
     } while (FindNextFileW(find, &entry));
     FindClose(find);
-    return names;
+    return true;
 }
 
-void* LoadedHandle(const std::string& path) {
+void* LoadedSharedLibrary(const std::string& path) {
     const std::optional<std::wstring> wide = SystemPath(path);
     return wide ? static_cast<void*>(GetModuleHandleW(wide->c_str())) : nullptr;
 }
 
-void* Load(const std::string& path, std::string& error) {
+void* LoadSharedLibrary(const std::string& path, std::string& error) {
     const std::optional<std::wstring> wide = SystemPath(path);
     if (!wide) {
         error = "the name is not valid UTF-8";
@@ -114,6 +100,6 @@ void* EntryPoint(void* handle, const char* name) {
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), name));
 }
 
-void Unload(void* handle) { FreeLibrary(static_cast<HMODULE>(handle)); }
+void UnloadSharedLibrary(void* handle) { FreeLibrary(static_cast<HMODULE>(handle)); }
 
-}  // namespace envhost::shared_libraries
+}  // namespace os

@@ -1,4 +1,4 @@
-// The module scan's shared libraries and folders on POSIX systems: dlopen and readdir.
+// Shared libraries and folders on Linux: dlopen, dlinfo and readdir.
 #include <dirent.h>
 #include <dlfcn.h>
 #include <link.h>
@@ -10,10 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "curvelib/ToolError.h"
-#include "tools/envhost/SharedLibraries.h"
+#include "os/SharedLibraries.h"
 
-namespace envhost::shared_libraries {
+namespace os {
 namespace {
 
 bool EndsWith(const std::string& text, const std::string& suffix) {
@@ -29,18 +28,9 @@ std::string LoadedPath(void* handle) {
 
 }  // namespace
 
-const char kSuffix[] = ".so";
+const char kSharedLibrarySuffix[] = ".so";
 
-std::string ExecutableFolder() {
-    std::vector<char> buffer(4096);
-    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    if (length <= 0) return ".";
-    const std::string path(buffer.data(), static_cast<size_t>(length));
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-}
-
-std::string Join(const std::string& folder, const std::string& name) { return folder + "/" + name; }
+std::string JoinPath(const std::string& folder, const std::string& name) { return folder + "/" + name; }
 
 std::string ExistingFolder(const std::string& path) {
     char resolved[PATH_MAX];
@@ -51,30 +41,30 @@ std::string ExistingFolder(const std::string& path) {
     return resolved;
 }
 
-std::vector<std::string> LibraryFiles(const std::string& folder) {
+bool LibraryFiles(const std::string& folder, std::vector<std::string>& names, std::string& reason) {
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr) {
-        throw Failure("cannot read the module folder '" + folder + "': " + std::strerror(errno));
+        reason = std::strerror(errno);
+        return false;
     }
-    std::vector<std::string> names;
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
-        if (!EndsWith(name, kSuffix)) continue;
+        if (!EndsWith(name, kSharedLibrarySuffix)) continue;
         struct stat status {};
-        if (stat(Join(folder, name).c_str(), &status) == 0 && S_ISREG(status.st_mode)) names.push_back(name);
+        if (stat(JoinPath(folder, name).c_str(), &status) == 0 && S_ISREG(status.st_mode)) names.push_back(name);
     }
     closedir(dir);
-    return names;
+    return true;
 }
 
-void* LoadedHandle(const std::string& path) {
+void* LoadedSharedLibrary(const std::string& path) {
     void* loaded = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
     // The library stays loaded under the reference taken before; the handle stays the same.
     if (loaded != nullptr) dlclose(loaded);
     return loaded;
 }
 
-void* Load(const std::string& path, std::string& error) {
+void* LoadSharedLibrary(const std::string& path, std::string& error) {
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* reason = dlerror();
@@ -90,6 +80,6 @@ void* EntryPoint(void* handle, const char* name) {
     return LoadedPath(handle) == info.dli_fname ? symbol : nullptr;
 }
 
-void Unload(void* handle) { dlclose(handle); }
+void UnloadSharedLibrary(void* handle) { dlclose(handle); }
 
-}  // namespace envhost::shared_libraries
+}  // namespace os

@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""import and export on inputs that are no plain files, and on file names that are not UTF-8
+(POSIX only):
+
+- a FIFO without a writer, given to import and to export, and named by an asset's buffer URI:
+  each answers at once (a FIFO reads as empty; a buffer must be a regular file), never waits;
+- a pipe (as a shell's <(...) gives one) exported: read once, its first bytes not lost;
+- a project file on standard input exported with --record, as eval reads one;
+- a curve file whose name is not UTF-8 exported to glTF and GLB: valid JSON, the name with
+  U+FFFD.
+
+Usage: check_special_inputs.py ENVHOST WORK_DIR RAMP.json
+"""
+import json
+import os
+import struct
+import subprocess
+import sys
+
+TIMEOUT = 30  # seconds; every case answers at once
+
+
+def main():
+    envhost, work, ramp = sys.argv[1], sys.argv[2], sys.argv[3]
+    os.makedirs(work, exist_ok=True)
+    failures = []
+
+    def run(args, expected_exit, err_part=None, stdin=None, pass_fds=()):
+        try:
+            result = subprocess.run([envhost] + args, input=stdin, capture_output=True, timeout=TIMEOUT,
+                                    pass_fds=pass_fds)
+        except subprocess.TimeoutExpired:
+            failures.append("%s: no answer within %d s" % (" ".join(args), TIMEOUT))
+            return None
+        err = result.stderr.decode("utf-8", "replace")
+        if result.returncode != expected_exit:
+            failures.append("%s: exit %d, expected %d: %s" % (" ".join(args), result.returncode, expected_exit, err))
+        elif err_part and err_part not in err:
+            failures.append("%s: standard error lacks %r: %s" % (" ".join(args), err_part, err))
+        return result.stdout
+
+    fifo = os.path.join(work, "no-writer.fifo")
+    if os.path.exists(fifo):
+        os.remove(fifo)
+    os.mkfifo(fifo)
+    run(["import", fifo, "-o", "-"], 2, "no header line")
+    run(["export", fifo, "--format", "csv", "-o", "-"], 2, "the input is empty")
+    asset = os.path.join(work, "fifo-buffer.gltf")
+    with open(asset, "w") as file:
+        json.dump({"asset": {"version": "2.0"}, "buffers": [{"byteLength": 16, "uri": "no-writer.fifo"}],
+                   "bufferViews": [{"buffer": 0, "byteLength": 16}],
+                   "accessors": [{"bufferView": 0, "componentType": 5126, "count": 2, "type": "SCALAR"},
+                                 {"bufferView": 0, "byteOffset": 8, "componentType": 5126, "count": 2,
+                                  "type": "SCALAR"}],
+                   "animations": [{"samplers": [{"input": 0, "output": 1}],
+                                   "channels": [{"sampler": 0, "target": {"node": 0, "path": "weights"}}]}]}, file)
+    run(["import", asset, "-o", "-"], 2, "buffer 0: '%s' is not a regular file" % fifo)
+
+    # A pipe, as /dev/fd/N: the curve's bytes are read once.
+    with open(ramp, "rb") as file:
+        ramp_bytes = file.read()
+    expected = run(["export", ramp, "--format", "csv", "--keys", "-o", "-"], 0)
+    read_end, write_end = os.pipe()
+    with os.fdopen(write_end, "wb") as writer:
+        writer.write(ramp_bytes)
+    piped = run(["export", "/dev/fd/%d" % read_end, "--format", "csv", "--keys", "-o", "-"], 0, pass_fds=(read_end,))
+    os.close(read_end)
+    if piped is not None and piped != expected:
+        failures.append("export of a pipe differs from export of the file: %r" % piped)
+
+    # A project on standard input, with --record.
+    project = os.path.join(work, "ramp.tov")
+    run(["save", ramp, "-o", project], 0)
+    with open(project, "rb") as file:
+        from_stdin = run(["export", "-", "--record", "0", "--format", "csv", "--keys", "-o", "-"], 0, stdin=file.read())
+    if from_stdin is not None and from_stdin != expected:
+        failures.append("export of a project on standard input differs: %r" % from_stdin)
+
+    # A file name that is not UTF-8.
+    odd = os.path.join(os.fsencode(work), b"curve-\xff.json")
+    with open(odd, "wb") as file:
+        file.write(ramp_bytes)
+    for container in ("gltf", "glb"):
+        out = run(["export", os.fsdecode(odd), "--format", container, "-o", "-"], 0)
+        if not out:
+            continue
+        if container == "glb":
+            (json_length,) = struct.unpack_from("<I", out, 12)
+            out = out[20:20 + json_length]
+        try:
+            name = json.loads(out.decode("utf-8"))["animations"][0]["name"]
+            if name != "curve-\ufffd":
+                failures.append("%s: animation named %r" % (container, name))
+        except (UnicodeDecodeError, ValueError, KeyError) as error:
+            failures.append("%s: not valid JSON in UTF-8: %s" % (container, error))
+
+    for failure in failures:
+        print("FAIL: " + failure)
+    print("%d failed" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "os/Files.h"
+#include "os/Paths.h"
+#include "os/RegularFile.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+TEST(OsPaths, APathSplitsAtItsLastSeparator) {
+    struct Case {
+        std::string path, folder, name;
+    };
+    const Case cases[] = {
+        {"curve.json", "", "curve.json"},
+        {"a/b/curve.json", "a/b/", "curve.json"},
+        {"/curve.json", "/", "curve.json"},
+        {"a/b/", "a/b/", ""},
+        {"a.b/c", "a.b/", "c"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(os::FolderOf(c.path), c.folder) << c.path;
+        EXPECT_EQ(os::NameOf(c.path), c.name) << c.path;
+    }
+    // A backslash separates folders only where the system says so.
+    const bool backslash = os::IsPathSeparator('\\');
+    EXPECT_EQ(os::NameOf("a\\b"), backslash ? "b" : "a\\b");
+    EXPECT_EQ(os::FolderOf("a\\b"), backslash ? "a\\" : "");
+    EXPECT_TRUE(os::IsPathSeparator('/'));
+    EXPECT_FALSE(os::IsPathSeparator('\0'));
+    EXPECT_FALSE(os::IsPathSeparator('.'));
+}
+
+class OsRegularFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(scratch.Path().empty()) << "no scratch folder could be made";
+        std::ofstream(PathOf("five.bin"), std::ios::binary) << "TOV1x";
+        std::ofstream(PathOf("empty.bin"), std::ios::binary).flush();
+    }
+    std::string PathOf(const std::string& name) const { return (scratch.Path() / name).string(); }
+
+    ScratchFolder scratch{"os_regular_file"};
+};
+
+TEST_F(OsRegularFile, OnlyARegularFileOpensAndEachRefusalSaysWhy) {
+    struct Case {
+        std::string name;
+        os::RegularFileOpening expected;
+        uint64_t size;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"five.bin", os::RegularFileOpening::kOpened, 5, ""},
+        {"empty.bin", os::RegularFileOpening::kOpened, 0, ""},
+        {".", os::RegularFileOpening::kCannotRead, 0, std::strerror(EISDIR)},
+        {"missing.bin", os::RegularFileOpening::kCannotOpen, 0, std::strerror(ENOENT)},
+    };
+    for (const Case& c : cases) {
+        int fd = -1;
+        uint64_t size = 0;
+        std::string reason;
+        EXPECT_EQ(os::OpenRegularFile(PathOf(c.name), fd, size, reason), c.expected) << c.name;
+        if (c.expected != os::RegularFileOpening::kOpened) {
+            EXPECT_EQ(reason, c.reason) << c.name;
+            continue;
+        }
+        EXPECT_EQ(size, c.size) << c.name;
+        // The reads wait for data and find the whole file.
+        char bytes[8] = {};
+        EXPECT_EQ(os::ReadSome(fd, bytes, sizeof bytes), static_cast<int64_t>(c.size)) << c.name;
+        EXPECT_EQ(os::ReadSomeAt(fd, bytes, 2, 3), c.size >= 5 ? 2 : 0) << c.name;
+        EXPECT_TRUE(os::Close(fd));
+    }
+}
+
+TEST_F(OsRegularFile, AFileStartsWithExactlyTheBytesItHolds) {
+    struct Case {
+        std::string name, start;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"five.bin", "TOV1", true},    {"five.bin", "TOV1x", true}, {"five.bin", "TOV2", false},
+        {"five.bin", "TOV1xy", false}, {"empty.bin", "T", false},   {".", "T", false},
+        {"missing.bin", "T", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(os::RegularFileStartsWith(PathOf(c.name), c.start.data(), c.start.size()), c.starts)
+            << c.name << " / " << c.start;
+    }
+}
+
+}  // namespace
