@@ -1,5 +1,6 @@
 #include "curvelib/interchange/BezierFormat.h"
 
+#include "curvelib/ToolError.h"
 #include "curvelib/interchange/BezierExport.h"
 #include "curvelib/interchange/EnvelopeKeys.h"
 
@@ -13,6 +14,10 @@ void BezierFormat::CheckExportOptions(const FormatOptions& options) const {
 
 ExportWriter BezierFormat::Export(Kel_EnvelopeChannel& envelope, const std::string&, const FormatOptions&) const {
     return [records = ReadKeys(envelope)](std::ostream& out) { WriteBezier(records, out); };
+}
+
+Curve BezierFormat::Import(std::string bytes, const ImportSource& source, const FormatOptions&) const {
+    throw InputError(source.name + ": Bezier points (" + std::to_string(bytes.size()) + " bytes) are not imported");
 }
 
 }  // namespace envhost

@@ -13,6 +13,8 @@ public:
     ExportWriter Export(Kel_EnvelopeChannel& envelope, const std::string& name,
                         const FormatOptions& options) const override;
     bool Sniff(const std::string&) const override { return false; }
+    // Bezier points are not read back: throws InputError.
+    Curve Import(std::string bytes, const ImportSource& source, const FormatOptions& options) const override;
 };
 
 }  // namespace envhost

@@ -59,8 +59,8 @@ public:
     // false.
     virtual bool Sniff(const std::string& bytes) const = 0;
     // The curve of the bytes. Throws InputError for bytes that are not a curve of the format,
-    // and for an option the import does not take.
-    virtual Curve Import(std::string bytes, const ImportSource& source, const FormatOptions& options) const;
+    // for an option the import does not take, and from a format that imports nothing.
+    virtual Curve Import(std::string bytes, const ImportSource& source, const FormatOptions& options) const = 0;
 };
 
 // The formats, in the order --format lists them: csv, gltf, glb, bezier.

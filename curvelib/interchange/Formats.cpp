@@ -79,10 +79,6 @@ const Format& ImportFormat(const std::string& bytes) {
     return *Formats().front();
 }
 
-Curve Format::Import(std::string, const ImportSource& source, const FormatOptions&) const {
-    throw InputError(source.name + ": " + Name() + " is not imported");
-}
-
 void RefuseExportOption(ExportOption option) {
     switch (option) {
         case ExportOption::kKeys: throw InputError("--keys belongs to --format csv");
