@@ -4,11 +4,11 @@
 #include <cstddef>
 #include <cstring>
 #include <map>
-#include <memory_resource>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "checks/CheckArena.h"
 #include "envelope/internal/EnvelopeInspector.h"
 
 namespace {
@@ -49,13 +49,13 @@ std::vector<std::string> KeyListViolations(const Kel_EnvelopeChannel& envelope, 
     };
     // The bookkeeping lives in one arena: the fuzzers run this check after every call.
     alignas(std::max_align_t) std::byte buffer[32768];
-    std::pmr::monotonic_buffer_resource arena(buffer, sizeof buffer);
-    std::pmr::set<const EnvelopeKey*> seenKeys(&arena);
-    std::pmr::set<const float*> seenPairs(&arena);
-    std::pmr::map<const KeyParams*, std::pmr::vector<Reference>> references(&arena);
+    checks::Arena arena(buffer, sizeof buffer);
+    checks::Set<const EnvelopeKey*> seenKeys(&arena);
+    checks::Set<const float*> seenPairs(&arena);
+    checks::Map<const KeyParams*, checks::Vector<Reference>> references(&arena);
     // Whether each key is Hermite by the channel's own interpolator; a key without one of the
     // channel's interpolators counts as no type at all, and its arrays are not examined.
-    std::pmr::vector<bool> hermite(static_cast<size_t>(n), false, &arena);
+    checks::Vector<bool> hermite(static_cast<size_t>(n), false, &arena);
 
     for (int i = 0; i < n; ++i) {
         const EnvelopeKey* key = KeyOf(keys, i);

@@ -9,6 +9,10 @@
 #include <cstring>
 #include <limits>
 
+#if !defined(__cpp_lib_to_chars)
+#include "curvelib/CharconvFallback.h"
+#endif
+
 namespace envhost {
 namespace {
 
@@ -37,12 +41,14 @@ std::string_view WithoutPlus(std::string_view text) {
     return text;
 }
 
+#if defined(__cpp_lib_to_chars)
 // The rounded value of a number that from_chars finds out of range, from strtof, which
 // answers infinity or zero for it (both round correctly).
 float RoundedOutOfRange(std::string_view text) {
     const std::string copy(text);
     return std::strtof(copy.c_str(), nullptr);
 }
+#endif
 
 }  // namespace
 
@@ -55,8 +61,12 @@ size_t FormatFloatTo(char* buffer, float value) {
     if (std::isnan(value)) return put("nan");
     if (std::isinf(value)) return put(value > 0 ? "inf" : "-inf");
     if (value == 0.0f && std::signbit(value)) return put("-0.0");
+#if defined(__cpp_lib_to_chars)
     const auto result = std::to_chars(buffer, buffer + kFloatTextCapacity, value);
     return static_cast<size_t>(result.ptr - buffer);
+#else
+    return ShortestFloatText(buffer, value);
+#endif
 }
 
 size_t FloatTextCache::Format(char* buffer, float value) {
@@ -116,10 +126,14 @@ Parsed Parse(std::string_view text) {
     if (digits.empty() || (digits.size() < text.size() && (digits.front() == '-' || digits.front() == '+'))) {
         return parsed;
     }
+#if defined(__cpp_lib_to_chars)
     const char* end = digits.data() + digits.size();
     const auto result = std::from_chars(digits.data(), end, parsed.value);
     if (result.ptr != end || (result.ec != std::errc() && result.ec != std::errc::result_out_of_range)) return parsed;
     if (result.ec == std::errc::result_out_of_range) parsed.value = RoundedOutOfRange(digits);
+#else
+    if (!ReadFloatText(digits, parsed.value)) return parsed;
+#endif
     parsed.number = true;
     parsed.fit = FitOf(parsed.value, digits);
     return parsed;

@@ -286,7 +286,7 @@ bool LoadBlocks(Kel_EnvelopeChannel& envelope, TovFileLoader& loader, Tov_Channe
         const bool withTriples = loader.GetInfoIfTag(kTriplesTag);
         const BlockCopy triples = withTriples ? ReadCurrentBlock(loader) : BlockCopy{};
         envelope.Release();
-        BuildLoadedKeys(store, keys.data(), n, triples.data(), TripleCount(triples.size));
+        BuildLoadedKeys(store, keys.data(), n, triples.data(), static_cast<size_t>(TripleCount(triples.size)));
         EnvelopeInternals::UpdateAllTangents(envelope);
         if (!withTriples) return false;
     } else {

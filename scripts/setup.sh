@@ -9,8 +9,10 @@
 #          the glTF checks, unless some installation of them is on the PATH)
 #   bench  demo, plus Google Benchmark and the benchmark's peer (OpenSceneGraph), for the bench
 #          preset
-#   ci     test and bench, plus the Debian package's test, the fuzzers, static analysis, memory
-#          checking and the Windows build (mingw-w64, GoogleTest's sources, Wine)
+#   web    demo, plus the WebAssembly build and its tests (preset wasm): emscripten,
+#          GoogleTest's sources, Node.js and npm, and Chromium for the editor page's tests
+#   ci     test, bench and web, plus the Debian package's test, the fuzzers, static analysis,
+#          memory checking and the Windows build (mingw-w64, GoogleTest's sources, Wine)
 # A profile lists its own packages in a function profile_NAME and calls the profiles it builds
 # on. As root it installs what is missing with apt-get; otherwise it names the packages and
 # stops.
@@ -38,9 +40,15 @@ profile_bench() {
   profile_demo
   packages+=(libbenchmark-dev libopenscenegraph-dev)
 }
+profile_web() {
+  profile_demo
+  packages+=(emscripten googletest chromium)
+  node_wanted=yes
+}
 profile_ci() {
   profile_test
   profile_bench
+  profile_web
   packages+=(dpkg-dev clang libclang-rt-14-dev clang-tidy clang-format cppcheck valgrind
              g++-mingw-w64-x86-64-posix googletest wine64)
 }

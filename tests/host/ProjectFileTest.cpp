@@ -158,7 +158,7 @@ TEST(ProjectFile, DamagedFilesGiveExactErrorsAndKeepTheContents) {
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = good;
         if (c.width == 0) {
-            bytes.resize(bytes.size() + c.value, 0);
+            bytes.resize(bytes.size() + static_cast<size_t>(c.value), 0);
         } else {
             Patch(bytes, c.offset, c.value, c.width);
         }

@@ -30,7 +30,9 @@ public:
         command.add_option("--to", to, "Last time (default: the last key's frame)")
             ->type_name("NUMBER")
             ->check(FloatNumber());
-        command.add_option("--step", step, "Step between times")->required()->type_name("NUMBER")->check(FloatNumber());
+        command.add_option("--step", step, "Step between times (default 1, as export --format csv has it)")
+            ->type_name("NUMBER")
+            ->check(FloatNumber());
         command.add_flag("--no-header", noHeader, "Leave out the CSV header line");
         AddOutputOption(command, output, "CSV file to write (default -, standard output)")->type_name("FILE");
         AddRecordOption(command, record,
