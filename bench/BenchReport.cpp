@@ -14,7 +14,8 @@ constexpr const char* kEnvelopeVariants[] = {"CalculateFloat", "GetFloat", "Calc
 // Operations whose time must grow linearly with the key count, and those measured as they are.
 constexpr const char* kLinearOperations[] = {"AddInOrder", "DeleteFromLast", "DeleteFromFirst", "Save",
                                              "Load",       "LoadUsed",       "DeepCopy"};
-constexpr const char* kOtherOperations[] = {"AddAtRandom", "Memcpy", "MemcpyFresh", "FlatLoad", "FlatLoadUsed"};
+constexpr const char* kOtherOperations[] = {"FlatAppend",  "AddAtRandom", "Memcpy",
+                                            "MemcpyFresh", "FlatLoad",    "FlatLoadUsed"};
 
 constexpr double kLinearLimit = 12.0;     // time(10 n) / time(n)
 constexpr double kFlatLimitFew = 1.5;     // up to 1,000 keys
@@ -22,6 +23,7 @@ constexpr double kFlatLimitMany = 3.0;    // 10^6 keys, random times
 constexpr double kLoadNsPerKey = 50.0;    // at the larger count
 constexpr double kLoadToFlatLimit = 1.2;  // LoadChannel / FlatLoad
 constexpr double kBatchLimit = 1.2;       // CalculateFloats / the flat sweep
+constexpr double kAppendLimit = 1.5;      // AddKey in frame order / the flat append
 
 std::string Name(const std::string& variant, const std::string& mode, long n) {
     return "Eval/" + variant + "/" + mode + "/" + std::to_string(n);
@@ -151,6 +153,8 @@ void BenchReport::PrintGoals() const {
     }
     const std::string large = "/" + std::to_string(larger);
     const std::string small = "/" + std::to_string(smaller);
+    goal("within 1.5x of the flat append", "AddInOrder" + large,
+         Time("AddInOrder" + large) / Time("FlatAppend" + large), kAppendLimit);
     for (const std::string load : {"Load", "LoadUsed"}) {
         const double ns = Time(load + large);
         const std::string flat = load == "Load" ? "FlatLoad" : "FlatLoadUsed";

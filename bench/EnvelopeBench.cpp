@@ -214,6 +214,18 @@ void AddInOrder(benchmark::State& state) {
     }
 }
 
+// The flat form of AddInOrder: the same keys appended to the arrays with their tangents.
+void FlatAppend(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
+        auto flat = std::make_unique<FlatCurve>();
+        for (int i = 0; i < n; ++i) flat->AppendHermite(static_cast<float>(i), 0.0f);
+        state.PauseTiming();
+        flat.reset();
+        state.ResumeTiming();
+    }
+}
+
 void AddAtRandom(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     std::vector<int> order(static_cast<size_t>(n));
@@ -440,6 +452,7 @@ int main(int argc, char** argv) {
         void (*function)(benchmark::State&);
         bool once;  // quadratic: one iteration is long enough
     } edits[] = {{"AddInOrder", AddInOrder, false},
+                 {"FlatAppend", FlatAppend, false},
                  {"AddAtRandom", AddAtRandom, true},
                  {"DeleteFromLast", DeleteFromLast, false},
                  {"DeleteFromFirst", DeleteFromFirst, true},

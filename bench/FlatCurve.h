@@ -80,6 +80,20 @@ struct FlatCurve {
         }
     }
 
+    // Appends a Hermite key with zero triples after the last key and computes the tangents
+    // that change: those of the last three keys, as AddKey in frame order computes them.
+    void AppendHermite(float frame, float value) {
+        frames.push_back(frame);
+        values.push_back(value);
+        types.push_back(kTypeHermite);
+        leftTriples.push_back(KeyParams{{0.0f, 0.0f, 0.0f}});
+        rightTriples.push_back(KeyParams{{0.0f, 0.0f, 0.0f}});
+        leaving.push_back(0.0f);
+        arriving.push_back(0.0f);
+        const size_t n = frames.size();
+        for (size_t i = n >= 3 ? n - 3 : 0; i < n; ++i) RecalcTangents(i);
+    }
+
     // Replaces the keys by those of the blocks "ENV1" and "TCBS"; false without them.
     bool Load(TovFileLoader& loader) {
         frames.clear();
@@ -124,18 +138,23 @@ struct FlatCurve {
         leaving.resize(n, 0.0f);
         arriving.resize(n, 0.0f);
         for (size_t i = 0; i < n; ++i) {
-            if (types[i] != kTypeHermite) continue;
-            auto at = [&](size_t k) { return k >= n ? n - 1 : k; };
-            const size_t before = i == 0 ? 0 : i - 1;
-            const segment_arithmetic::Neighbourhood around{
-                {frames[before], frames[i], frames[at(i + 1)], frames[at(i + 2)]},
-                {values[before], values[i], values[at(i + 1)], values[at(i + 2)]}};
-            float pair[2];
-            segment_arithmetic::Tangents(around, leftTriples[i], rightTriples[i], pair);
-            leaving[i] = pair[0];
-            arriving[i] = pair[1];
+            if (types[i] == kTypeHermite) RecalcTangents(i);
         }
         return true;
+    }
+
+    // Key i's tangent pair from its neighbours, the indices clamped to the keys.
+    void RecalcTangents(size_t i) {
+        const size_t n = frames.size();
+        auto at = [&](size_t k) { return k >= n ? n - 1 : k; };
+        const size_t before = i == 0 ? 0 : i - 1;
+        const segment_arithmetic::Neighbourhood around{
+            {frames[before], frames[i], frames[at(i + 1)], frames[at(i + 2)]},
+            {values[before], values[i], values[at(i + 1)], values[at(i + 2)]}};
+        float pair[2];
+        segment_arithmetic::Tangents(around, leftTriples[i], rightTriples[i], pair);
+        leaving[i] = pair[0];
+        arriving[i] = pair[1];
     }
 
 private:

@@ -2,25 +2,21 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "curvelib/FloatText.h"
 
 namespace envhost {
 
 std::string TypeName(uint8_t type) {
-    switch (type) {
-        case kConstant: return "constant";
-        case kLinear: return "linear";
-        case kHermite: return "hermite";
-        default: return "type " + std::to_string(type);
-    }
+    const std::string_view name = interpolation_types::NameOf(type);
+    return name.empty() ? "type " + std::to_string(type) : std::string(name);
 }
 
 std::optional<uint8_t> TypeCode(const std::string& name) {
-    if (name == "constant") return kConstant;
-    if (name == "linear") return kLinear;
-    if (name == "hermite") return kHermite;
-    return std::nullopt;
+    const uint8_t type = interpolation_types::CodeOf(name);
+    if (type == kTypeCount) return std::nullopt;
+    return type;
 }
 
 std::string ValueSpanWarning(const std::vector<CurveKey>& keys, const std::string& source) {

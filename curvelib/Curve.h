@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "envelope/interpolation/InterpolationTypes.h"
+
 namespace envhost {
 
-// The interpolation type codes as the module numbers them.
-inline constexpr uint8_t kConstant = 0;
-inline constexpr uint8_t kLinear = 1;
-inline constexpr uint8_t kHermite = 2;
+// The interpolation type codes, by the module's own numbering (InterpolationTypes.h).
+inline constexpr uint8_t kConstant = kTypeConstant;
+inline constexpr uint8_t kLinear = kTypeLinear;
+inline constexpr uint8_t kHermite = kTypeHermite;
 
 struct CurveKey {
     float frame = 0.0f;

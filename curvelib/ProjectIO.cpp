@@ -35,9 +35,9 @@ std::string FirstBytes(const std::string& path) {
 
 }  // namespace
 
-void RefuseProjectFile(const std::string& error, const void* firstBytes, size_t size) {
-    const bool notProject = error.find("not a project file") != std::string::npos;
-    if (notProject && LooksLikeJson(static_cast<const char*>(firstBytes), std::min(size, kPeekSize))) {
+void RefuseProjectFile(const std::string& error, ProjectFileError kind, const void* firstBytes, size_t size) {
+    if (kind == ProjectFileError::kNotProjectFile &&
+        LooksLikeJson(static_cast<const char*>(firstBytes), std::min(size, kPeekSize))) {
         throw InputError(error + " (it holds JSON text: a curve file?)",
                          "eval, sample, plot and save read curve files; `envhost save CURVE -o PROJECT` makes a "
                          "project file of one");
@@ -50,7 +50,10 @@ ProjectFile ReadProject(const std::string& path) {
     std::string error;
     if (!project.Read(path, error)) {
         const std::string bytes = FirstBytes(path);
-        RefuseProjectFile(error, bytes.data(), bytes.size());
+        // Read tells the kind of problem only in its message.
+        const bool notProject = error.find("not a project file") != std::string::npos;
+        RefuseProjectFile(error, notProject ? ProjectFileError::kNotProjectFile : ProjectFileError::kDamaged,
+                          bytes.data(), bytes.size());
     }
     return project;
 }

@@ -29,7 +29,8 @@ ProjectFile ReadProject(const std::string& path);
 // Throws InputError with the reader's message for a file that is no readable project file,
 // and for one that holds JSON text, a curve file given instead, a hint of what it is and which
 // commands read it. `firstBytes` are the first bytes of the file, as many as there are.
-[[noreturn]] void RefuseProjectFile(const std::string& error, const void* firstBytes, size_t size);
+[[noreturn]] void RefuseProjectFile(const std::string& error, ProjectFileError kind, const void* firstBytes,
+                                    size_t size);
 
 // The byte offsets of a record and of its blocks in the file.
 struct RecordLayout {

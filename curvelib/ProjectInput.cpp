@@ -52,8 +52,9 @@ ProjectFile ReadProjectInput(const std::string& path) {
 ProjectFile ParseProjectBytes(const uint8_t* data, size_t size, const std::string& name) {
     ProjectFile project;
     std::string reason;
-    if (!project.Parse(data, size, reason)) {
-        RefuseProjectFile("cannot load project file '" + name + "': " + reason, data, size);
+    ProjectFileError kind = ProjectFileError::kNone;
+    if (!project.Parse(data, size, reason, &kind)) {
+        RefuseProjectFile("cannot load project file '" + name + "': " + reason, kind, data, size);
     }
     return project;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "curvelib/Curve.h"
 #include "curvelib/FloatText.h"
@@ -12,15 +13,17 @@ namespace envhost {
 namespace {
 
 struct Style {
-    const char* name;
+    std::string name;
     const char* colour;
 };
 
+// A key type's marker: its name (TypeName) and colour; "other" for a code without interpolator.
 Style StyleOf(uint8_t type) {
+    const std::string_view name = interpolation_types::NameOf(type);
     switch (type) {
-        case kConstant: return {"constant", "#1f77b4"};
-        case kLinear: return {"linear", "#2ca02c"};
-        case kHermite: return {"hermite", "#d62728"};
+        case kConstant: return {std::string(name), "#1f77b4"};
+        case kLinear: return {std::string(name), "#2ca02c"};
+        case kHermite: return {std::string(name), "#d62728"};
         default: return {"other", "#7f7f7f"};
     }
 }
@@ -254,8 +257,7 @@ std::vector<LegendEntry> LegendEntries(const PlotData& data, const Ranges& range
         bool present[4] = {false, false, false, false};
         for (const PlotKey* key : ranges.shown) present[std::min<uint8_t>(key->type, 3)] = true;
         for (uint8_t type = 0; type < 4; ++type) {
-            if (present[type])
-                add(LegendEntry::Kind::kKey, std::string(StyleOf(type).name) + " key", 16, 120)->type = type;
+            if (present[type]) add(LegendEntry::Kind::kKey, StyleOf(type).name + " key", 16, 120)->type = type;
         }
     }
     size_t keys = 0;

@@ -59,10 +59,12 @@ bool StartsValue(int byte) {
 }
 
 bool IsProjectFile(const ReadText& text) {
-    for (size_t i = 0; i < ProjectFile::kMagicSize; ++i) {
-        if (text.ByteAt(i) != ProjectFile::kMagic[i]) return false;
+    uint8_t head[ProjectFile::kMagicSize];
+    size_t size = 0;
+    for (int byte = text.ByteAt(0); size < sizeof head && byte >= 0; byte = text.ByteAt(++size)) {
+        head[size] = static_cast<uint8_t>(byte);
     }
-    return true;
+    return ProjectFile::StartsAsProjectFile(head, size);
 }
 
 std::string Hint(const ReadText& text, uint64_t offset, const std::string& reason) {

@@ -190,7 +190,7 @@ private:
     // The room of the key store (envelope/internal/KeyStore.h), the one owner of every change
     // to the keys: their pools of records and triples, and a copy of the frames for the
     // searches. It is made and ended with the channel.
-    static constexpr std::size_t kKeyStoreRoom = 256;
+    static constexpr std::size_t kKeyStoreRoom = 208;
     static constexpr std::size_t kKeyStoreAlignment = 8;
     alignas(kKeyStoreAlignment) unsigned char keyStoreRoom[kKeyStoreRoom];
 };

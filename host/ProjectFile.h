@@ -19,6 +19,13 @@ struct ProjectChannelRecord {
     std::vector<TovFileBlock> blocks;
 };
 
+// What kind of bytes a project file's reader refused.
+enum class ProjectFileError : uint8_t {
+    kNone,
+    kNotProjectFile,  // they do not begin as a project file does: another kind of file
+    kDamaged,         // a project file that is truncated, corrupt or of another version
+};
+
 class TOV_CORE_API ProjectFile {
 public:
     // The file starts with these 8 bytes, then the 32-bit version and the 32-bit record count.
@@ -50,8 +57,13 @@ public:
     std::vector<uint8_t> Serialize() const;
     // Replaces the contents by the records in the bytes. False, with a message in `error` and
     // the contents unchanged, for a file that is not a project file of a known version, is
-    // truncated, or has a block or record that overruns what holds it.
-    bool Parse(const uint8_t* data, size_t size, std::string& error);
+    // truncated, or has a block or record that overruns what holds it; `kind`, when given,
+    // receives which of these it is (kNone on success).
+    bool Parse(const uint8_t* data, size_t size, std::string& error, ProjectFileError* kind = nullptr);
+
+    // Whether the bytes begin with the magic, as every project file does: the one test of
+    // whether an input is a project file before it is read as one.
+    static bool StartsAsProjectFile(const uint8_t* data, size_t size);
 
     // Paths are UTF-8 text (on Windows they reach the system as UTF-16).
     //
@@ -68,6 +80,8 @@ public:
     bool Write(const std::string& path, std::string& error, const std::string& temporaryTag = "tov-tmp") const;
 
 private:
+    // Parse, with the kind of problem always answered.
+    bool ParseRecords(const uint8_t* data, size_t size, std::string& error, ProjectFileError& kind);
     // False, with a message naming the file, for records that cannot be written readably.
     bool Validate(const std::string& path, std::string& error) const;
 

@@ -157,19 +157,22 @@ std::string Str(uint64_t v) { return std::to_string(v); }
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
-bool CheckHeader(const uint8_t* data, size_t size, uint32_t& recordCount, std::string& error) {
+bool CheckHeader(const uint8_t* data, size_t size, uint32_t& recordCount, std::string& error, ProjectFileError& kind) {
+    kind = ProjectFileError::kDamaged;
     if (size < ProjectFile::kHeaderSize) {
         // A short file that starts like a project file was cut; anything else is no project file.
         if (size > 0 && std::memcmp(data, ProjectFile::kMagic, std::min(size, ProjectFile::kMagicSize)) != 0) {
             error = "not a project file: bad magic at offset 0";
+            kind = ProjectFileError::kNotProjectFile;
         } else {
             error = "truncated project file: the header needs " + Str(ProjectFile::kHeaderSize) +
                     " bytes at offset 0, the file has " + Str(size);
         }
         return false;
     }
-    if (std::memcmp(data, ProjectFile::kMagic, ProjectFile::kMagicSize) != 0) {
+    if (!ProjectFile::StartsAsProjectFile(data, size)) {
         error = "not a project file: bad magic at offset 0";
+        kind = ProjectFileError::kNotProjectFile;
         return false;
     }
     const uint32_t version = GetU32(data + ProjectFile::kMagicSize);
@@ -179,6 +182,7 @@ bool CheckHeader(const uint8_t* data, size_t size, uint32_t& recordCount, std::s
         return false;
     }
     recordCount = GetU32(data + ProjectFile::kMagicSize + 4);
+    kind = ProjectFileError::kNone;
     return true;
 }
 
@@ -215,9 +219,21 @@ std::vector<uint8_t> ProjectFile::Serialize() const {
     return out;
 }
 
-bool ProjectFile::Parse(const uint8_t* data, size_t size, std::string& error) {
+bool ProjectFile::StartsAsProjectFile(const uint8_t* data, size_t size) {
+    return size >= kMagicSize && std::memcmp(data, kMagic, kMagicSize) == 0;
+}
+
+bool ProjectFile::Parse(const uint8_t* data, size_t size, std::string& error, ProjectFileError* kind) {
+    ProjectFileError found = ProjectFileError::kNone;
+    const bool parsed = ParseRecords(data, size, error, found);
+    if (kind != nullptr) *kind = found;
+    return parsed;
+}
+
+bool ProjectFile::ParseRecords(const uint8_t* data, size_t size, std::string& error, ProjectFileError& kind) {
     uint32_t recordCount = 0;
-    if (!project_file::CheckHeader(data, size, recordCount, error)) return false;
+    if (!project_file::CheckHeader(data, size, recordCount, error, kind)) return false;
+    kind = ProjectFileError::kDamaged;
     std::vector<ProjectChannelRecord> parsed;
     // The count comes from the file: reserve no more than the remaining bytes could hold.
     parsed.reserve(std::min<size_t>(recordCount, (size - kHeaderSize) / kMinRecordSize));
@@ -232,6 +248,7 @@ bool ProjectFile::Parse(const uint8_t* data, size_t size, std::string& error) {
         return false;
     }
     records = std::move(parsed);
+    kind = ProjectFileError::kNone;
     return true;
 }
 

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <string>
 
+#include "host/ProjectFile.h"
+
 namespace project_file {
 
-// The header's fields, checked: false with Parse's message when the first `size` bytes of a
-// file are too few for a header, or are not a project file of the known version.
-bool CheckHeader(const uint8_t* data, size_t size, uint32_t& recordCount, std::string& error);
+// The header's fields, checked: false with Parse's message and its kind when the first `size`
+// bytes of a file are too few for a header, or are not a project file of the known version.
+bool CheckHeader(const uint8_t* data, size_t size, uint32_t& recordCount, std::string& error, ProjectFileError& kind);
 
 // A number in messages.
 std::string Str(uint64_t v);

@@ -40,7 +40,8 @@ bool ReadOpenFile(ProjectFile& project, int fd, uint64_t fileSize, const std::st
     if (!ReadInto(fd, bytes, 0, name, error)) return false;
     std::string reason;
     uint32_t recordCount = 0;
-    if (!CheckHeader(bytes.data(), bytes.size(), recordCount, reason)) {
+    ProjectFileError kind = ProjectFileError::kNone;
+    if (!CheckHeader(bytes.data(), bytes.size(), recordCount, reason, kind)) {
         error = "cannot load project file " + name + ": " + reason;
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "curvelib/Curve.h"
 #include "curvelib/CurveEnvelope.h"
+#include "envelope/interpolation/SegmentRules.h"
 
 namespace envhost {
 
@@ -25,7 +26,8 @@ SegmentTangents TangentsOf(const std::vector<KeyRecord>& keys, size_t k) {
     const KeyRecord& left = keys[k];
     const KeyRecord& right = keys[k + 1];
     switch (left.type) {
-        case kHermite: return {left.leaving, right.type == kHermite ? static_cast<double>(left.arriving) : 0.0};
+        case kHermite:
+            return {left.leaving, static_cast<double>(segment_rules::ArrivingTangent(left.arriving, right.type))};
         case kLinear: {
             const double chord = static_cast<double>(right.value) - left.value;
             return {chord, chord};

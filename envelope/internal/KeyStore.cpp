@@ -5,10 +5,7 @@
 #include "envelope/interpolation/KeyTangents.h"
 
 KeyStore::KeyStore(Kel_EnvelopeChannel& owner_)
-    : owner(owner_),
-      keys(owner_.keyList),
-      recordSlots(key_arrays::RecordPool()),
-      tripleSlots(key_arrays::TriplePool()) {
+    : owner(owner_), recordSlots(key_arrays::RecordPool()), tripleSlots(key_arrays::TriplePool()) {
     static_assert(sizeof(KeyStore) <= Kel_EnvelopeChannel::kKeyStoreRoom, "the key store outgrew its room");
     static_assert(alignof(KeyStore) <= Kel_EnvelopeChannel::kKeyStoreAlignment, "the room is not aligned for it");
 }
@@ -21,11 +18,11 @@ bool KeyStore::Insert(EnvelopeKey* key, int index) {
             const KeyParams* present = KeyAt(index - 1)->params.pKeyParamsRight;
             ownCopy = key_arrays::NewTriple(tripleSlots, present != nullptr ? *present : KeyParams{{0.0f, 0.0f, 0.0f}});
         }
-        frameCache.Reserve(static_cast<size_t>(keys.GetItemCount()) + 1);
+        frameCache.Reserve(static_cast<size_t>(List().GetItemCount()) + 1);
         if (index == CountKeys()) {
-            keys.AddItem(key);
+            List().AddItem(key);
         } else {
-            keys.InsertItem(key, index);
+            List().InsertItem(key, index);
         }
     } catch (const std::bad_alloc&) {
         key_arrays::FreeTriple(tripleSlots, ownCopy);
@@ -72,9 +69,9 @@ EnvelopeKey* KeyStore::Take(int index) {
         }
     }
 
-    keys.RemoveItem(index);
+    List().RemoveItem(index);
     frameCache.Remove(index);
-    if (keys.GetItemCount() == 0) frameCache.Clear();  // no record is left to be written behind its back
+    if (List().GetItemCount() == 0) frameCache.Clear();  // no record is left to be written behind its back
     return key;
 }
 
@@ -100,9 +97,9 @@ void KeyStore::ReleaseAll() {
             key_arrays::ForgetTriple(tripleSlots, params.pKeyParamsLeft);
         }
         key_arrays::ForgetKey(recordSlots, key);
-        keys.SetItem(nullptr, i);
+        List().SetItem(nullptr, i);
     }
-    keys.ReleaseItems();
+    List().ReleaseItems();
     frameCache.Clear();
     recordSlots.Rewind();
     tripleSlots.Rewind();
@@ -112,7 +109,7 @@ void KeyStore::ReleaseAll() {
 // n (a derived source may answer another count as it is copied) has its cache filled from the
 // keys at the end.
 void KeyStore::StartBuilding(int n) {
-    keys.Allocate(n);
+    List().Allocate(n);
     builtFrames = frameCache.Refill(static_cast<size_t>(n));
     buildRoom = static_cast<size_t>(n);
     built = 0;
@@ -121,7 +118,7 @@ void KeyStore::StartBuilding(int n) {
 EnvelopeKey* KeyStore::Append(float frame, float value) {
     EnvelopeKey* key = NewKey(frame, value);
     try {
-        keys.AddItem(key);
+        List().AddItem(key);
     } catch (const std::bad_alloc&) {
         FreeKey(key);
         throw;
@@ -133,7 +130,7 @@ EnvelopeKey* KeyStore::Append(float frame, float value) {
 
 // The right triple is always made: a Hermite key after this one takes it as its left triple.
 void KeyStore::MakeLastHermite(bool sharesLeft) {
-    const int index = keys.GetItemCount() - 1;
+    const int index = List().GetItemCount() - 1;
     key_arrays::PendingTriples fresh(tripleSlots);
     if (!fresh.Make(!sharesLeft, true)) throw std::bad_alloc();
     KeyParams* shared = sharesLeft ? KeyAt(index - 1)->params.pKeyParamsRight : nullptr;
@@ -141,7 +138,7 @@ void KeyStore::MakeLastHermite(bool sharesLeft) {
 }
 
 void KeyStore::FinishBuilding() {
-    const auto n = static_cast<size_t>(keys.GetItemCount());
+    const auto n = static_cast<size_t>(List().GetItemCount());
     if (built != buildRoom || n != built) {
         float* frames = frameCache.Refill(n);
         for (size_t i = 0; i < n; ++i) frames[i] = KeyAt(static_cast<int>(i))->frame;
@@ -157,14 +154,14 @@ void KeyStore::RecalcTangentsOf(int index) {
     if (key == nullptr || key->pInterpolation == nullptr) return;
     Interpolation* const interpolation = key->pInterpolation;
     if (interpolation == Interpolator(kTypeHermite)) {
-        key_tangents::Recalc(&keys, index);
+        key_tangents::Recalc(&List(), index);
     } else if (interpolation != Interpolator(kTypeConstant) && interpolation != Interpolator(kTypeLinear)) {
-        interpolation->RecalcTangents(index, &keys);
+        interpolation->RecalcTangents(index, &List());
     }
 }
 
 // Computing a key reads no tangents, so the order does not change the result.
 void KeyStore::RecalcAllTangents() {
-    const int count = keys.GetItemCount();
+    const int count = List().GetItemCount();
     for (int i = 0; i < count; ++i) RecalcTangentsOf(i);
 }

@@ -34,9 +34,9 @@ public:
     }
 
     // Reading.
-    EnvelopeKey* KeyAt(int index) const { return static_cast<EnvelopeKey*>(keys.GetItem(index)); }
-    int Count() const { return keys.GetItemCount(); }
-    Tov_List& List() const { return keys; }
+    EnvelopeKey* KeyAt(int index) const { return static_cast<EnvelopeKey*>(List().GetItem(index)); }
+    int Count() const { return List().GetItemCount(); }
+    Tov_List& List() const;
     Interpolation* Interpolator(uint8_t type) const { return owner.pInterpolations[type]; }
     const FrameCache& Frames() const { return frameCache; }
     std::size_t RecordsInUse() const { return recordSlots.InUse(); }
@@ -114,7 +114,7 @@ public:
     EnvelopeKey* Append(float frame, float value);
     // Types the last key, still constant, as a key of the type without arrays (constant or
     // linear).
-    void TypeLast(uint8_t type) { KeyAt(keys.GetItemCount() - 1)->pInterpolation = Interpolator(type); }
+    void TypeLast(uint8_t type) { KeyAt(Count() - 1)->pInterpolation = Interpolator(type); }
     // Makes the last key Hermite with its tangent pair and a zero right triple of its own; its
     // left triple is the right triple of the key before it when it shares it, else a zero
     // triple of its own. Throws std::bad_alloc, the key then as it was.
@@ -142,7 +142,6 @@ private:
     KeyParams* SharedRightOf(int index) const;
 
     Kel_EnvelopeChannel& owner;
-    Tov_List& keys;
     // The keys' frames for the left-key search, while the store can vouch for them.
     FrameCache frameCache;
     // Where the key records, each with the room of its tangent pair, and the triples come from.
@@ -153,3 +152,7 @@ private:
     std::size_t buildRoom = 0;
     std::size_t built = 0;
 };
+
+// The list is the channel's own member, reached through the owner rather than held twice, so
+// that the store fits the room that the class has always had for its own members.
+inline Tov_List& KeyStore::List() const { return owner.keyList; }

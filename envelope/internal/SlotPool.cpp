@@ -19,7 +19,9 @@ void Free(void* memory, std::size_t alignment) { ::operator delete(memory, std::
 
 // A slot holds at least the link of the list of free slots.
 SlotPool::SlotPool(std::size_t size, std::size_t alignment_, bool ownBlocks_)
-    : stride(RoundUp(std::max(size, sizeof(void*)), alignment_)), alignment(alignment_), ownBlocks(ownBlocks_) {}
+    : stride(static_cast<std::uint32_t>(RoundUp(std::max(size, sizeof(void*)), alignment_))),
+      alignment(static_cast<std::uint16_t>(alignment_)),
+      ownBlocks(ownBlocks_) {}
 
 SlotPool::~SlotPool() {
     while (blocks != nullptr) {

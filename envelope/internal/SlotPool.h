@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 class SlotPool {
@@ -92,8 +93,10 @@ private:
     // Makes the slab the one that hands out fresh slots.
     void Start(Slab* slab);
 
-    const std::size_t stride;
-    const std::size_t alignment;
+    // A slot's stride and alignment are those of small records; held narrow, with the flag, in
+    // one word, so that the pools fit the envelope's room for its own members.
+    const std::uint32_t stride;
+    const std::uint16_t alignment;
     const bool ownBlocks;
     Slab* first = nullptr;
     Slab* current = nullptr;           // the slab that hands out fresh slots

@@ -177,4 +177,40 @@ TEST(ProjectFile, DamagedFilesGiveExactErrorsAndKeepTheContents) {
     }
 }
 
+// The kind of problem is what a reader acts on (another kind of file gets a hint of what it
+// is), so it must follow the bytes, not the message.
+TEST(ProjectFile, RefusedBytesAreToldAsAnotherKindOfFileOrADamagedProjectFile) {
+    ProjectFile sample;
+    sample.Records().push_back({kEnvelopeGuid, {Block("NAME", "ab")}});
+    const std::vector<uint8_t> whole = sample.Serialize();
+    std::vector<uint8_t> otherVersion = whole;
+    otherVersion[ProjectFile::kMagicSize] = 2;
+    const std::string json = "{\"keys\": []}";
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        ProjectFileError kind;
+    } cases[] = {
+        {"a project file", whole, ProjectFileError::kNone},
+        {"JSON text", std::vector<uint8_t>(json.begin(), json.end()), ProjectFileError::kNotProjectFile},
+        {"one byte of something else", {'x'}, ProjectFileError::kNotProjectFile},
+        {"the magic's first bytes only", {'T', 'O', 'V'}, ProjectFileError::kDamaged},
+        {"nothing", {}, ProjectFileError::kDamaged},
+        {"another version", otherVersion, ProjectFileError::kDamaged},
+        {"a record cut short", std::vector<uint8_t>(whole.begin(), whole.end() - 1), ProjectFileError::kDamaged},
+    };
+    for (const auto& refused : cases) {
+        ProjectFile project;
+        std::string error;
+        ProjectFileError kind = ProjectFileError::kDamaged;
+        EXPECT_EQ(project.Parse(refused.bytes.data(), refused.bytes.size(), error, &kind),
+                  refused.kind == ProjectFileError::kNone)
+            << refused.what;
+        EXPECT_EQ(kind, refused.kind) << refused.what << ": " << error;
+        EXPECT_EQ(ProjectFile::StartsAsProjectFile(refused.bytes.data(), refused.bytes.size()),
+                  refused.bytes.size() >= ProjectFile::kMagicSize && refused.kind != ProjectFileError::kNotProjectFile)
+            << refused.what;
+    }
+}
+
 }  // namespace

@@ -68,6 +68,9 @@ class Checker:
             sampled = self.run("sample", curve, "--from", repr(first), "--to", repr(last), "--step", step).decode()
             self.expect(exported.splitlines()[1:] == sampled.splitlines()[1:] and exported.startswith("frame,value\n"),
                         "%s: csv --step %s differs from sample over the keys' range" % (name, step))
+        # Without --step both take one frame.
+        self.expect(self.run("export", curve, "--format", "csv", "-o", "-").splitlines()[1:] ==
+                    self.run("sample", curve).splitlines()[1:], "%s: the default steps differ" % name)
         exported = self.run("export", curve, "--format", "csv", "--fps", "30", "-o", "-").decode().splitlines()
         self.expect(exported[0] == "frame,value,seconds", "%s: csv --fps header is %r" % (name, exported[0]))
         rows = [row.split(",") for row in exported[1:]]

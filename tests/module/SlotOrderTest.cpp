@@ -109,6 +109,13 @@ TEST(SlotOrder, EnvelopeChannelFollowsTheHostTable) {
     ExpectConsecutive(slots, 2);
 }
 
+// A host that derives its own channel allocates the object itself, by the size it was compiled
+// with: the envelope's own members must keep to the bytes they have always had.
+TEST(SlotOrder, EnvelopeChannelKeepsItsSize) {
+    if (sizeof(void*) != 8) GTEST_SKIP() << "the size is held for 64-bit targets";
+    EXPECT_EQ(sizeof(Kel_EnvelopeChannel), 464u);
+}
+
 TEST(SlotOrder, InterpolatorsKeepTheirFiveSlotsFirst) {
     ExpectConsecutive({{"CalculateValue", SlotOf(&Interpolation::CalculateValue)},
                        {"GetNParams", SlotOf(&Interpolation::GetNParams)},

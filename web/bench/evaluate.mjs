@@ -1,6 +1,7 @@
 // The library's evaluation speed under Node.js: evaluateMany over 10^6 ascending times, and
 // evaluate() one call at a time, on a curve of 1,000 random Hermite, linear and constant keys.
-// Compare with the native loop: envelope_bench --benchmark_filter='Eval/GetFloat/Sequential/1000'.
+// Compare with the native batch: envelope_bench --benchmark_filter='Batch/CalculateFloats/1000$'
+// (and the native loop of GetFloat calls: --benchmark_filter='Eval/GetFloat/Sequential/1000$').
 // Usage: node web/bench/evaluate.mjs [PACKAGE_FOLDER]   (default: build/wasm/web/package)
 import {join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';

@@ -1,5 +1,6 @@
 #include "web/bindings/WebCurve.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "curvelib/CurveEnvelope.h"
@@ -145,10 +146,20 @@ float WebCurve::Evaluate(float t) {
     return envelope->GetFloat();
 }
 
+// GetFloat answers CalculateFloat's value at every time that is a number (they part only on a
+// segment of zero length, which a time that is not a number can reach): such a batch goes to
+// the module's batch evaluation in one call, any other one time at a time. The envelope is then
+// left as GetFloat leaves it, its time and its float those of the last time.
 void WebCurve::EvaluateMany(uintptr_t times, uintptr_t values, int count) {
+    if (count <= 0) return;
     const auto* in = reinterpret_cast<const float*>(times);
     auto* out = reinterpret_cast<float*>(values);
-    for (int i = 0; i < count; ++i) out[i] = Evaluate(in[i]);
+    if (std::any_of(in, in + count, [](float t) { return std::isnan(t); })) {
+        for (int i = 0; i < count; ++i) out[i] = Evaluate(in[i]);
+        return;
+    }
+    envelope->CalculateFloats(in, out, count);
+    Evaluate(in[count - 1]);
 }
 
 }  // namespace web

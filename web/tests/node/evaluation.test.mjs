@@ -20,12 +20,18 @@ function firstDifference(times, expected, curve) {
   return null;
 }
 
+// The times with and without the one that is not a number: a batch without one goes to the
+// module's batch evaluation, a batch with one time by time.
 function compare(t, name, text, path, next, count) {
   const curve = engine.Curve.fromJSON(text, name);
   t.after(() => curve.delete());
   const frames = curve.keys().map((key) => key.frame);
   const times = timesAround(frames, next, count);
-  assert.equal(firstDifference(times, toolValues(path, times), curve), null, name);
+  const expected = toolValues(path, times);
+  assert.equal(firstDifference(times, expected, curve), null, name);
+  const numbers = times.filter((time) => !Number.isNaN(time));
+  const expectedNumbers = expected.filter((_, i) => !Number.isNaN(times[i]));
+  assert.equal(firstDifference(numbers, expectedNumbers, curve), null, `${name}, every time a number`);
 }
 
 test('every example curve evaluates as envhost eval does', {skip}, (t) => {

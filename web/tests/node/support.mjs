@@ -75,10 +75,10 @@ export function randomCurveText(next, count) {
   return JSON.stringify({insertType: TYPES[Math.floor(next() * 3)], keys});
 }
 
-// Times over and around the keys' frames: each frame, the floats beside it, random times and
-// a few far outside.
+// Times over and around the keys' frames: each frame, the floats beside it, random times, a
+// few far outside, and one that is not a number.
 export function timesAround(frames, next, count) {
-  const times = [-Infinity, Infinity, -1e30, 1e30];
+  const times = [-Infinity, Infinity, -1e30, 1e30, NaN];
   const first = frames.length ? frames[0] : -10;
   const last = frames.length ? frames[frames.length - 1] : 10;
   for (const frame of frames) times.push(frame, nextFloat(frame, -1), nextFloat(frame, 1));

@@ -1,8 +1,10 @@
-#include "tools/envhost/FitCommand.h"
-
+// `fit`: the fewest constant, linear and Hermite keys that reproduce sampled input within a
+// tolerance, written as a curve file once the module has evaluated every sample.
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <optional>
+#include <string>
 
 #include "curvelib/CurveEnvelope.h"
 #include "curvelib/CurveFile.h"
@@ -11,6 +13,7 @@
 #include "curvelib/ToolError.h"
 #include "curvelib/fit/FitCurve.h"
 #include "curvelib/fit/FitInput.h"
+#include "tools/envhost/Command.h"
 #include "tools/envhost/CommandLine.h"
 
 namespace envhost {
@@ -38,51 +41,73 @@ void PrintReport(const FitReport& r, const std::string& kind, double tolerance, 
     std::cerr << text;
 }
 
-}  // namespace
+class FitCommand : public Command {
+public:
+    const char* Name() const override { return "fit"; }
+    const char* Summary() const override {
+        return "Fit the fewest constant, linear and Hermite keys that hold sampled input within a tolerance";
+    }
+    void AddOptions(CLI::App& command) override;
+    int Run(Session& session) override;
 
-FitCommand::FitCommand(CLI::App& app) {
-    command = app.add_subcommand(
-        "fit", "Fit the fewest constant, linear and Hermite keys that hold sampled input within a tolerance");
+private:
+    std::string input;
+    std::string output;
+    double tolerance = 0.0;
+    std::optional<size_t> maxKeys;
+    std::string columns;
+    std::optional<double> step;
+    std::optional<size_t> record;
+    std::optional<size_t> animation;
+    std::optional<size_t> channel;
+    std::optional<double> fps;
+    bool report = false;
+};
+
+void FitCommand::AddOptions(CLI::App& command) {
     command
-        ->add_option("INPUT", input,
-                     "Samples (CSV), a key CSV, a glTF or GLB animation, a curve file or a project file (- for "
-                     "standard input)")
+        .add_option("INPUT", input,
+                    "Samples (CSV), a key CSV, a glTF or GLB animation, a curve file or a project file (- for "
+                    "standard input)")
         ->required()
         ->type_name("FILE");
-    command->add_option("--tolerance", tolerance, "The largest difference allowed at any sample")
+    command.add_option("--tolerance", tolerance, "The largest difference allowed at any sample")
         ->required()
         ->type_name("T")
         ->check(FloatNumber());
-    command->add_option("--max-keys", maxKeys, "Refuse a fit of more keys than this")
+    command.add_option("--max-keys", maxKeys, "Refuse a fit of more keys than this")
         ->type_name("N")
         ->check(IndexNumber());
-    command->add_option("--columns", columns, "Sample CSV: the frame and value columns, by header name or number")
+    command.add_option("--columns", columns, "Sample CSV: the frame and value columns, by header name or number")
         ->type_name("FRAME,VALUE");
     command
-        ->add_option("--step", step,
-                     "Curves and glTF CUBICSPLINE: also sample every S frames between the keys (default: at the "
-                     "keys only)")
+        .add_option("--step", step,
+                    "Curves and glTF CUBICSPLINE: also sample every S frames between the keys (default: at the "
+                    "keys only)")
         ->type_name("S")
         ->check(FloatNumber());
-    command->add_option("--record", record, "Project file: the record to fit (0-based)")
+    command.add_option("--record", record, "Project file: the record to fit (0-based)")
         ->type_name("N")
         ->check(RecordNumber());
-    command->add_option("--animation", animation, "glTF: the animation to read (default 0)")
+    command.add_option("--animation", animation, "glTF: the animation to read (default 0)")
         ->type_name("N")
         ->check(IndexNumber());
-    command->add_option("--channel", channel, "glTF: the animation's channel to read (default 0)")
+    command.add_option("--channel", channel, "glTF: the animation's channel to read (default 0)")
         ->type_name("N")
         ->check(IndexNumber());
-    command->add_option("--fps", fps, "glTF: frames per second (default: the asset's recorded rate, else 24)")
+    command.add_option("--fps", fps, "glTF: frames per second (default: the asset's recorded rate, else 24)")
         ->type_name("F")
         ->check(FloatNumber());
-    command->add_flag("--report", report, "Print the key count, the largest error and its frame, and the time");
-    command->add_option("-o,--output", output, "Curve file to write (- for standard output)")
+    command.add_flag("--report", report, "Print the key count, the largest error and its frame, and the time");
+    command.add_option("-o,--output", output, "Curve file to write (- for standard output)")
         ->required()
         ->type_name("FILE");
 }
 
-int FitCommand::Run(const ModuleRegistry& modules, ToolHost& host) const {
+int FitCommand::Run(Session& session) {
+    // The module folder is read before anything else is looked at.
+    const ModuleRegistry& modules = session.Modules();
+    ToolHost& host = session.Host();
     if (!(tolerance >= 0.0)) throw InputError("--tolerance must be a number from 0");
     if (maxKeys && *maxKeys == 0) throw InputError("--max-keys must be at least 1");
     if (fps && !(*fps > 0.0)) throw InputError("--fps must be a positive number");
@@ -106,5 +131,9 @@ int FitCommand::Run(const ModuleRegistry& modules, ToolHost& host) const {
     WriteOutput(output, [&](std::ostream& out) { out << text; });
     return kExitOk;
 }
+
+}  // namespace
+
+std::unique_ptr<Command> MakeFitCommand() { return std::make_unique<FitCommand>(); }
 
 }  // namespace envhost

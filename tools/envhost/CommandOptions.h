@@ -1,0 +1,22 @@
+// The options that several commands share, each added and checked in one way.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+namespace envhost {
+
+// --record N: a whole number from 0 (RecordNumber), a record of a project file.
+void AddRecordOption(CLI::App& command, std::optional<size_t>& record, const std::string& description);
+
+// -o, --output: the file to write, "-" for standard output. Answers the option, to be made
+// required or given a type name.
+CLI::Option* AddOutputOption(CLI::App& command, std::string& output, const std::string& description);
+
+// PROJECT: the project file a command reads, "-" for standard input.
+void AddProjectArgument(CLI::App& command, std::string& project);
+
+}  // namespace envhost

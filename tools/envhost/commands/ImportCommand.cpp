@@ -1,0 +1,118 @@
+// `import`: keys from a key CSV or a glTF scalar animation into a curve file.
+#include <iostream>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "curvelib/CurveEnvelope.h"
+#include "curvelib/CurveFile.h"
+#include "curvelib/InputFile.h"
+#include "curvelib/MessageText.h"
+#include "curvelib/OutputFile.h"
+#include "curvelib/ToolError.h"
+#include "curvelib/interchange/Format.h"
+#include "curvelib/interchange/InterchangeFiles.h"
+#include "tools/envhost/Command.h"
+#include "tools/envhost/CommandLine.h"
+#include "tools/envhost/CommandOptions.h"
+
+namespace envhost {
+namespace {
+
+// The folder where an asset's buffer files are: the path's, the current one for a path
+// without a folder, nothing for standard input.
+std::optional<std::string> FolderOf(const std::string& path) {
+    if (path == kStandardStream) return std::nullopt;
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Refuses, before an envelope is built, a curve of more keys than a curve file can hold even
+// at the shortest line a key takes in it (`    {"frame": 0, "value": 0, "type": "linear"},`).
+void RefuseBeyondCurveFile(size_t keys, const std::string& source) {
+    constexpr uint64_t kShortestKeyLine = 46;
+    if (keys > kMaxCurveFileSize / kShortestKeyLine) {
+        throw InputError(source + ": " + std::to_string(keys) + " keys are more than the " +
+                         SizeText(kMaxCurveFileSize) + " a curve file may hold can take");
+    }
+}
+
+class ImportCommand : public Command {
+public:
+    const char* Name() const override { return "import"; }
+    const char* Summary() const override {
+        return "Read keys from a key CSV or a glTF scalar animation into a curve file";
+    }
+
+    void AddOptions(CLI::App& command) override {
+        command.add_option("INPUT", input, "Key CSV, .gltf or .glb file (- for standard input)")
+            ->required()
+            ->type_name("FILE");
+        AddOutputOption(command, output, "Curve file to write (- for standard output)")->required()->type_name("FILE");
+        command.add_option("--fps", fps, "glTF: frames per second (default: the asset's recorded rate, else 24)")
+            ->type_name("F")
+            ->check(FloatNumber());
+        command.add_option("--animation", animation, "glTF: the animation to read (default 0)")
+            ->type_name("N")
+            ->check(IndexNumber());
+        command.add_option("--channel", channel, "glTF: the animation's channel to read (default 0)")
+            ->type_name("N")
+            ->check(IndexNumber());
+        command
+            .add_option("--resample", resample,
+                        "glTF: bake a CUBICSPLINE sampler into linear keys every STEP frames and at its keys")
+            ->type_name("STEP")
+            ->check(FloatNumber());
+    }
+
+    int Run(Session& session) override {
+        // The module folder is read before anything else is looked at.
+        const ModuleRegistry& modules = session.Modules();
+        Curve curve = ReadKeys();
+        const std::string source = Source();
+        RefuseBeyondCurveFile(curve.keys.size(), source);
+        if (const std::string warning = ValueSpanWarning(curve.keys, source); !warning.empty()) {
+            std::cerr << Printable(warning) << "\n";
+        }
+        // Through the module, so that the curve written is the one an envelope holds.
+        EnvelopePtr envelope = modules.CreateEnvelope();
+        BuildEnvelope(curve, *envelope, session.Host().Timers());
+        curve = Curve();
+        const std::string text = FormatCurve(ReadEnvelope(*envelope, session.Host().Timers()));
+        if (text.size() > kMaxCurveFileSize) {
+            throw InputError(source + ": the imported curve takes " + std::to_string(text.size()) +
+                             " bytes, more than the " + SizeText(kMaxCurveFileSize) +
+                             " a curve file may hold, so envhost could not read it back");
+        }
+        WriteOutput(output, [&](std::ostream& out) { out << text; });
+        return kExitOk;
+    }
+
+private:
+    // The input's name in messages.
+    std::string Source() const { return input == "-" ? "<stdin>" : input; }
+
+    Curve ReadKeys() const {
+        std::string bytes = ReadInput(input, "file to import");
+        FormatOptions given;
+        given.fps = fps;
+        given.animation = animation;
+        given.channel = channel;
+        given.resample = resample;
+        const Format& format = ImportFormat(bytes);
+        return format.Import(std::move(bytes), {Source(), FolderOf(input)}, given);
+    }
+
+    std::string input;
+    std::string output;
+    std::optional<double> fps;
+    std::optional<size_t> animation;
+    std::optional<size_t> channel;
+    std::optional<double> resample;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeImportCommand() { return std::make_unique<ImportCommand>(); }
+
+}  // namespace envhost
