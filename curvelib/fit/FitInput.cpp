@@ -37,14 +37,6 @@ bool IsJson(std::string_view text) {
     return !line.empty() && (line.front() == '{' || line.front() == '[');
 }
 
-// The asset's folder, where its buffer files are: the path's, the current one for a path
-// without a folder, nothing for standard input.
-std::optional<std::string> FolderOf(const std::string& path) {
-    if (path == kStandardStream) return std::nullopt;
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // Record N given, or else the project's only envelope.
 size_t RecordOf(const ProjectFile& project, const std::optional<size_t>& record, const std::string& source,
                 const ModuleRegistry& modules) {
@@ -122,8 +114,8 @@ FitInput ReadFitInput(const std::string& path, const FitInputOptions& options, c
         gltfOptionsGiven.channel = options.channel.value_or(0);
         gltfOptionsGiven.fps = options.fps;
         gltfOptionsGiven.resampleStep = options.step;
-        SampleCurve(ImportGltf(std::move(bytes), source, FolderOf(path), gltfOptionsGiven), options.step, modules, host,
-                    input);
+        SampleCurve(ImportGltf(std::move(bytes), source, AssetFolderOf(path), gltfOptionsGiven), options.step, modules,
+                    host, input);
         input.kind = "glTF animation";
         return input;
     }

@@ -1,6 +1,7 @@
 #include "curvelib/interchange/InterchangeFiles.h"
 
 #include "curvelib/InputFile.h"
+#include "os/Paths.h"
 
 namespace envhost {
 
@@ -13,6 +14,11 @@ std::string ReadInput(const std::string& path, const std::string& what) {
     char chunk[size_t{1} << 16];
     for (size_t got = 0; (got = file.Read(chunk, sizeof chunk)) > 0;) bytes.append(chunk, got);
     return bytes;
+}
+
+std::optional<std::string> AssetFolderOf(const std::string& path) {
+    if (path == kStandardStream) return std::nullopt;
+    return os::FolderOf(path);
 }
 
 }  // namespace envhost

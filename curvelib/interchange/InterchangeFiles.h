@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "curvelib/OutputFile.h"
@@ -17,5 +18,9 @@ inline constexpr size_t kMaxImportSize = size_t{256} << 20;
 // waits for a writer). Throws InputError naming the file when it cannot be opened or read, is
 // no regular file, FIFO or pipe, or holds more than kMaxImportSize bytes.
 std::string ReadInput(const std::string& path, const std::string& what);
+
+// The folder where the buffer files of an asset read from the path are: the path's folder, the
+// current one for a bare name, nothing for standard input ("-"), whose asset may name no file.
+std::optional<std::string> AssetFolderOf(const std::string& path);
 
 }  // namespace envhost

@@ -122,8 +122,7 @@ CurvePtr Import(const std::string& path, std::optional<double> fps, size_t anima
     options.channel = channel;
     options.fps = fps;
     options.resampleStep = resample;
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::optional<std::string> folder = envhost::AssetFolderOf(path);
     return CurveHandle::FromCurve(Parsed(path, [&] {
         try {
             return envhost::ImportGltf(std::move(bytes), path, folder, options);

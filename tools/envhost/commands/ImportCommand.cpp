@@ -19,14 +19,6 @@
 namespace envhost {
 namespace {
 
-// The folder where an asset's buffer files are: the path's, the current one for a path
-// without a folder, nothing for standard input.
-std::optional<std::string> FolderOf(const std::string& path) {
-    if (path == kStandardStream) return std::nullopt;
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // Refuses, before an envelope is built, a curve of more keys than a curve file can hold even
 // at the shortest line a key takes in it (`    {"frame": 0, "value": 0, "type": "linear"},`).
 void RefuseBeyondCurveFile(size_t keys, const std::string& source) {
@@ -100,7 +92,7 @@ private:
         given.channel = channel;
         given.resample = resample;
         const Format& format = ImportFormat(bytes);
-        return format.Import(std::move(bytes), {Source(), FolderOf(input)}, given);
+        return format.Import(std::move(bytes), {Source(), AssetFolderOf(input)}, given);
     }
 
     std::string input;
