@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +14,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/AtomicFile.h"
@@ -149,13 +147,14 @@ TEST_F(AtomicFileTest, ASignalRemovesTheTemporaryFileAndTakesItsCourse) {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         EXPECT_EXIT(
             {
+                // A shell may start the tests with the signal ignored (nohup, a background job),
+                // and an ignored signal stays ignored.
+                std::signal(signal, SIG_DFL);
                 RemoveTemporaryFilesOnSignals();
                 AtomicFile file(kTag);
                 std::string reason;
                 if (!file.Open(path, reason) || !file.Write("partial", 7, reason)) std::_Exit(10);
                 std::raise(signal);
-                // Under valgrind the signal arrives at the next system call, not at once.
-                for (int wait = 0; wait < 500; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 std::_Exit(11);
             },
             ::testing::KilledBySignal(signal), "")
