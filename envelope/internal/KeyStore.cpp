@@ -149,7 +149,8 @@ void KeyStore::FinishBuilding() {
 
 // The channel's own interpolators are known by their address: the Hermite one's computation
 // runs here, the other two compute nothing. Any other interpolator is asked.
-void KeyStore::RecalcTangentsOf(int index) {
+// Not const: the tangents it writes are the store's, though they live behind the owner's list.
+void KeyStore::RecalcTangentsOf(int index) {  // NOLINT(readability-make-member-function-const)
     const EnvelopeKey* key = KeyAt(index);
     if (key == nullptr || key->pInterpolation == nullptr) return;
     Interpolation* const interpolation = key->pInterpolation;
