@@ -135,6 +135,14 @@ std::string UnknownWords(const CLI::App& app, const CLI::App* command, const std
            "' tells what it takes)";
 }
 
+// Whether the text is a whole number from 0 that fits a size_t, with nothing around it.
+bool IsWholeNumber(const std::string& text) {
+    size_t number = 0;
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, number);
+    return !text.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
 }  // namespace
 
 std::vector<std::string> ArgumentsForParser(int argc, const char* const* argv) {
@@ -223,10 +231,7 @@ CLI::Validator IndexNumber() {
     return CLI::Validator(
         [](std::string& value) {
             const std::string text = Unmarked(value);
-            size_t number = 0;
-            const char* end = text.data() + text.size();
-            const auto result = std::from_chars(text.data(), end, number);
-            if (!text.empty() && result.ec == std::errc() && result.ptr == end) return std::string();
+            if (IsWholeNumber(text)) return std::string();
             return "wants a whole number from 0, not '" + Shown(text) + "'";
         },
         std::string(), "index");
@@ -253,10 +258,7 @@ CLI::Validator RecordNumber() {
     return CLI::Validator(
         [](std::string& value) {
             const std::string text = Unmarked(value);
-            size_t number = 0;
-            const char* end = text.data() + text.size();
-            const auto result = std::from_chars(text.data(), end, number);
-            if (!text.empty() && result.ec == std::errc() && result.ptr == end) return std::string();
+            if (IsWholeNumber(text)) return std::string();
             return "wants a record number (0 for the first record), not '" + Shown(text) + "'" +
                    (!text.empty() && text.front() == '-' ? ": records are counted from 0" : "");
         },

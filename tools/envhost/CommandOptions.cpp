@@ -12,6 +12,19 @@ CLI::Option* AddOutputOption(CLI::App& command, std::string& output, const std::
     return command.add_option("-o,--output", output, description);
 }
 
+void AddGltfTrackOptions(CLI::App& command, std::optional<double>& fps, std::optional<size_t>& animation,
+                         std::optional<size_t>& channel) {
+    command.add_option("--fps", fps, "glTF: frames per second (default: the asset's recorded rate, else 24)")
+        ->type_name("F")
+        ->check(FloatNumber());
+    command.add_option("--animation", animation, "glTF: the animation to read (default 0)")
+        ->type_name("N")
+        ->check(IndexNumber());
+    command.add_option("--channel", channel, "glTF: the animation's channel to read (default 0)")
+        ->type_name("N")
+        ->check(IndexNumber());
+}
+
 void AddProjectArgument(CLI::App& command, std::string& project) {
     command.add_option("PROJECT", project, "Project file (- for standard input)")->required()->type_name("FILE");
 }

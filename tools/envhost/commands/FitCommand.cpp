@@ -15,6 +15,7 @@
 #include "curvelib/fit/FitInput.h"
 #include "tools/envhost/Command.h"
 #include "tools/envhost/CommandLine.h"
+#include "tools/envhost/CommandOptions.h"
 
 namespace envhost {
 
@@ -86,18 +87,8 @@ void FitCommand::AddOptions(CLI::App& command) {
                     "keys only)")
         ->type_name("S")
         ->check(FloatNumber());
-    command.add_option("--record", record, "Project file: the record to fit (0-based)")
-        ->type_name("N")
-        ->check(RecordNumber());
-    command.add_option("--animation", animation, "glTF: the animation to read (default 0)")
-        ->type_name("N")
-        ->check(IndexNumber());
-    command.add_option("--channel", channel, "glTF: the animation's channel to read (default 0)")
-        ->type_name("N")
-        ->check(IndexNumber());
-    command.add_option("--fps", fps, "glTF: frames per second (default: the asset's recorded rate, else 24)")
-        ->type_name("F")
-        ->check(FloatNumber());
+    AddRecordOption(command, record, "Project file: the record to fit (0-based)");
+    AddGltfTrackOptions(command, fps, animation, channel);
     command.add_flag("--report", report, "Print the key count, the largest error and its frame, and the time");
     command.add_option("-o,--output", output, "Curve file to write (- for standard output)")
         ->required()

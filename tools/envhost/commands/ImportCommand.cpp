@@ -41,15 +41,7 @@ public:
             ->required()
             ->type_name("FILE");
         AddOutputOption(command, output, "Curve file to write (- for standard output)")->required()->type_name("FILE");
-        command.add_option("--fps", fps, "glTF: frames per second (default: the asset's recorded rate, else 24)")
-            ->type_name("F")
-            ->check(FloatNumber());
-        command.add_option("--animation", animation, "glTF: the animation to read (default 0)")
-            ->type_name("N")
-            ->check(IndexNumber());
-        command.add_option("--channel", channel, "glTF: the animation's channel to read (default 0)")
-            ->type_name("N")
-            ->check(IndexNumber());
+        AddGltfTrackOptions(command, fps, animation, channel);
         command
             .add_option("--resample", resample,
                         "glTF: bake a CUBICSPLINE sampler into linear keys every STEP frames and at its keys")
