@@ -48,12 +48,10 @@ void RefuseProjectFile(const std::string& error, ProjectFileError kind, const vo
 ProjectFile ReadProject(const std::string& path) {
     ProjectFile project;
     std::string error;
-    if (!project.Read(path, error)) {
+    ProjectFileError kind = ProjectFileError::kNone;
+    if (!project.Read(path, error, kind)) {
         const std::string bytes = FirstBytes(path);
-        // Read tells the kind of problem only in its message.
-        const bool notProject = error.find("not a project file") != std::string::npos;
-        RefuseProjectFile(error, notProject ? ProjectFileError::kNotProjectFile : ProjectFileError::kDamaged,
-                          bytes.data(), bytes.size());
+        RefuseProjectFile(error, kind, bytes.data(), bytes.size());
     }
     return project;
 }

@@ -70,6 +70,9 @@ public:
     // Reads and parses the file; opening it never writes to it. False with a message naming
     // the file and the reason.
     bool Read(const std::string& path, std::string& error);
+    // The same; `kind` receives which kind of bytes were refused (kNone on success, and for a
+    // file that cannot be opened or read).
+    bool Read(const std::string& path, std::string& error, ProjectFileError& kind);
     // Writes the file atomically through AtomicFile (which tells what happens to a symbolic
     // link, a folder or a device as the target): a temporary file in the same folder, flushed
     // and synced, then renamed over the old one. False with a message naming the file and the

@@ -30,7 +30,9 @@ bool ReadInto(int fd, std::vector<uint8_t>& bytes, size_t from, const std::strin
 
 std::string ErrnoText(int code) { return std::strerror(code); }
 
-bool ReadOpenFile(ProjectFile& project, int fd, uint64_t fileSize, const std::string& name, std::string& error) {
+bool ReadOpenFile(ProjectFile& project, int fd, uint64_t fileSize, const std::string& name, std::string& error,
+                  ProjectFileError& kind) {
+    kind = ProjectFileError::kNone;
     if (fileSize > ProjectFile::kMaxFileSize) {
         error = "cannot read project file " + name + ": it is too large (" + Str(fileSize) + " bytes; the limit is " +
                 Str(ProjectFile::kMaxFileSize) + ")";
@@ -40,14 +42,13 @@ bool ReadOpenFile(ProjectFile& project, int fd, uint64_t fileSize, const std::st
     if (!ReadInto(fd, bytes, 0, name, error)) return false;
     std::string reason;
     uint32_t recordCount = 0;
-    ProjectFileError kind = ProjectFileError::kNone;
     if (!CheckHeader(bytes.data(), bytes.size(), recordCount, reason, kind)) {
         error = "cannot load project file " + name + ": " + reason;
         return false;
     }
     bytes.resize(static_cast<size_t>(fileSize));
     if (!ReadInto(fd, bytes, ProjectFile::kHeaderSize, name, error)) return false;
-    if (!project.Parse(bytes.data(), bytes.size(), reason)) {
+    if (!project.Parse(bytes.data(), bytes.size(), reason, &kind)) {
         error = "cannot load project file " + name + ": " + reason;
         return false;
     }

@@ -23,7 +23,9 @@ bool ReadUpTo(int fd, uint8_t* data, size_t size, size_t& done);
 // above the limit is refused; the header is read and checked first, so that a file that is no
 // project file of the known version is refused without reading the rest; then the rest is
 // read, never more than the file's size, and parsed into `project`. False with a message
-// naming the file (`name`, quoted) and the reason. The caller closes the file.
-bool ReadOpenFile(ProjectFile& project, int fd, uint64_t fileSize, const std::string& name, std::string& error);
+// naming the file (`name`, quoted) and the reason, and the kind of bytes refused in `kind`
+// (kNone when the file could not be read). The caller closes the file.
+bool ReadOpenFile(ProjectFile& project, int fd, uint64_t fileSize, const std::string& name, std::string& error,
+                  ProjectFileError& kind);
 
 }  // namespace project_file

@@ -22,6 +22,12 @@ bool ReadUpTo(int fd, uint8_t* data, size_t size, size_t& done) {
 }  // namespace project_file
 
 bool ProjectFile::Read(const std::string& path, std::string& error) {
+    ProjectFileError kind = ProjectFileError::kNone;
+    return Read(path, error, kind);
+}
+
+bool ProjectFile::Read(const std::string& path, std::string& error, ProjectFileError& kind) {
+    kind = ProjectFileError::kNone;
     const std::string name = project_file::Quoted(path);
     int fd = -1;
     uint64_t size = 0;
@@ -35,7 +41,7 @@ bool ProjectFile::Read(const std::string& path, std::string& error) {
             return false;
         case os::RegularFileOpening::kOpened: break;
     }
-    const bool read = project_file::ReadOpenFile(*this, fd, size, name, error);
+    const bool read = project_file::ReadOpenFile(*this, fd, size, name, error, kind);
     os::Close(fd);
     return read;
 }

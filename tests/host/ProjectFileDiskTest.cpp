@@ -66,10 +66,16 @@ TEST_F(ProjectFileOnDisk, ReadingLeavesTheFileAsItWas) {
 TEST_F(ProjectFileOnDisk, ReadReportsMissingUnreadableDamagedAndTooLargeFiles) {
     const std::string missing = PathOf("missing.tov");
     const std::string directory = PathOf("folder.tov");
-    const std::string damaged = PathOf("damaged.tov");
+    const std::string other = PathOf("other.tov");
+    const std::string truncated = PathOf("truncated.tov");
     const std::string large = PathOf("large.tov");
     ASSERT_TRUE(fs::create_directory(directory));
-    WriteBytes(damaged, {'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    WriteBytes(other, {'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    std::vector<uint8_t> cut = SampleProject().Serialize();
+    cut.pop_back();
+    WriteBytes(truncated, cut);
+    std::string cutReason;
+    ASSERT_FALSE(ProjectFile().Parse(cut.data(), cut.size(), cutReason));
     // Sparse where the file system allows: one byte more than the limit, without writing a
     // gigabyte.
     WriteBytes(large, {});
@@ -78,20 +84,30 @@ TEST_F(ProjectFileOnDisk, ReadReportsMissingUnreadableDamagedAndTooLargeFiles) {
     const struct {
         std::string path;
         std::string error;
+        ProjectFileError kind;
     } cases[] = {
-        {missing, "cannot open project file '" + missing + "': " + std::strerror(ENOENT)},
-        {directory, "cannot read project file '" + directory + "': " + std::strerror(EISDIR)},
-        {damaged, "cannot load project file '" + damaged + "': not a project file: bad magic at offset 0"},
-        {large, "cannot read project file '" + large +
-                    "': it is too large (1073741825 bytes; the limit is "
-                    "1073741824)"},
+        {missing, "cannot open project file '" + missing + "': " + std::strerror(ENOENT), ProjectFileError::kNone},
+        {directory, "cannot read project file '" + directory + "': " + std::strerror(EISDIR), ProjectFileError::kNone},
+        {other, "cannot load project file '" + other + "': not a project file: bad magic at offset 0",
+         ProjectFileError::kNotProjectFile},
+        {truncated, "cannot load project file '" + truncated + "': " + cutReason, ProjectFileError::kDamaged},
+        {large,
+         "cannot read project file '" + large +
+             "': it is too large (1073741825 bytes; the limit is "
+             "1073741824)",
+         ProjectFileError::kNone},
     };
     for (const auto& c : cases) {
         ProjectFile project = Sentinel();
         std::string error;
-        EXPECT_FALSE(project.Read(c.path, error)) << c.path;
+        ProjectFileError kind = ProjectFileError::kDamaged;
+        EXPECT_FALSE(project.Read(c.path, error, kind)) << c.path;
         EXPECT_EQ(error, c.error);
+        EXPECT_EQ(kind, c.kind) << c.path;
         EXPECT_TRUE(SameRecords(project, Sentinel())) << c.path;
+        std::string plainError;
+        EXPECT_FALSE(project.Read(c.path, plainError)) << c.path;
+        EXPECT_EQ(plainError, c.error);
     }
 }
 
