@@ -2,11 +2,12 @@
 // module itself, as a curve.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <pybind11/numpy.h>
 
+#include "curvelib/fit/FitCurve.h"
 #include "curvelib/fit/KeyFitter.h"
-#include "curvelib/fit/ModuleFitCheck.h"
 #include "python/src/Bindings.h"
 
 namespace py = pybind11;
@@ -43,12 +44,13 @@ CurvePtr Fit(const py::object& frames, const py::object& values, double toleranc
     if (const std::string problem = envhost::SampleProblem(samples); !problem.empty()) {
         throw std::invalid_argument(problem);
     }
+    // FitCurve checks the keys through the module and refuses a fit that misses a sample, as
+    // `envhost fit` does.
     const RuntimePtr runtime = CurrentRuntime();
-    const envhost::FitOutcome outcome =
-        envhost::FitKeys(samples, tolerance,
-                         envhost::ModuleFitChecker(samples, tolerance, runtime->Modules().EnvelopeModule().initDll,
-                                                   runtime->Host().Timers()));
-    return CurveHandle::FromCurve(envhost::CurveOfFitKeys(outcome.keys));
+    const std::vector<float> frameList(samples.frames, samples.frames + samples.count);
+    const std::vector<float> valueList(samples.values, samples.values + samples.count);
+    return CurveHandle::FromCurve(
+        envhost::FitCurve(frameList, valueList, tolerance, runtime->Modules(), runtime->Host()));
 }
 
 }  // namespace
