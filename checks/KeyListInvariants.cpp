@@ -41,21 +41,16 @@ bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // An evaluation layout in step holds, for every key, its value and type, and for a Hermite key
 // with a key after it the tangent pair's leaving entry and the arriving one where the key after
-// is Hermite, else 0.0; a ready one also has the frame cache vouched for.
+// is Hermite, else 0.0.
 void LayoutViolations(const EnvelopeInspector& inspector, const checks::Vector<bool>& hermite,
                       std::vector<std::string>& broken) {
-    const EvaluationLayout& layout = inspector.Layout();
-    if (!layout.InStep()) return;
+    if (!inspector.LayoutInStep()) return;
     const Tov_List& keys = inspector.Keys();
     const int n = keys.GetItemCount();
-    if (layout.Count() != n) {
-        broken.push_back("layout: " + std::to_string(layout.Count()) + " entries for " + std::to_string(n) + " keys");
-        return;
-    }
-    if (layout.Ready() && !inspector.Frames().Vouched()) broken.push_back("layout ready beside a frame cache given up");
+    if (inspector.Frames().Count() != n) return;  // reported with the frame cache
     for (int i = 0; i < n; ++i) {
         const EnvelopeKey* key = KeyOf(keys, i);
-        const LayoutKey& entry = layout.Keys()[i];
+        const LayoutKey& entry = inspector.LayoutKeys()[i];
         if (key == nullptr || !SameBits(entry.value, key->params.value)) {
             broken.push_back("key " + std::to_string(i) + ": layout value differs from the record");
             continue;

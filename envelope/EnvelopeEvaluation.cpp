@@ -74,9 +74,8 @@ namespace {
 
 // CalculateFloat from a ready layout and a vouched frame cache, for a time that is a number:
 // the entries hold what SegmentValue reads of the records, so the answer is the same.
-[[gnu::always_inline]] inline float LayoutValue(const FrameCache& frames, const EvaluationLayout& layout, float time) {
-    const LayoutKey* keys = layout.Keys();
-    const int n = layout.Count();
+[[gnu::always_inline]] inline float LayoutValue(const FrameCache& frames, const LayoutKey* keys, float time) {
+    const int n = frames.Count();
     if (frames.Frame(0) >= time) return keys[0].value;
     if (time >= frames.Frame(n - 1)) return keys[n - 1].value;
     int left;
@@ -101,7 +100,7 @@ namespace {
     const FrameCache& frames = store.Frames();
     const int n = store.Count();
     if (n >= 2 && frames.Vouched() && store.IsExactlyEnvelope()) {
-        if (!std::isnan(time) && store.PrepareLayout(1)) return LayoutValue(frames, store.Layout(), time);
+        if (!std::isnan(time) && store.PrepareLayout(1)) return LayoutValue(frames, store.LayoutKeys(), time);
     }
     // The build may have given the frame cache up.
     if (n >= 2 && frames.Vouched() && store.IsExactlyEnvelope()) {
@@ -120,7 +119,7 @@ namespace {
     const int n = store.Count();
     const bool direct = store.IsExactlyEnvelope();
     if (direct && n >= 2 && store.Frames().Vouched() && !std::isnan(time) && store.PrepareLayout(1)) {
-        result = LayoutValue(store.Frames(), store.Layout(), time);
+        result = LayoutValue(store.Frames(), store.LayoutKeys(), time);
         return true;
     }
     const bool cached = direct && n >= 2 && store.Frames().Vouched();  // the build may have given it up
@@ -188,9 +187,8 @@ struct CurrentSegment {
 void CalculateFromLayout(Kel_EnvelopeChannel& envelope, const float* times, float* values, int count) {
     const KeyStore& store = KeyStore::Of(envelope);
     const FrameCache& frames = store.Frames();
-    const EvaluationLayout& layout = store.Layout();
-    const LayoutKey* keys = layout.Keys();
-    const int n = layout.Count();
+    const LayoutKey* keys = store.LayoutKeys();
+    const int n = frames.Count();
     const float first = frames.Frame(0);
     const float last = frames.Frame(n - 1);
     CurrentSegment segment;
@@ -198,7 +196,7 @@ void CalculateFromLayout(Kel_EnvelopeChannel& envelope, const float* times, floa
         const float time = times[i];
         if (std::isnan(time)) {
             values[i] = envelope.Kel_EnvelopeChannel::CalculateFloat(time);
-            if (!layout.Ready() || !frames.Vouched()) {
+            if (!store.LayoutReady()) {
                 for (++i; i < count; ++i) values[i] = envelope.Kel_EnvelopeChannel::CalculateFloat(times[i]);
             }
         } else if (first >= time) {
@@ -219,20 +217,20 @@ void CalculateFromLayout(Kel_EnvelopeChannel& envelope, const float* times, floa
 float Kel_EnvelopeChannel::CalculateFloat(float time) noexcept {
     const KeyStore& store = KeyStore::Of(*this);
     const FrameCache& frames = store.Frames();
-    if (store.Layout().Ready() && frames.Vouched() && !std::isnan(time)) {
-        return LayoutValue(frames, store.Layout(), time);
+    if (store.LayoutReady() && !std::isnan(time)) {
+        return LayoutValue(frames, store.LayoutKeys(), time);
     }
     return CalculateFloatAnew(*this, time);
 }
 
 float Kel_EnvelopeChannel::GetFloat() noexcept {
     const KeyStore& store = KeyStore::Of(*this);
-    const bool ready = store.Layout().Ready() && store.Frames().Vouched();
+    const bool ready = store.LayoutReady();
     if (!ready && store.KeyAt(0) == nullptr) return floatValue;  // the current time is not read
     const float time = EnvelopeInternals::CurrentTime(*this);
     float result;
     if (ready && !std::isnan(time)) {
-        result = LayoutValue(store.Frames(), store.Layout(), time);
+        result = LayoutValue(store.Frames(), store.LayoutKeys(), time);
     } else if (!GetFloatFromRecords(*this, time, result)) {
         return result;  // answered, not stored
     }
@@ -244,7 +242,7 @@ void Kel_EnvelopeChannel::CalculateFloats(const float* times, float* values, int
     if (times == nullptr || values == nullptr || count <= 0) return;
     KeyStore& store = KeyStore::Of(*this);
     const bool direct = store.Count() >= 2 && store.Frames().Vouched() && store.IsExactlyEnvelope();
-    if (direct && (store.Layout().Ready() || store.PrepareLayout(count))) {
+    if (direct && (store.LayoutReady() || store.PrepareLayout(count))) {
         CalculateFromLayout(*this, times, values, count);
         return;
     }

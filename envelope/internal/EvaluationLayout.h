@@ -1,23 +1,19 @@
-// What the evaluations read of each key, beside its frame in the frame cache, in one contiguous
-// array of 16 bytes a key: its value, the two tangents of the segment it starts and that
-// segment's kind. A time among many keys is then answered from 20 bytes a key that the caches
-// can hold instead of two list entries and two 64-byte records.
+// What the evaluations read of each key beside its frame, 16 bytes a key: its value, the two
+// tangents of the segment it starts and that segment's kind. The entries lie in the frame
+// cache's companion room (FrameCache.h), entry i beside frame i, so that they come with the
+// frames' own allocation. A time among many keys is then answered from 20 bytes a key that the
+// caches can hold instead of two list entries and two 64-byte records.
 //
 // The key store keeps the entries in step with every change it makes, or drops them (out of
 // step) where keeping them would cost more than the change: a key inserted or taken anywhere
-// but at the end, a list built anew. Evaluations use the entries only while they are ready (in
-// step, at least two keys) and the frame cache is vouched for. They are built again by an
-// evaluation (KeyStore::PrepareLayout), at once when they were never built since the keys were
-// built, else once enough evaluations have gone without them to pay for a build, so that edits
-// between evaluations never cost a build each.
+// but at the end, a list built anew. They are in step only while the frame cache is vouched
+// for, and the evaluations read them only while they are ready: in step, with at least two
+// keys. They are built again by an evaluation (KeyStore::PrepareLayout), which allocates
+// nothing: at once when the keys were built anew, else once enough evaluations have gone
+// without them to pay for a build, so that edits between evaluations never cost a build each.
 //
-// Only an evaluation of an object that is exactly an envelope builds the entries, and an
-// object's type does not change once it is constructed: entries that are ready belong to an
-// envelope whose operations are its own.
-//
-// The entries live in one heap block behind a header; the envelope holds only its address. The
-// store makes its room as keys come (an insertion, a load, a copy): the evaluations never
-// allocate.
+// Only an envelope that is exactly one keeps its entries in step or builds them: a derived
+// channel's evaluations never read them.
 #pragma once
 
 #include <cstddef>
@@ -48,55 +44,37 @@ static_assert(sizeof(LayoutKey) == 16, "four entries to a cache line");
     return from.value;
 }
 
+// Whether the entries are in step, and how many evaluations went without them since they went
+// out of step.
 class EvaluationLayout {
 public:
-    EvaluationLayout() = default;
-    ~EvaluationLayout() { Free(); }
-    EvaluationLayout(const EvaluationLayout&) = delete;
-    EvaluationLayout& operator=(const EvaluationLayout&) = delete;
+    // The entries in a frame cache's companion room.
+    static LayoutKey* EntriesIn(void* companion) { return static_cast<LayoutKey*>(companion); }
 
-    // In step with the keys, and at least two of them; the evaluations also need the frame
-    // cache vouched for.
-    bool Ready() const { return block != nullptr && block->ready; }
-    bool InStep() const { return block != nullptr && block->inStep; }
-    int Count() const { return block != nullptr ? static_cast<int>(block->count) : 0; }
-    const LayoutKey* Keys() const { return reinterpret_cast<const LayoutKey*>(block + 1); }
-
-    // The store's changes. Those of an entry apply only while the entries are in step.
-    void Set(int index, const LayoutKey& key) { Entries()[index] = key; }
-    // Room for `room` entries in all; false when memory runs out. The store makes the room as
-    // keys come, so that a build by an evaluation allocates nothing.
-    bool Reserve(uint32_t room);
-    // One entry more at the end, for Set to fill; false, the entries out of step, when memory
-    // runs out.
-    bool Append();
-    void RemoveLast();
-    // In step with a list without keys (nothing without memory).
-    void Clear();
-    // Out of step, keeping the memory; `rebuildSoon`: built again by the next evaluation.
-    void Drop(bool rebuildSoon);
-    // Gives the memory up: out of step until the room is made again.
-    void Free();
-
-    // Counts `evaluations` made without the entries, over n keys: true when a build pays and
-    // the room for it is there.
-    bool BuildPays(int n, int evaluations);
-    // n entries in the room there is, for Set to fill, then FinishBuild.
-    void StartBuild(int n);
-    void FinishBuild();
+    // In step with the keys; the store says so only while the frame cache is vouched for.
+    bool InStep() const { return inStep; }
+    void SetInStep() {
+        inStep = true;
+        missed = 0;
+    }
+    // Out of step; `buildSoon`: built again by the next evaluation.
+    void Drop(bool buildSoon) {
+        inStep = false;
+        missed = buildSoon ? kBuildNow : 0;
+    }
+    // Counts `evaluations` made without the entries, over n keys: true when a build pays, the
+    // build then costing each of them the work of a few entries.
+    bool BuildPays(int n, int evaluations) {
+        if (missed == kBuildNow) return true;
+        const auto count = static_cast<uint32_t>(evaluations);
+        missed = count < kBuildNow - missed ? missed + count : kBuildNow - 1;
+        return missed >= static_cast<uint32_t>(n) / kMissedPerBuild;
+    }
 
 private:
-    struct alignas(16) Header {
-        uint32_t count;
-        uint32_t capacity;
-        uint32_t missed;  // evaluations made without the entries since they went out of step
-        bool inStep;
-        bool ready;
-    };
-    static_assert(sizeof(Header) == 16, "the entries start on a 16-byte boundary");
+    static constexpr uint32_t kMissedPerBuild = 8;
+    static constexpr uint32_t kBuildNow = UINT32_MAX;
 
-    LayoutKey* Entries() { return reinterpret_cast<LayoutKey*>(block + 1); }
-    void Update() { block->ready = block->inStep && block->count >= 2; }
-
-    Header* block = nullptr;
+    uint32_t missed = 0;
+    bool inStep = true;  // no keys
 };

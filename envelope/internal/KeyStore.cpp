@@ -72,10 +72,9 @@ EnvelopeKey* KeyStore::Take(int index) {
 
     List().RemoveItem(index);
     frameCache.Remove(index);
-    if (layout.InStep()) {
+    if (LayoutInStep()) {
         if (index == Count()) {
-            layout.RemoveLast();
-            RefreshLayout(index - 1, index - 1);
+            RefreshLayout(index - 1, index - 1);  // the entries before stay where they are
         } else {
             layout.Drop(false);
         }
@@ -130,7 +129,6 @@ void KeyStore::ReleaseAll() {
 // keys at the end.
 void KeyStore::StartBuilding(int n) {
     layout.Drop(true);  // built from the keys by the first evaluation after them
-    if (IsExactlyEnvelope()) layout.Reserve(static_cast<uint32_t>(n));
     List().Allocate(n);
     builtFrames = frameCache.Refill(static_cast<size_t>(n));
     buildRoom = static_cast<uint32_t>(n);
@@ -151,11 +149,12 @@ EnvelopeKey* KeyStore::Append(float frame, float value) {
 }
 
 // The right triple is always made: a Hermite key after this one takes it as its left triple.
+// The left triple is made first, as Retype makes it (OwnsLeftWhenHermite).
 void KeyStore::MakeLastHermite(bool sharesLeft) {
     const int index = List().GetItemCount() - 1;
-    key_arrays::PendingTriples fresh(tripleSlots);
-    if (!fresh.Make(!sharesLeft, true)) throw std::bad_alloc();
     KeyParams* shared = sharesLeft ? KeyAt(index - 1)->params.pKeyParamsRight : nullptr;
+    key_arrays::PendingTriples fresh(tripleSlots);
+    if (!fresh.Make(shared == nullptr, true)) throw std::bad_alloc();
     AttachHermiteArrays(*KeyAt(index), shared, nullptr, fresh);
 }
 
@@ -164,7 +163,6 @@ void KeyStore::FinishBuilding() {
     if (built != buildRoom || n != built) {
         float* frames = frameCache.Refill(n);
         for (size_t i = 0; i < n; ++i) frames[i] = KeyAt(static_cast<int>(i))->frame;
-        if (IsExactlyEnvelope()) layout.Reserve(static_cast<uint32_t>(n));
     }
     builtFrames = nullptr;
     frameCache.Seal();

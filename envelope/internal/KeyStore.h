@@ -40,7 +40,10 @@ public:
     Tov_List& List() const;
     Interpolation* Interpolator(uint8_t type) const { return owner.pInterpolations[type]; }
     const FrameCache& Frames() const { return frameCache; }
-    const EvaluationLayout& Layout() const { return layout; }
+    // Whether the evaluations may read the layout's entries alone (EvaluationLayout.h).
+    bool LayoutReady() const { return layout.InStep() && frameCache.Vouched() && frameCache.Count() >= 2; }
+    bool LayoutInStep() const { return layout.InStep() && frameCache.Vouched(); }
+    const LayoutKey* LayoutKeys() const { return EvaluationLayout::EntriesIn(frameCache.Companion()); }
     std::size_t RecordsInUse() const { return recordSlots.InUse(); }
     std::size_t TriplesInUse() const { return tripleSlots.InUse(); }
 
@@ -104,11 +107,27 @@ public:
     // Gives the key the arrays of its new type, below kTypeCount, linking to Hermite
     // neighbours' triples (ChangeInterpolation). False, the key as it was, when memory runs out.
     bool Retype(int index, uint8_t type);
+    // Whether AddKey puts a key at the frame after the last key: GetLeftKey answers the last
+    // index (the frame at or after the last key's, the first key's not after it) and no key
+    // stands at the frame.
+    bool FollowsLastKey(float frame) const {
+        const int n = Count();
+        if (n == 0) return false;
+        const EnvelopeKey* first = KeyAt(0);
+        const EnvelopeKey* last = KeyAt(n - 1);
+        return first != nullptr && last != nullptr && !(first->frame > frame) && frame > last->frame;
+    }
+    // AddKey's insertion after the last key (FollowsLastKey), for a channel that is exactly an
+    // envelope: the key made with the type's arrays at once, as Insert and Retype leave it,
+    // the same arrays taken in the same order. Its index, or -1 with nothing changed when
+    // memory runs out for the key; without memory for its triples it stays constant, as a
+    // retyped key does.
+    int AppendTyped(float frame, uint8_t type);
     // Gives up the frame cache and the evaluation layout for good: a record was handed out
     // (GetItem), whose fields may be written behind the store's back.
     void HandOut() {
         frameCache.GiveUp();
-        layout.Free();
+        layout.Drop(false);
     }
     // Frees every key with its arrays and empties the list; the pools keep the memory, and
     // hand it out again from the first slot.
@@ -124,8 +143,8 @@ public:
     // linear).
     void TypeLast(uint8_t type) { KeyAt(Count() - 1)->pInterpolation = Interpolator(type); }
     // Makes the last key Hermite with its tangent pair and a zero right triple of its own; its
-    // left triple is the right triple of the key before it when it shares it, else a zero
-    // triple of its own. Throws std::bad_alloc, the key then as it was.
+    // left triple is the right triple of the key before it when it shares it and that key has
+    // one, else a zero triple of its own. Throws std::bad_alloc, the key then as it was.
     void MakeLastHermite(bool sharesLeft);
     // Vouches for the built frames if they ascend.
     void FinishBuilding();
@@ -162,12 +181,13 @@ private:
     // The layout's upkeep after the key at the index was inserted, and once no key is left.
     void LayoutInserted(int index);
     void ClearLayout();
+    LayoutKey* LayoutEntries() { return EvaluationLayout::EntriesIn(frameCache.Companion()); }
     KeyParams* SharedRightOf(int index) const;
 
     Kel_EnvelopeChannel& owner;
     // The keys' frames for the left-key search, while the store can vouch for them.
     FrameCache frameCache;
-    // What the evaluations read of each key beside its frame, while in step with the keys.
+    // Whether the evaluation layout in the frame cache's companion room is in step.
     EvaluationLayout layout;
     // Where the key records, each with the room of its tangent pair, and the triples come from.
     SlotPool recordSlots;

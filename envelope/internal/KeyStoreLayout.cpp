@@ -38,7 +38,7 @@ bool KeyStore::LayoutEntryOf(int index, LayoutKey& entry) const {
 }
 
 void KeyStore::RefreshLayout(int from, int to) {
-    if (!layout.InStep()) return;
+    if (!LayoutInStep()) return;
     const int last = std::min(to, Count() - 1);
     for (int i = std::max(from, 0); i <= last; ++i) {
         LayoutKey entry;
@@ -46,7 +46,7 @@ void KeyStore::RefreshLayout(int from, int to) {
             layout.Drop(false);
             return;
         }
-        layout.Set(i, entry);
+        LayoutEntries()[i] = entry;
     }
 }
 
@@ -55,48 +55,44 @@ void KeyStore::RefreshLayout(int from, int to) {
 bool KeyStore::PrepareLayout(int evaluations) {
     const int n = Count();
     if (n < 2 || !frameCache.Vouched() || frameCache.Count() != n || !layout.BuildPays(n, evaluations)) return false;
-    layout.StartBuild(n);
+    LayoutKey* entries = LayoutEntries();
     for (int i = 0; i < n; ++i) {
-        LayoutKey entry;
-        const bool made = LayoutEntryOf(i, entry);
         const float cached = frameCache.Frame(i);
-        if (made && std::memcmp(&cached, &KeyAt(i)->frame, sizeof cached) != 0) {
+        if (!LayoutEntryOf(i, entries[i])) {
+            layout.Drop(false);
+            return false;
+        }
+        if (std::memcmp(&cached, &KeyAt(i)->frame, sizeof cached) != 0) {
             frameCache.GiveUp();
             layout.Drop(false);
             return false;
         }
-        if (!made) {
-            layout.Drop(false);
-            return false;
-        }
-        layout.Set(i, entry);
     }
-    layout.FinishBuild();
+    layout.SetInStep();
     return true;
 }
 
-// An insertion at the end keeps the layout in step; anywhere else it drops it, keeping room for
-// every key while the frame cache can be vouched for, so that an evaluation can build it. Only
-// an envelope that is exactly one keeps a layout: a derived channel's evaluations never read it.
+// An insertion at the end keeps the layout in step: the entries before stay where they are, and
+// the frame cache has made the room for one more. Anywhere else the entries would move with the
+// keys: the layout is dropped. Only an envelope that is exactly one keeps a layout.
 void KeyStore::LayoutInserted(int index) {
     const int n = Count();
-    if (!IsExactlyEnvelope() || !frameCache.Vouched()) {
+    if (!IsExactlyEnvelope()) {
         layout.Drop(false);
         return;
     }
-    if (n == 1 && layout.Reserve(1)) layout.Clear();  // in step with no keys before
-    if (layout.InStep() && index == n - 1 && layout.Append()) {
+    if (n == 1) layout.SetInStep();  // in step with no keys before
+    if (LayoutInStep() && index == n - 1) {
         RefreshLayout(index - 1, index);  // the key before arrives at the new one by its type
-        return;
+    } else {
+        layout.Drop(false);
     }
-    layout.Drop(false);
-    layout.Reserve(static_cast<uint32_t>(n));
 }
 
 void KeyStore::ClearLayout() {
     if (IsExactlyEnvelope()) {
-        layout.Clear();
+        layout.SetInStep();
     } else {
-        layout.Free();
+        layout.Drop(false);
     }
 }

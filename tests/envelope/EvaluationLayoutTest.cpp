@@ -26,7 +26,8 @@ namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-const EvaluationLayout& LayoutOf(const Kel_EnvelopeChannel& envelope) { return EnvelopeInspector(envelope).Layout(); }
+bool Ready(const Kel_EnvelopeChannel& envelope) { return EnvelopeInspector(envelope).LayoutReady(); }
+bool InStep(const Kel_EnvelopeChannel& envelope) { return EnvelopeInspector(envelope).LayoutInStep(); }
 
 // 40 keys (past the scan's and the count's limits) of every type in turn, Hermite keys next to
 // each other among them, with tensions, at irregular frames.
@@ -137,18 +138,18 @@ TEST(EvaluationLayout, EveryChangeKeepsItInStepOrDropsIt) {
         }
         records.GetItem(0);
         ASSERT_TRUE(SameValues(layout, records));
-        ASSERT_TRUE(LayoutOf(layout).Ready());
-        ASSERT_FALSE(LayoutOf(records).Ready());
+        ASSERT_TRUE(Ready(layout));
+        ASSERT_FALSE(Ready(records));
 
         c.change(layout);
         c.change(records);
         records.GetItem(0);
         ASSERT_EQ(layout.GetKeyCount(), records.GetKeyCount());
-        EXPECT_EQ(LayoutOf(layout).InStep(), c.keptInStep);
+        EXPECT_EQ(InStep(layout), c.keptInStep);
         EXPECT_TRUE(KeyListHoldsRules(layout));
         // The evaluations build it again on the way wherever the keys allow it.
         EXPECT_TRUE(SameValues(layout, records));
-        EXPECT_EQ(LayoutOf(layout).Ready(), layout.GetKeyCount() >= 2);
+        EXPECT_EQ(Ready(layout), layout.GetKeyCount() >= 2);
         EXPECT_TRUE(KeyListHoldsRules(layout));
         EXPECT_TRUE(SameValues(layout, records));
     }
@@ -162,24 +163,24 @@ TEST(EvaluationLayout, ARecordHandedOutIsReadFromThenOn) {
     BuildKeys(envelope, Curve());
     UpdateAllTangents(envelope);
     const float before = envelope.CalculateFloat(10.0f);
-    ASSERT_TRUE(LayoutOf(envelope).Ready());
+    ASSERT_TRUE(Ready(envelope));
     const int left = envelope.GetLeftKey(10.0f);
     auto* key = static_cast<EnvelopeKey*>(envelope.GetItem(left));
-    EXPECT_FALSE(LayoutOf(envelope).Ready());
+    EXPECT_FALSE(Ready(envelope));
     key->params.value += 100.0f;
     const float after = envelope.CalculateFloat(10.0f);
     EXPECT_NE(BitsOf(after), BitsOf(before));
     std::vector<float> times(1000, 10.0f);
     std::vector<float> values(times.size());
     envelope.CalculateFloats(times.data(), values.data(), static_cast<int>(times.size()));
-    EXPECT_FALSE(LayoutOf(envelope).Ready());
+    EXPECT_FALSE(Ready(envelope));
     EXPECT_EQ(BitsOf(values.back()), BitsOf(after));
     // Keys built anew replace the record handed out.
     envelope.Release();
     BuildKeys(envelope, Curve());
     UpdateAllTangents(envelope);
     EXPECT_EQ(BitsOf(envelope.CalculateFloat(10.0f)), BitsOf(before));
-    EXPECT_TRUE(LayoutOf(envelope).Ready());
+    EXPECT_TRUE(Ready(envelope));
 }
 
 // A derived channel's lookups are its own: its evaluations call its GetLeftKey every time and
@@ -204,6 +205,6 @@ TEST(EvaluationLayout, ADerivedChannelIsNeverAnsweredFromIt) {
         ASSERT_EQ(BitsOf(derived.CalculateFloat(time)), BitsOf(plain.CalculateFloat(time)));
     }
     EXPECT_EQ(derived.searches, 200);
-    EXPECT_FALSE(LayoutOf(derived).Ready());
-    EXPECT_TRUE(LayoutOf(plain).Ready());
+    EXPECT_FALSE(Ready(derived));
+    EXPECT_TRUE(Ready(plain));
 }

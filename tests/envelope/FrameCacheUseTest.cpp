@@ -188,7 +188,7 @@ TEST(FrameCacheUse, AFrameChangedBehindTheEnvelopesBackIsNoticed) {
         for (int i = 0; i < 40; ++i) e->SetKeyValue(e->AddKey(static_cast<float>(i)), static_cast<float>(i % 4));
         e->DelKey(e->AddKey(30.5f));
     }
-    ASSERT_FALSE(EnvelopeInspector(cached).Layout().InStep());
+    ASSERT_FALSE(EnvelopeInspector(cached).LayoutInStep());
     for (Kel_EnvelopeChannel* e : {&cached, &written}) {
         static_cast<EnvelopeKey*>(EnvelopeInspector(*e).Keys().GetItem(20))->frame = 20.75f;
     }

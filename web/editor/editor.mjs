@@ -120,6 +120,19 @@ class Editor {
     this.fit();
   }
 
+  // A new curve of the fewest keys that pass within the tolerance of the selected curve at its
+  // keys' frames, as `envhost fit` fits a curve file: a CSV of samples, opened as one key a
+  // row, comes down to a few keys.
+  fitKeys(tolerance) {
+    const entry = this.doc.current;
+    if (!entry || entry.curve.keyCount === 0) throw new Error('select a curve with keys to fit');
+    const frames = Float32Array.from({length: entry.curve.keyCount}, (_, i) => entry.curve.frame(i));
+    const {curve, report} = this.engine.fitWithReport(frames, entry.curve.evaluateMany(frames), tolerance);
+    this.doc.add(curve, `${entry.label} fit`);
+    this.report(`${entry.label}: ${report.keys} keys fit ${report.samples} samples, the largest error ` +
+      `${formatNumber(report.largestError)} at frame ${formatNumber(report.worstFrame)}`);
+  }
+
   save(format) {
     download(saveAs(this.engine, this.doc, format));
   }

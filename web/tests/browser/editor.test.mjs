@@ -173,6 +173,25 @@ test('a dropped project file shows its curves, a damaged one check\'s findings',
   for (const finding of findings) assert.ok(shown.includes(`damaged.tov: ${finding}`), `${shown}\nlacks\n${finding}`);
 });
 
+test('fitting keys adds the curve that envhost fit makes of the selected one, undone as one edit', {skip: native}, async () => {
+  await page.evaluate(() => { window.editor.doc.selected = 0; window.editor.refresh(); });
+  const [before, curveText] = await page.evaluate(() => [window.editor.doc.entries.length, window.editor.doc.current.curve.toJSON()]);
+  const path = join(scratch, 'to-fit.json');
+  writeFileSync(path, curveText);
+  await page.locator('#fit-tolerance').fill('0.25');
+  await page.locator('#fit-keys').click();
+  assert.equal(await page.evaluate(() => window.editor.doc.entries.length), before + 1);
+  const fitted = await page.evaluate(() => window.editor.doc.current.curve.toJSON());
+  assert.equal(fitted, envhost(['fit', path, '--tolerance', '0.25', '-o', '-']).toString());
+  assert.match(await page.locator('#messages div').first().textContent(), /keys fit \d+ samples, the largest error/);
+  // A tolerance the fitter refuses is shown, and adds nothing.
+  await page.locator('#fit-tolerance').fill('-1');
+  await page.locator('#fit-keys').click();
+  assert.match(await page.locator('#messages .error').first().textContent(), /tolerance must be a finite number from 0/);
+  await page.keyboard.press('Control+z');
+  assert.equal(await page.evaluate(() => window.editor.doc.entries.length), before);
+});
+
 test('a drag on a curve of ten thousand keys is timed, and a screenshot is written', async () => {
   await page.evaluate(() => {
     const {engine, doc} = window.editor;
