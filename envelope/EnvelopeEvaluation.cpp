@@ -99,15 +99,17 @@ namespace {
     KeyStore& store = KeyStore::Of(envelope);
     const FrameCache& frames = store.Frames();
     const int n = store.Count();
-    if (n >= 2 && frames.Vouched() && store.IsExactlyEnvelope()) {
-        if (!std::isnan(time) && store.PrepareLayout(1)) return LayoutValue(frames, store.LayoutKeys(), time);
-    }
-    // The build may have given the frame cache up.
-    if (n >= 2 && frames.Vouched() && store.IsExactlyEnvelope()) {
-        // The first and last frames are read in the cache, which holds the records' frames.
-        if (frames.Frame(0) >= time) return store.KeyAt(0)->params.value;
-        if (time >= frames.Frame(n - 1)) return store.KeyAt(n - 1)->params.value;
-        return ValueInSegment(store, store.SearchLeftKey(time, n), time);
+    if (n >= 2 && store.IsExactlyEnvelope()) {
+        if (frames.Vouched() && !std::isnan(time) && store.PrepareLayout(1)) {
+            return LayoutValue(frames, store.LayoutKeys(), time);
+        }
+        // The first and last frames are read in the cache, which holds the records' frames
+        // while it is vouched for (the build may have given it up).
+        if (frames.Vouched()) {
+            if (frames.Frame(0) >= time) return store.KeyAt(0)->params.value;
+            if (time >= frames.Frame(n - 1)) return store.KeyAt(n - 1)->params.value;
+            return ValueInSegment(store, store.SearchLeftKey(time, n), time);
+        }
     }
     return CalculateFloatFromRecords(envelope, time);
 }
