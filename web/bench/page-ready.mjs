@@ -1,7 +1,6 @@
 // How soon the editor page is ready (library loaded, example curve drawn) after navigation, each
-// run in a fresh headless Chromium, with the phases of loading from the browser's own timing:
-// the page's HTML, the start of the editor's module (every module fetched and evaluated), the
-// WebAssembly fetched, the library ready, the first drawing done. Prints the median and range.
+// run in a fresh headless Chromium, with the phases of its load (web/tools/load-phases.mjs):
+// the median and the range of each over the runs.
 // With SLOWDOWN (a number), the page's CPU runs that many times slower, as on a slower or busy
 // machine (Chromium's CPU throttling).
 // Usage: node web/bench/page-ready.mjs [EDITOR_FOLDER] [RUNS] [SLOWDOWN]
@@ -11,6 +10,7 @@ import {createRequire} from 'node:module';
 import {join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
 
+import {loadPhases} from '../tools/load-phases.mjs';
 import {serve} from '../tools/serve.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
@@ -19,22 +19,6 @@ const runs = Number(process.argv[3] ?? 15);
 const slowdown = Number(process.argv[4] ?? 1);
 const npmDir = process.env.WEB_NPM_DIR ?? join(root, 'build/wasm/web/tests/npm');
 const {chromium} = createRequire(join(npmDir, 'package.json'))('playwright-core');
-
-// The phases of one load, in milliseconds since navigation began.
-function phasesInPage() {
-  const at = (name) => performance.getEntriesByName(name)[0]?.startTime ?? NaN;
-  const [navigation] = performance.getEntriesByType('navigation');
-  const wasm = performance.getEntriesByType('resource').find((entry) => entry.name.endsWith('.wasm'));
-  const scripts = performance.getEntriesByType('resource').filter((entry) => entry.name.endsWith('.mjs'));
-  return {
-    html: navigation.responseEnd,
-    modulesFetched: Math.max(...scripts.map((entry) => entry.responseEnd)),
-    editorStart: at('editor-start'),
-    wasmFetched: wasm ? wasm.responseEnd : NaN,
-    engineReady: at('engine-ready'),
-    ready: window.editorReadyMs,
-  };
-}
 
 async function loadOnce(url) {
   const args = process.getuid?.() === 0 ? ['--no-sandbox'] : [];
@@ -47,7 +31,7 @@ async function loadOnce(url) {
     }
     await page.goto(url);
     await page.waitForFunction(() => document.body.dataset.ready, null, {timeout: 20000});
-    return await page.evaluate(phasesInPage);
+    return await page.evaluate(loadPhases);
   } finally {
     await browser.close();
   }
