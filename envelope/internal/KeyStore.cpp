@@ -129,11 +129,12 @@ EnvelopeKey* KeyStore::Append(float frame, float value) {
 }
 
 // The right triple is always made: a Hermite key after this one takes it as its left triple.
+// The left triple is made first, as Retype makes it (OwnsLeftWhenHermite).
 void KeyStore::MakeLastHermite(bool sharesLeft) {
     const int index = List().GetItemCount() - 1;
-    key_arrays::PendingTriples fresh(tripleSlots);
-    if (!fresh.Make(!sharesLeft, true)) throw std::bad_alloc();
     KeyParams* shared = sharesLeft ? KeyAt(index - 1)->params.pKeyParamsRight : nullptr;
+    key_arrays::PendingTriples fresh(tripleSlots);
+    if (!fresh.Make(shared == nullptr, true)) throw std::bad_alloc();
     AttachHermiteArrays(*KeyAt(index), shared, nullptr, fresh);
 }
 

@@ -100,6 +100,22 @@ public:
     // Gives the key the arrays of its new type, below kTypeCount, linking to Hermite
     // neighbours' triples (ChangeInterpolation). False, the key as it was, when memory runs out.
     bool Retype(int index, uint8_t type);
+    // Whether AddKey puts a key at the frame after the last key: GetLeftKey answers the last
+    // index (the frame at or after the last key's, the first key's not after it) and no key
+    // stands at the frame.
+    bool FollowsLastKey(float frame) const {
+        const int n = Count();
+        if (n == 0) return false;
+        const EnvelopeKey* first = KeyAt(0);
+        const EnvelopeKey* last = KeyAt(n - 1);
+        return first != nullptr && last != nullptr && !(first->frame > frame) && frame > last->frame;
+    }
+    // AddKey's insertion after the last key (FollowsLastKey), for a channel that is exactly an
+    // envelope: the key made with the type's arrays at once, as Insert and Retype leave it,
+    // the same arrays taken in the same order. Its index, or -1 with nothing changed when
+    // memory runs out for the key; without memory for its triples it stays constant, as a
+    // retyped key does.
+    int AppendTyped(float frame, uint8_t type);
     // Gives up the frame cache for good: a record was handed out (GetItem).
     void HandOut() { frameCache.GiveUp(); }
     // Frees every key with its arrays and empties the list; the pools keep the memory, and
@@ -116,8 +132,8 @@ public:
     // linear).
     void TypeLast(uint8_t type) { KeyAt(Count() - 1)->pInterpolation = Interpolator(type); }
     // Makes the last key Hermite with its tangent pair and a zero right triple of its own; its
-    // left triple is the right triple of the key before it when it shares it, else a zero
-    // triple of its own. Throws std::bad_alloc, the key then as it was.
+    // left triple is the right triple of the key before it when it shares it and that key has
+    // one, else a zero triple of its own. Throws std::bad_alloc, the key then as it was.
     void MakeLastHermite(bool sharesLeft);
     // Vouches for the built frames if they ascend.
     void FinishBuilding();
