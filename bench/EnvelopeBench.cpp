@@ -214,6 +214,20 @@ void AddInOrder(benchmark::State& state) {
     }
 }
 
+// The same into an envelope whose keys were released: its pools, list and frame cache keep
+// their memory, so that no fresh page is touched.
+void AddInOrderUsed(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    auto envelope = std::make_unique<Kel_EnvelopeChannel>();
+    for (int i = 0; i < n; ++i) envelope->AddKey(static_cast<float>(i));
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
+        state.PauseTiming();
+        envelope->Release();
+        state.ResumeTiming();
+        for (int i = 0; i < n; ++i) envelope->AddKey(static_cast<float>(i));
+    }
+}
+
 // The flat form of AddInOrder: the same keys appended to the arrays with their tangents.
 void FlatAppend(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -223,6 +237,19 @@ void FlatAppend(benchmark::State& state) {
         state.PauseTiming();
         flat.reset();
         state.ResumeTiming();
+    }
+}
+
+// The flat form of AddInOrderUsed: arrays emptied, keeping their capacity.
+void FlatAppendUsed(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    FlatCurve flat;
+    for (int i = 0; i < n; ++i) flat.AppendHermite(static_cast<float>(i), 0.0f);
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
+        state.PauseTiming();
+        flat.Clear();
+        state.ResumeTiming();
+        for (int i = 0; i < n; ++i) flat.AppendHermite(static_cast<float>(i), 0.0f);
     }
 }
 
@@ -453,6 +480,8 @@ int main(int argc, char** argv) {
         bool once;  // quadratic: one iteration is long enough
     } edits[] = {{"AddInOrder", AddInOrder, false},
                  {"FlatAppend", FlatAppend, false},
+                 {"AddInOrderUsed", AddInOrderUsed, false},
+                 {"FlatAppendUsed", FlatAppendUsed, false},
                  {"AddAtRandom", AddAtRandom, true},
                  {"DeleteFromLast", DeleteFromLast, false},
                  {"DeleteFromFirst", DeleteFromFirst, true},
