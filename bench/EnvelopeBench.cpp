@@ -308,6 +308,26 @@ void Save(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
 }
 
+// What every save reads at the least: each key's record in list order (its value and type),
+// summed so that nothing is left out; the frames come from the frame cache. The records are
+// reached through an array of their addresses, as the list holds them.
+void ReadRecords(benchmark::State& state) {
+    auto envelope = BuildInOrder(static_cast<int>(state.range(0)));
+    std::vector<const EnvelopeKey*> keys;
+    for (int i = 0; i < envelope->GetKeyCount(); ++i)
+        keys.push_back(static_cast<const EnvelopeKey*>(envelope->GetItem(i)));
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
+        float sum = 0.0f;
+        uintptr_t types = 0;
+        for (const EnvelopeKey* key : keys) {
+            sum += key->params.value;
+            types += reinterpret_cast<uintptr_t>(key->pInterpolation);
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(types);
+    }
+}
+
 // A memcpy of as many bytes as the save of n keys writes.
 void Memcpy(benchmark::State& state) {
     auto source = BuildInOrder(static_cast<int>(state.range(0)));
@@ -487,6 +507,7 @@ int main(int argc, char** argv) {
                  {"DeleteFromFirst", DeleteFromFirst, true},
                  {"Save", Save, false},
                  {"Memcpy", Memcpy, false},
+                 {"ReadRecords", ReadRecords, false},
                  {"MemcpyFresh", MemcpyFresh, false},
                  {"Load", Load<false>, false},
                  {"LoadUsed", Load<true>, false},
