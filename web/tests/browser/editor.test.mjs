@@ -11,6 +11,7 @@ import {join} from 'node:path';
 import {after, before, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
+import {describePhases, loadPhases} from '../../tools/load-phases.mjs';
 import {serve} from '../../tools/serve.mjs';
 
 const {chromium} = createRequire(join(process.env.WEB_NPM_DIR, 'package.json'))('playwright-core');
@@ -77,7 +78,7 @@ after(async () => {
 test('the page loads and draws the example curve without a console error', async () => {
   assert.equal(await page.evaluate(() => document.body.dataset.ready), 'true');
   assert.equal(await page.evaluate(() => window.editor.doc.entries[0].curve.keyCount), JSON.parse(demoCurve).keys.length);
-  console.log(`measured: page ready ${(await page.evaluate(() => window.editorReadyMs)).toFixed(1)} ms after navigation`);
+  console.log(`measured: page load phases, ms after navigation: ${describePhases(await page.evaluate(loadPhases))}`);
   assert.deepEqual(consoleErrors, []);
 });
 
