@@ -313,9 +313,10 @@ void Save(benchmark::State& state) {
 // reached through an array of their addresses, as the list holds them.
 void ReadRecords(benchmark::State& state) {
     auto envelope = BuildInOrder(static_cast<int>(state.range(0)));
-    std::vector<const EnvelopeKey*> keys;
-    for (int i = 0; i < envelope->GetKeyCount(); ++i)
-        keys.push_back(static_cast<const EnvelopeKey*>(envelope->GetItem(i)));
+    std::vector<const EnvelopeKey*> keys(static_cast<size_t>(envelope->GetKeyCount()));
+    for (size_t i = 0; i < keys.size(); ++i) {
+        keys[i] = static_cast<const EnvelopeKey*>(envelope->GetItem(static_cast<int>(i)));
+    }
     for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
         float sum = 0.0f;
         uintptr_t types = 0;
