@@ -29,12 +29,12 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 bool Ready(const Kel_EnvelopeChannel& envelope) { return EnvelopeInspector(envelope).LayoutReady(); }
 bool InStep(const Kel_EnvelopeChannel& envelope) { return EnvelopeInspector(envelope).LayoutInStep(); }
 
-// 40 keys (past the scan's and the count's limits) of every type in turn, Hermite keys next to
-// each other among them, with tensions, at irregular frames.
+// 42 keys (past the scan's and the count's limits) of every type in turn, Hermite keys next to
+// each other among them and at the end, with tensions, at irregular frames.
 std::vector<KeySpec> Curve() {
     std::vector<KeySpec> keys;
     float frame = -3.0f;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 42; ++i) {
         const auto type = static_cast<uint8_t>(i % 5 < 3 ? kTypeHermite : i % 5 - 3);
         keys.push_back({frame, std::sin(static_cast<float>(i)) * 7.0f, type, type == kTypeHermite ? 0.125f * static_cast<float>(i % 4) : 0.0f});
         frame += 0.5f + static_cast<float>(i % 3);
@@ -105,7 +105,8 @@ TEST(EvaluationLayout, EveryChangeKeepsItInStepOrDropsIt) {
         Change change;
         bool keptInStep;
     } cases[] = {
-        {"AddKey after the last key", [](auto& e) { e.SetKeyValue(e.AddKey(500.0f), 4.0f); }, true},
+        {"AddKey after the last key", [](auto& e) { e.AddKey(500.0f); }, true},
+        {"AddKey after the last key, its value set", [](auto& e) { e.SetKeyValue(e.AddKey(500.0f), 4.0f); }, true},
         {"AddKey after the last key, linear", [](auto& e) { e.SetInsertType(kTypeLinear); e.AddKey(500.0f); }, true},
         {"AddKey between keys", [](auto& e) { e.SetKeyValue(e.AddKey(10.25f), -2.0f); }, false},
         {"AddKey before the first key", [](auto& e) { e.AddKey(-50.0f); }, false},
