@@ -214,6 +214,20 @@ void AddInOrder(benchmark::State& state) {
     }
 }
 
+// The same into an envelope whose keys were released: its pools, list and frame cache keep
+// their memory, so that no fresh page is touched.
+void AddInOrderUsed(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    auto envelope = std::make_unique<Kel_EnvelopeChannel>();
+    for (int i = 0; i < n; ++i) envelope->AddKey(static_cast<float>(i));
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
+        state.PauseTiming();
+        envelope->Release();
+        state.ResumeTiming();
+        for (int i = 0; i < n; ++i) envelope->AddKey(static_cast<float>(i));
+    }
+}
+
 // The flat form of AddInOrder: the same keys appended to the arrays with their tangents.
 void FlatAppend(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -223,6 +237,19 @@ void FlatAppend(benchmark::State& state) {
         state.PauseTiming();
         flat.reset();
         state.ResumeTiming();
+    }
+}
+
+// The flat form of AddInOrderUsed: arrays emptied, keeping their capacity.
+void FlatAppendUsed(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    FlatCurve flat;
+    for (int i = 0; i < n; ++i) flat.AppendHermite(static_cast<float>(i), 0.0f);
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
+        state.PauseTiming();
+        flat.Clear();
+        state.ResumeTiming();
+        for (int i = 0; i < n; ++i) flat.AppendHermite(static_cast<float>(i), 0.0f);
     }
 }
 
@@ -279,6 +306,27 @@ void Save(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+}
+
+// What every save reads at the least: each key's record in list order (its value and type),
+// summed so that nothing is left out; the frames come from the frame cache. The records are
+// reached through an array of their addresses, as the list holds them.
+void ReadRecords(benchmark::State& state) {
+    auto envelope = BuildInOrder(static_cast<int>(state.range(0)));
+    std::vector<const EnvelopeKey*> keys(static_cast<size_t>(envelope->GetKeyCount()));
+    for (size_t i = 0; i < keys.size(); ++i) {
+        keys[i] = static_cast<const EnvelopeKey*>(envelope->GetItem(static_cast<int>(i)));
+    }
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
+        float sum = 0.0f;
+        uintptr_t types = 0;
+        for (const EnvelopeKey* key : keys) {
+            sum += key->params.value;
+            types += reinterpret_cast<uintptr_t>(key->pInterpolation);
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(types);
+    }
 }
 
 // A memcpy of as many bytes as the save of n keys writes.
@@ -453,11 +501,14 @@ int main(int argc, char** argv) {
         bool once;  // quadratic: one iteration is long enough
     } edits[] = {{"AddInOrder", AddInOrder, false},
                  {"FlatAppend", FlatAppend, false},
+                 {"AddInOrderUsed", AddInOrderUsed, false},
+                 {"FlatAppendUsed", FlatAppendUsed, false},
                  {"AddAtRandom", AddAtRandom, true},
                  {"DeleteFromLast", DeleteFromLast, false},
                  {"DeleteFromFirst", DeleteFromFirst, true},
                  {"Save", Save, false},
                  {"Memcpy", Memcpy, false},
+                 {"ReadRecords", ReadRecords, false},
                  {"MemcpyFresh", MemcpyFresh, false},
                  {"Load", Load<false>, false},
                  {"LoadUsed", Load<true>, false},

@@ -29,7 +29,7 @@ int Kel_EnvelopeChannel::AddKey(float frame) noexcept {
     if (exact && store.FollowsLastKey(frame)) {
         const int index = store.AppendTyped(frame, insertType);
         EnvelopeInternals::Stamp(*this);
-        for (int j = index; j >= 0 && j >= index - 2; --j) store.RecalcTangentsOf(j);
+        if (index >= 0) store.RecalcLastTangents();
         return index;
     }
     const int left = exact ? Kel_EnvelopeChannel::GetLeftKey(frame) : GetLeftKey(frame);

@@ -1,7 +1,6 @@
 #include "envelope/internal/FrameCache.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -107,14 +106,6 @@ void FrameCache::Seal() {
     } else {
         GiveUp();
     }
-}
-
-bool FrameCache::Ascending(size_t from, size_t to) const {
-    const float* f = frames + start;
-    for (size_t i = from; i < to; ++i) {
-        if (std::isnan(f[i]) || (i > from && f[i - 1] > f[i])) return false;
-    }
-    return true;
 }
 
 int FrameCache::Find(float time) const {

@@ -12,6 +12,7 @@
 // moves the shorter side. Growing throws std::bad_alloc and leaves the cache as it was.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 
 class FrameCache {
@@ -38,6 +39,17 @@ public:
     // out of order with its neighbours makes the cache no longer vouched for.
     void Insert(int index, float frame);
     void Remove(int index);
+    // Reserve(Count() + 1) and Insert(Count(), frame) for a frame after the last, without the
+    // calls where the room is there already.
+    void ReserveOneMore() {
+        if (vouched && (start == 0 || start + count == capacity)) Reserve(count + 1);
+    }
+    void Append(float frame) {
+        if (!vouched) return;
+        frames[start + count] = frame;
+        ++count;
+        if (!Ascending(count == 1 ? 0 : count - 2, count)) GiveUp();
+    }
     // Replaces the frame at the index; a frame out of order with its neighbours makes the cache
     // no longer vouched for.
     void Set(int index, float frame);
@@ -69,7 +81,13 @@ private:
     // Moves the frames into the middle of a new buffer of `newCapacity` frames.
     void Reallocate(size_t newCapacity);
     // Whether the frames from index `from` up to `to` (excluded) ascend and are numbers.
-    bool Ascending(size_t from, size_t to) const;
+    bool Ascending(size_t from, size_t to) const {
+        const float* f = frames + start;
+        for (size_t i = from; i < to; ++i) {
+            if (std::isnan(f[i]) || (i > from && f[i - 1] > f[i])) return false;
+        }
+        return true;
+    }
 
     float* frames = nullptr;
     size_t capacity = 0;

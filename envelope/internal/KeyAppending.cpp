@@ -3,9 +3,11 @@
 // key and no key after it has triples to share, so the steps of Insert and Retype reduce to
 // these, in their order: the record, the room in the frame cache, the list entry, the frame,
 // then the left triple (unless the key before shares its right one) and the right triple.
+#include <algorithm>
 #include <new>
 
 #include "envelope/internal/KeyStore.h"
+#include "envelope/interpolation/KeyTangents.h"
 
 int KeyStore::AppendTyped(float frame, uint8_t type) {
     const int index = Count();
@@ -16,13 +18,13 @@ int KeyStore::AppendTyped(float frame, uint8_t type) {
         return -1;
     }
     try {
-        frameCache.Reserve(static_cast<size_t>(index) + 1);
+        frameCache.ReserveOneMore();
         List().AddItem(key);  // an entry at the count is never refused
     } catch (const std::bad_alloc&) {
         FreeKey(key);
         return -1;
     }
-    frameCache.Insert(index, frame);
+    frameCache.Append(frame);
     if (type == kTypeHermite) {
         try {
             MakeLastHermite(SharesLeftTriple(index));
@@ -33,4 +35,19 @@ int KeyStore::AppendTyped(float frame, uint8_t type) {
         TypeLast(type);
     }
     return index;
+}
+
+// The channel's own Hermite keys are computed here from their neighbours, clamped to the list
+// as key_tangents::Recalc clamps them; any other key as RecalcTangentsOf computes it.
+void KeyStore::RecalcLastTangents() {
+    const int count = Count();
+    for (int j = count - 1; j >= 0 && j >= count - 3; --j) {
+        const EnvelopeKey* key = KeyAt(j);
+        if (key != nullptr && key->pInterpolation == Interpolator(kTypeHermite)) {
+            key_tangents::RecalcAmong(KeyAt(std::max(j - 1, 0)), *key, KeyAt(std::min(j + 1, count - 1)),
+                                      KeyAt(std::min(j + 2, count - 1)));
+        } else {
+            RecalcTangentsOf(j);
+        }
+    }
 }

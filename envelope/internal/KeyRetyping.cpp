@@ -22,15 +22,6 @@ bool KeyStore::Retype(int index, uint8_t type) {
     return true;
 }
 
-void KeyStore::AttachHermiteArrays(EnvelopeKey& key, KeyParams* sharedLeft, KeyParams* sharedRight,
-                                   key_arrays::PendingTriples& fresh) const {
-    InterpolationParams& params = key.params;
-    params.pPrecalc = key_arrays::NewTangentPair(key);
-    params.pKeyParamsRight = sharedRight != nullptr ? sharedRight : fresh.TakeRight();
-    params.pKeyParamsLeft = sharedLeft != nullptr ? sharedLeft : fresh.TakeLeft();
-    key.pInterpolation = Interpolator(kTypeHermite);
-}
-
 // A new Hermite key shares the triples of its Hermite neighbours and owns zero triples where a
 // neighbour is missing or not Hermite. A Hermite neighbour that lacks the triple to share
 // leaves the key a zero triple of its own, so that every Hermite key has both triples.

@@ -142,6 +142,9 @@ public:
     // of every key in turn.
     void RecalcTangentsOf(int index);
     void RecalcAllTangents();
+    // After an append, the tangents that change: those of the last three keys, from the last
+    // back, as UpdateTangents computes them there (KeyAppending.cpp).
+    void RecalcLastTangents();
 
 private:
     // ChangeInterpolation's steps (KeyRetyping.cpp).
@@ -172,3 +175,12 @@ private:
 // The list is the channel's own member, reached through the owner rather than held twice, so
 // that the store fits the room that the class has always had for its own members.
 inline Tov_List& KeyStore::List() const { return owner.keyList; }
+
+inline void KeyStore::AttachHermiteArrays(EnvelopeKey& key, KeyParams* sharedLeft, KeyParams* sharedRight,
+                                          key_arrays::PendingTriples& fresh) const {
+    InterpolationParams& params = key.params;
+    params.pPrecalc = key_arrays::NewTangentPair(key);
+    params.pKeyParamsRight = sharedRight != nullptr ? sharedRight : fresh.TakeRight();
+    params.pKeyParamsLeft = sharedLeft != nullptr ? sharedLeft : fresh.TakeLeft();
+    key.pInterpolation = Interpolator(kTypeHermite);
+}
