@@ -39,10 +39,7 @@ void FrameCache::GiveUp() {
 void FrameCache::Reallocate(size_t newCapacity) {
     float* fresh = NewBuffer(newCapacity);  // throws before anything changes
     const size_t newStart = (newCapacity - count) / 2;
-    if (count > 0) {
-        std::memcpy(fresh + newStart, frames + start, count * sizeof(float));
-        std::memcpy(fresh + newCapacity, Companion(), count * kCompanionBytes);
-    }
+    if (count > 0) std::memcpy(fresh + newStart, frames + start, count * sizeof(float));
     FreeBuffer();
     frames = fresh;
     capacity = newCapacity;

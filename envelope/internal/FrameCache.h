@@ -13,8 +13,8 @@
 //
 // The buffer also holds a companion room of kCompanionBytes for each frame slot, which the key
 // store fills with its evaluation layout (EvaluationLayout.h): it comes with the frames' own
-// allocation, grows with them keeping the entries of the first Count() slots, and goes when the
-// cache is given up.
+// allocation and goes with it. Its content is not carried when the buffer grows or is filled
+// anew, which happens only as keys are inserted or built, when the store has dropped the layout.
 #pragma once
 
 #include <cmath>
@@ -88,8 +88,7 @@ private:
 
     template <typename Near>
     size_t FindAnew(float time, Near narrowed) const;
-    // Moves the frames into the middle of a new buffer of `newCapacity` frames, and the
-    // companion entries of the first Count() slots.
+    // Moves the frames into the middle of a new buffer of `newCapacity` frames.
     void Reallocate(size_t newCapacity);
     // A buffer of at least `room` slots with their companion room; throws std::bad_alloc.
     static float* NewBuffer(size_t& room);

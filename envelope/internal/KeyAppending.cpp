@@ -34,7 +34,7 @@ int KeyStore::AppendTyped(float frame, uint8_t type) {
     } else if (type < kTypeCount) {
         TypeLast(type);
     }
-    LayoutInserted(index);
+    layout.Drop(false);  // as every insertion drops it (EvaluationLayout.h)
     return index;
 }
 
@@ -51,5 +51,4 @@ void KeyStore::RecalcLastTangents() {
             RecalcTangentsOf(j);
         }
     }
-    RefreshLayout(count - 3, count - 1);
 }

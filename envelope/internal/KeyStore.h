@@ -181,9 +181,6 @@ private:
     // Recomputes the layout's entries from `from` to `to` (clamped to the list) while it is in
     // step, dropping it where an entry cannot be made.
     void RefreshLayout(int from, int to);
-    // The layout's upkeep after the key at the index was inserted, and once no key is left.
-    void LayoutInserted(int index);
-    void ClearLayout();
     LayoutKey* LayoutEntries() { return EvaluationLayout::EntriesIn(frameCache.Companion()); }
     KeyParams* SharedRightOf(int index) const;
 
