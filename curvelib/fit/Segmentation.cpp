@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 
+#include "curvelib/fit/KeyRange.h"
+
 namespace envhost {
 
 namespace {
@@ -116,7 +118,12 @@ size_t Segmenter::HermiteLast(size_t a) { return std::min(SlopeLast(a), bars.AtO
 TangentLimits Segmenter::LimitsFrom(size_t a, size_t b, bool smooth) {
     const bool flatLeft = segments.empty() || samples.values[segments.back().start] == samples.values[a];
     const bool stopped = b == HermiteLast(a) && b + 1 < samples.count;
-    TangentLimits limits{flatLeft && samples.values[b] == samples.values[a], stopped, std::nullopt};
+    TangentLimits limits;
+    limits.leavingZero = flatLeft && samples.values[b] == samples.values[a];
+    limits.arrivingZero = stopped;
+    if (fit.Components() == ComponentRange::kUsual) {
+        SetUsualRanges(samples, segments.empty() ? nullptr : &segments.back(), a, b, limits);
+    }
     if (smooth) {
         const FitSegment& before = segments.back();
         const double slope =
