@@ -24,7 +24,8 @@ void SmoothKey(const SegmentFit& fit, FitSegment& before, FitSegment& after) {
         out.leaving = static_cast<float>(slope * (static_cast<double>(s.frames[after.end]) - s.frames[after.start]));
         const FitSegment smoothBefore{before.start, before.end, before.type, into, before.limits};
         const FitSegment smoothAfter{after.start, after.end, after.type, out, after.limits};
-        const bool usual = fit.Components() == ComponentRange::kAny || JointInUsualRange(s, &smoothBefore, &smoothAfter);
+        const bool usual =
+            fit.Components() == ComponentRange::kAny || JointInUsualRange(s, &smoothBefore, &smoothAfter);
         if (usual && fit.HermiteError(before.start, before.end, into) <= fit.Tolerance() &&
             fit.HermiteError(after.start, after.end, out) <= fit.Tolerance()) {
             before.tangents = into;

@@ -66,7 +66,9 @@ namespace {
 // and y (arriving): minimise s00 x^2 + 2 s01 x y + s11 y^2 - 2 (r0 x + r1 y).
 struct NormalEquations {
     double s00, s01, s11, r0, r1;
-    double Cost(double x, double y) const { return s00 * x * x + 2.0 * s01 * x * y + s11 * y * y - 2.0 * (r0 * x + r1 * y); }
+    double Cost(double x, double y) const {
+        return s00 * x * x + 2.0 * s01 * x * y + s11 * y * y - 2.0 * (r0 * x + r1 * y);
+    }
 };
 
 struct TangentPair {

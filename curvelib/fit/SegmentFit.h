@@ -27,7 +27,7 @@ struct HermiteTangents {
 struct TangentLimits {
     bool leavingZero = false;
     bool arrivingZero = false;
-    std::optional<float> leavingHeld;  // a leaving tangent given, unless leavingZero
+    std::optional<float> leavingHeld;                                  // a leaving tangent given, unless leavingZero
     std::vector<TangentInterval> leavingRange{{-INFINITY, INFINITY}};  // none: no leaving tangent
     TangentInterval arrivingRange{-INFINITY, INFINITY};
 };

@@ -69,17 +69,17 @@ bool RangeAt(double dl, double dr, std::optional<double> arriving, double c, Tan
 }  // namespace
 
 std::vector<TangentInterval> LeavingRange(double toLeft, double toRight, std::optional<double> arriving) {
-    std::vector<TangentInterval> intervals;
+    std::array<TangentInterval, 2 * kContinuitySteps + 1> intervals;
+    size_t count = 0;
     for (int step = -kContinuitySteps; step <= kContinuitySteps; ++step) {
-        TangentInterval at;
-        if (RangeAt(toLeft, toRight, arriving, static_cast<double>(step) / kContinuitySteps, at)) {
-            intervals.push_back(at);
-        }
+        const double c = static_cast<double>(step) / kContinuitySteps;
+        if (RangeAt(toLeft, toRight, arriving, c, intervals[count])) ++count;
     }
-    std::sort(intervals.begin(), intervals.end(),
+    std::sort(intervals.begin(), intervals.begin() + static_cast<std::ptrdiff_t>(count),
               [](const TangentInterval& x, const TangentInterval& y) { return x.low < y.low; });
     std::vector<TangentInterval> merged;
-    for (const TangentInterval& interval : intervals) {
+    for (size_t i = 0; i < count; ++i) {
+        const TangentInterval& interval = intervals[i];
         if (!merged.empty() && interval.low <= merged.back().high) {
             merged.back().high = std::max(merged.back().high, interval.high);
         } else {

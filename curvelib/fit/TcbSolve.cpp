@@ -57,9 +57,10 @@ struct Candidate {
     double cost = 0.0;
 };
 
-// How far outside the range a candidate may fall and still count, brought to its edge: the
-// tangents the fit asks for are rounded to float, which moves the a and b they need.
-constexpr double kRangeSlack = 1e-6;
+// How far the tangents that components in the range give may be from the tangents asked for,
+// relative to their size: those are rounded to float, and the fit puts them on the edges of
+// their ranges (TcbRange), where the a and b they need fall a rounding outside.
+constexpr double kTangentSlack = 1e-5;
 
 // One equation of a tangent: x a + y b = target.
 struct Row {
@@ -67,10 +68,20 @@ struct Row {
     double Residual(double a, double b) const { return x * a + y * b - target; }
 };
 
-// A candidate, brought into the range when within the slack of it; `other`, when given, is an
-// equation it must meet too, within `slack`.
-void Consider(double a, double b, double c, Candidate& best, const Row* other = nullptr, double slack = 0.0) {
-    if (!(a >= -kRangeSlack && b >= -kRangeSlack && a + b <= 4.0 + kRangeSlack)) return;
+// The equations a candidate must meet, within `slack`.
+struct Rows {
+    const Row* first = nullptr;
+    const Row* second = nullptr;
+    double slack = 0.0;
+    bool Met(double a, double b) const {
+        return (first == nullptr || std::fabs(first->Residual(a, b)) <= slack) &&
+               (second == nullptr || std::fabs(second->Residual(a, b)) <= slack);
+    }
+};
+
+// A candidate, brought into the range, if it still meets the equations there.
+void Consider(double a, double b, double c, Candidate& best, const Rows& rows) {
+    if (!(std::isfinite(a) && std::isfinite(b))) return;
     a = std::max(a, 0.0);
     b = std::max(b, 0.0);
     if (a + b > 4.0) {
@@ -78,7 +89,7 @@ void Consider(double a, double b, double c, Candidate& best, const Row* other = 
         a *= scale;
         b *= scale;
     }
-    if (other != nullptr && !(std::fabs(other->Residual(a, b)) <= slack)) return;
+    if (!rows.Met(a, b)) return;
     const double t = 1.0 - (a + b) / 2.0;
     const double bias = a + b > 0.0 ? (a - b) / (a + b) : 0.0;
     const double cost = t * t + bias * bias + c * c;
@@ -87,20 +98,19 @@ void Consider(double a, double b, double c, Candidate& best, const Row* other = 
 
 // The points of a line: the one nearest (1, 1), and where it crosses the edges of the range
 // (a = 0, b = 0, a + b = 4).
-void ConsiderLine(const Row& line, double c, Candidate& best, const Row* other = nullptr, double slack = 0.0) {
+void ConsiderLine(const Row& line, double c, Candidate& best, const Rows& rows) {
     const double alpha = line.x, beta = line.y, target = line.target;
     const double norm = alpha * alpha + beta * beta;
     if (norm == 0.0) {
-        if (target == 0.0) Consider(1.0, 1.0, c, best, other, slack);
+        if (target == 0.0) Consider(1.0, 1.0, c, best, rows);
         return;
     }
     const double lambda = (target - alpha - beta) / norm;
-    Consider(1.0 + lambda * alpha, 1.0 + lambda * beta, c, best, other, slack);
-    if (beta != 0.0) Consider(0.0, target / beta, c, best, other, slack);
-    if (alpha != 0.0) Consider(target / alpha, 0.0, c, best, other, slack);
+    Consider(1.0 + lambda * alpha, 1.0 + lambda * beta, c, best, rows);
+    if (beta != 0.0) Consider(0.0, target / beta, c, best, rows);
+    if (alpha != 0.0) Consider(target / alpha, 0.0, c, best, rows);
     if (alpha != beta) {
-        Consider((target - 4.0 * beta) / (alpha - beta), (4.0 * alpha - target) / (alpha - beta), c, best, other,
-                 slack);
+        Consider((target - 4.0 * beta) / (alpha - beta), (4.0 * alpha - target) / (alpha - beta), c, best, rows);
     }
 }
 
@@ -117,19 +127,16 @@ std::vector<int> ContinuityOrder() {
 // Both tangents with continuity c: one solution where the two equations are independent, else
 // (a value change of 0, or continuity 0) the points of one that meet the other.
 void ConsiderBoth(const Row& leaving, const Row& arriving, double c, Candidate& best) {
+    const Rows both{&leaving, &arriving, kTangentSlack * (std::fabs(leaving.target) + std::fabs(arriving.target))};
     const double det = leaving.x * arriving.y - leaving.y * arriving.x;
     if (det != 0.0) {
         Consider((leaving.target * arriving.y - leaving.y * arriving.target) / det,
-                 (leaving.x * arriving.target - leaving.target * arriving.x) / det, c, best);
+                 (leaving.x * arriving.target - leaving.target * arriving.x) / det, c, best, both);
         return;
     }
-    const double slack = kSameTangent * (std::fabs(leaving.target) + std::fabs(arriving.target));
-    const bool leavingWider = std::fabs(leaving.x) + std::fabs(leaving.y) >= std::fabs(arriving.x) + std::fabs(arriving.y);
-    if (leavingWider) {
-        ConsiderLine(leaving, c, best, &arriving, slack);
-    } else {
-        ConsiderLine(arriving, c, best, &leaving, slack);
-    }
+    const bool leavingWider =
+        std::fabs(leaving.x) + std::fabs(leaving.y) >= std::fabs(arriving.x) + std::fabs(arriving.y);
+    ConsiderLine(leavingWider ? leaving : arriving, c, best, both);
 }
 
 // Components in the usual range that give the goal's tangents exactly, if there are any: with
@@ -146,7 +153,8 @@ Candidate InRangeSolution(const TangentGoal& goal) {
         if (goal.leaving && goal.arriving) {
             ConsiderBoth(leaving, arriving, c, best);
         } else {
-            ConsiderLine(goal.leaving ? leaving : arriving, c, best);
+            const Row& line = goal.leaving ? leaving : arriving;
+            ConsiderLine(line, c, best, {&line, nullptr, kTangentSlack * std::fabs(line.target)});
         }
     }
     return best;
