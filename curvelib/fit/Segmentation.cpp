@@ -13,13 +13,14 @@ namespace {
 // A change between two samples counts as a jump when it is larger than the tolerance and this
 // many times larger than the changes on either side.
 constexpr double kJumpRatio = 4.0;
-// How many samples short of its farthest end a Hermite segment may end, for the next one, and
-// how long it must be for that to be tried (shorter ones, as in noise, gain nothing by it).
-constexpr size_t kLookBack = 1;
+// The look ahead of a Hermite segment's end: tried for segments of kLookAheadFrom samples on,
+// and ends up to kLookBack samples short of the farthest for segments of kLookBackFrom on
+// (white noise, whose segments are a sample or two long, gains nothing by them).
 constexpr size_t kLookAheadFrom = 2;
-constexpr size_t kLookBackFrom = 2;
+constexpr size_t kLookBack = 1;
+constexpr size_t kLookBackFrom = 4;
 // How far a Hermite segment's end is sought where the ones before leave its key no tangent.
-constexpr size_t kRangeSearch = 32;
+constexpr size_t kRangeSearch = 128;
 
 // The farthest end in (a, last] for which `fits` holds, given that it holds at `good` (a + 1
 // unless given): doubling steps until it fails, then bisection between the last end that held
