@@ -441,6 +441,44 @@ void MemcpyFresh(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
 }
 
+// Edits between evaluations: each step an edit, then CalculateFloat at a time among the keys.
+// AppendEvaluating: AddKey after the last key, n steps from no keys. InsertDeleteEvaluating: on
+// a curve of n keys, a key added between two of the last 64 keys (so that the list moves few
+// entries) and deleted again, kEditSteps steps. Neither may cost a pass over the keys per step,
+// whatever the evaluations keep of them.
+constexpr int kEditSteps = 10000;
+
+void AppendEvaluating(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
+        auto envelope = std::make_unique<Kel_EnvelopeChannel>();
+        float sum = 0.0f;
+        for (int i = 0; i < n; ++i) {
+            envelope->AddKey(static_cast<float>(i));
+            sum += envelope->CalculateFloat(static_cast<float>(i) * 0.618f);
+        }
+        benchmark::DoNotOptimize(sum);
+        state.PauseTiming();
+        envelope.reset();
+        state.ResumeTiming();
+    }
+}
+
+void InsertDeleteEvaluating(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    auto envelope = BuildInOrder(n);
+    std::mt19937 random(7);
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
+        float sum = 0.0f;
+        for (int step = 0; step < kEditSteps; ++step) {
+            const auto near = static_cast<int>(random() % 64u);
+            envelope->DelKey(envelope->AddKey(static_cast<float>(n - 2 - near) + 0.5f));
+            sum += envelope->CalculateFloat(static_cast<float>(random() % static_cast<unsigned>(n - 1)) + 0.25f);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 void Copy(benchmark::State& state) {
     auto source = BuildInOrder(static_cast<int>(state.range(0)));
     Kel_EnvelopeChannel target;
@@ -514,7 +552,9 @@ int main(int argc, char** argv) {
                  {"LoadUsed", Load<true>, false},
                  {"FlatLoad", FlatLoad<false>, false},
                  {"FlatLoadUsed", FlatLoad<true>, false},
-                 {"DeepCopy", Copy, false}};
+                 {"DeepCopy", Copy, false},
+                 {"AppendEvaluating", AppendEvaluating, false},
+                 {"InsertDeleteEvaluating", InsertDeleteEvaluating, false}};
     for (const auto& edit : edits) {
         auto* b = benchmark::RegisterBenchmark(edit.name, edit.function)->Unit(benchmark::kMillisecond);
         b->Arg(smaller)->Arg(larger);

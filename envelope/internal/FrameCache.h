@@ -10,6 +10,11 @@
 //
 // The frames lie in the middle of a buffer with room at both ends: an insertion or removal
 // moves the shorter side. Growing throws std::bad_alloc and leaves the cache as it was.
+//
+// The buffer also holds a companion room of kCompanionBytes for each frame slot, which the key
+// store fills with its evaluation layout (EvaluationLayout.h): it comes with the frames' own
+// allocation, grows with them keeping the entries of the first Count() slots, and goes when the
+// cache is given up.
 #pragma once
 
 #include <cmath>
@@ -26,6 +31,11 @@ public:
     bool Vouched() const { return vouched; }
     int Count() const { return static_cast<int>(count); }
     float Frame(int index) const { return frames[start + static_cast<size_t>(index)]; }
+
+    // The companion room: kCompanionBytes for each of the slots, 16-byte aligned; null without
+    // a buffer.
+    static constexpr size_t kCompanionBytes = 16;
+    void* Companion() const { return frames != nullptr ? frames + capacity : nullptr; }
 
     // Empty and vouched for: the cache of an envelope without keys.
     void Clear();
@@ -78,8 +88,12 @@ private:
 
     template <typename Near>
     size_t FindAnew(float time, Near narrowed) const;
-    // Moves the frames into the middle of a new buffer of `newCapacity` frames.
+    // Moves the frames into the middle of a new buffer of `newCapacity` frames, and the
+    // companion entries of the first Count() slots.
     void Reallocate(size_t newCapacity);
+    // A buffer of at least `room` slots with their companion room; throws std::bad_alloc.
+    static float* NewBuffer(size_t& room);
+    void FreeBuffer();
     // Whether the frames from index `from` up to `to` (excluded) ascend and are numbers.
     bool Ascending(size_t from, size_t to) const {
         const float* f = frames + start;

@@ -34,6 +34,7 @@ int KeyStore::AppendTyped(float frame, uint8_t type) {
     } else if (type < kTypeCount) {
         TypeLast(type);
     }
+    LayoutInserted(index);
     return index;
 }
 
@@ -50,4 +51,5 @@ void KeyStore::RecalcLastTangents() {
             RecalcTangentsOf(j);
         }
     }
+    RefreshLayout(count - 3, count - 1);
 }

@@ -19,6 +19,7 @@ bool KeyStore::Retype(int index, uint8_t type) {
         KeyParams* sharedLeft = SharedLeftOf(index);
         AttachHermiteArrays(*key, sharedLeft, sharedRight, fresh);
     }
+    RefreshLayout(index - 1, index);  // the key before arrives at this one by its type
     return true;
 }
 

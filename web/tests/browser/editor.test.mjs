@@ -174,23 +174,32 @@ test('a dropped project file shows its curves, a damaged one check\'s findings',
   for (const finding of findings) assert.ok(shown.includes(`damaged.tov: ${finding}`), `${shown}\nlacks\n${finding}`);
 });
 
-test('fitting keys adds the curve that envhost fit makes of the selected one, undone as one edit', {skip: native}, async () => {
-  await page.evaluate(() => { window.editor.doc.selected = 0; window.editor.refresh(); });
-  const [before, curveText] = await page.evaluate(() => [window.editor.doc.entries.length, window.editor.doc.current.curve.toJSON()]);
-  const path = join(scratch, 'to-fit.json');
-  writeFileSync(path, curveText);
-  await page.locator('#fit-tolerance').fill('0.25');
+test('Fit keys on an opened CSV of samples adds the curve envhost fit makes of them, undone as one edit', {skip: native}, async () => {
+  const rows = Array.from({length: 300}, (_, t) => `${t},${Math.fround(Math.sin(t / 40) * 2 + (t >= 150 ? 1 : 0))}`);
+  const csv = `frame,value\n${rows.join('\n')}\n`;
+  const path = join(scratch, 'samples.csv');
+  writeFileSync(path, csv);
+  const before = await page.evaluate(() => window.editor.doc.entries.length);
+  await drop('samples.csv', Buffer.from(csv));
+  await page.waitForFunction((n) => window.editor.doc.entries.length === n + 1, before);
+  assert.equal(await page.evaluate(() => window.editor.doc.current.curve.keyCount), rows.length);
+  await page.locator('#fit-tolerance').fill('0.01');
   await page.locator('#fit-keys').click();
-  assert.equal(await page.evaluate(() => window.editor.doc.entries.length), before + 1);
   const fitted = await page.evaluate(() => window.editor.doc.current.curve.toJSON());
-  assert.equal(fitted, envhost(['fit', path, '--tolerance', '0.25', '-o', '-']).toString());
-  assert.match(await page.locator('#messages div').first().textContent(), /keys fit \d+ samples, the largest error/);
+  assert.equal(fitted, envhost(['fit', path, '--tolerance', '0.01', '-o', '-']).toString());
+  assert.ok(JSON.parse(fitted).keys.length < rows.length / 5);
+  assert.match(await page.locator('#messages div').first().textContent(), /keys fit 300 samples, the largest error/);
   // A tolerance the fitter refuses is shown, and adds nothing.
   await page.locator('#fit-tolerance').fill('-1');
   await page.locator('#fit-keys').click();
   assert.match(await page.locator('#messages .error').first().textContent(), /tolerance must be a finite number from 0/);
+  assert.equal(await page.evaluate(() => window.editor.doc.entries.length), before + 2);
+  await page.keyboard.press('Control+z');
+  assert.equal(await page.evaluate(() => window.editor.doc.entries.length), before + 1);
+  // Opening was an edit too: the page is left as it was.
   await page.keyboard.press('Control+z');
   assert.equal(await page.evaluate(() => window.editor.doc.entries.length), before);
+  await page.locator('#fit-tolerance').fill('0.001');
 });
 
 test('a drag on a curve of ten thousand keys is timed, and a screenshot is written', async () => {
