@@ -7,7 +7,6 @@
 
 #include "os/Files.h"
 #include "os/Process.h"
-#include "os/RegularFile.h"
 
 namespace envhost::platform {
 
@@ -28,7 +27,6 @@ using os::FileKind;
 using os::OpenForReading;
 using os::ReadSome;
 using os::ReadSomeAt;
-using os::RegularFileStartsWith;
 using os::StandardInput;
 using os::UseBlockingReads;
 

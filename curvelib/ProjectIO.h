@@ -23,12 +23,11 @@ using envelope_blocks::kTimerTag;
 using envelope_blocks::kTriplesTag;
 inline constexpr const char* kInsertTypeTag = "ITYP";
 
-// Reads the project file; throws InputError with the reader's message, as RefuseProjectFile.
-ProjectFile ReadProject(const std::string& path);
-
 // Throws InputError with the reader's message for a file that is no readable project file,
 // and for one that holds JSON text, a curve file given instead, a hint of what it is and which
-// commands read it. `firstBytes` are the first bytes of the file, as many as there are.
+// commands read it. `firstBytes` are the first bytes of the file: kRefusalBytes of them tell
+// JSON text, or as many as there are.
+inline constexpr size_t kRefusalBytes = 256;
 [[noreturn]] void RefuseProjectFile(const std::string& error, ProjectFileError kind, const void* firstBytes,
                                     size_t size);
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "os/Files.h"
+
 namespace os {
 
 enum class RegularFileOpening {
@@ -14,10 +16,11 @@ enum class RegularFileOpening {
     kCannotRead,  // opened, but it is no regular file or the system does not say what it is
 };
 
+// Why a file of this kind, which is no regular file, is refused: the system's text for a
+// folder, "not a regular file" for anything else.
+std::string NotRegularReason(FileKind kind);
+
 // Opens the regular file at `path` for reading. On kOpened the caller closes `fd` (os::Close).
 RegularFileOpening OpenRegularFile(const std::string& path, int& fd, uint64_t& size, std::string& reason);
-
-// Whether the path is a regular file that starts with exactly these `size` bytes. Never waits.
-bool RegularFileStartsWith(const std::string& path, const void* start, size_t size);
 
 }  // namespace os

@@ -203,7 +203,7 @@ std::vector<uint8_t> GltfInput::FileBytes(const std::string& uri, const std::str
     }
     const std::optional<std::string> path = RelativeBufferPath(uri);
     if (!path) throw InputError(where + "the URI names no file in the asset's folder or below it");
-    InputFile file(*folder + *path, "buffer file", kMaxBufferFileSize);
+    InputFile file(*folder + *path, {"buffer file", kMaxBufferFileSize});
     if (!file.CanReadAgain()) throw InputError(where + "'" + *folder + *path + "' is not a regular file");
     if (file.KnownSize() < length) {
         throw InputError(where + "holds " + std::to_string(file.KnownSize()) + " bytes, fewer than its byteLength " +
