@@ -7,6 +7,7 @@
 #include "curvelib/OutputFile.h"
 #include "curvelib/Platform.h"
 #include "curvelib/ToolError.h"
+#include "os/RegularFile.h"
 
 namespace envhost {
 namespace {
@@ -51,33 +52,37 @@ std::string SizeText(uint64_t bytes) {
 
 InputFile::InputFile(const std::string& path, const InputRules& rules)
     : what(rules.kind), source(InputName(path)), limit(rules.sizeLimit), wording(rules.wording) {
+    platform::FileKind kind = platform::FileKind::kOther;
+    uint64_t size = 0;
     if (path == kStandardStream) {
+        // Standard input is read whatever it is, but a terminal where the rules refuse one:
+        // the shell gave it.
         fd = platform::StandardInput();
         name = rules.standardInputName;
         if (rules.terminalRefusal != nullptr && os::IsTerminal(fd)) Fail(rules.terminalRefusal);
+        if (!platform::Describe(fd, kind, size)) Fail(std::strerror(errno));
     } else {
         name = "'" + path + "'";
-        fd = platform::OpenForReading(path);
-        if (fd < 0) throw InputError("cannot open " + what + " " + name + ": " + std::strerror(errno));
+        os::OpenedFile file;
+        std::string reason;
+        switch (os::OpenFile(path, rules.readsFifos, file, reason)) {
+            case os::RegularFileOpening::kCannotOpen:
+                throw InputError("cannot open " + what + " " + name + ": " + reason);
+            case os::RegularFileOpening::kCannotRead: Fail(file.described ? wording->notRead(file.kind, what) : reason);
+            case os::RegularFileOpening::kOpened: break;
+        }
+        fd = file.fd;
         owned = true;
+        kind = file.kind;
+        size = file.size;
     }
-    platform::FileKind kind = platform::FileKind::kOther;
-    uint64_t size = 0;
-    if (!platform::Describe(fd, kind, size)) Fail(std::strerror(errno));
-    Check(kind, size, rules);
-    // Opened without blocking; read with blocking reads. A FIFO that no writer holds open then
-    // reads as empty.
-    if (owned && !platform::UseBlockingReads(fd)) Fail(std::strerror(errno));
-}
-
-void InputFile::Check(os::FileKind kind, uint64_t size, const InputRules& rules) {
     if (kind == platform::FileKind::kRegular) {
         regular = true;
         knownSize = size;
-        if (knownSize > limit) Fail(wording->holdsTooMuch(knownSize, limit, what));
-    } else if (owned && (kind != platform::FileKind::kFifo || !rules.readsFifos)) {
-        // Standard input is read whatever it is: the shell gave it.
-        Fail(wording->notRead(kind, what));
+        if (knownSize > limit) {
+            if (owned) platform::Close(fd);
+            Fail(wording->holdsTooMuch(knownSize, limit, what));
+        }
     }
 }
 

@@ -75,7 +75,6 @@ public:
     uint64_t KnownSize() const { return knownSize; }
 
 private:
-    void Check(os::FileKind kind, uint64_t size, const InputRules& rules);
     [[noreturn]] void Fail(const std::string& reason) const;
     [[noreturn]] void FailBeyondLimit() const;
     size_t ReadFromFile(char* buffer, size_t size);
