@@ -22,11 +22,12 @@ bool LooksLikeJson(const char* bytes, size_t size) {
 void RefuseProjectFile(const std::string& error, ProjectFileError kind, const void* firstBytes, size_t size) {
     if (kind == ProjectFileError::kNotProjectFile &&
         LooksLikeJson(static_cast<const char*>(firstBytes), std::min(size, kRefusalBytes))) {
-        throw InputError(error + " (it holds JSON text: a curve file?)",
-                         "eval, sample, plot and save read curve files; `envhost save CURVE -o PROJECT` makes a "
-                         "project file of one");
+        throw ProjectFileRefused(
+            error + " (it holds JSON text: a curve file?)",
+            "eval, sample, plot and save read curve files; `envhost save CURVE -o PROJECT` makes a "
+            "project file of one");
     }
-    throw InputError(error);
+    throw ProjectFileRefused(error);
 }
 
 std::vector<RecordLayout> LayoutOf(const ProjectFile& project) {
