@@ -78,6 +78,18 @@ SourceEnvelope OpenEnvelope(const std::string& path, std::optional<size_t> recor
     return CurveEnvelope(file, path, modules, host);
 }
 
+CurveOrProject ReadCurveOrProject(const std::string& path, const ModuleRegistry& modules, ToolHost& host) {
+    // The first bytes tell, and the reading that follows takes them again.
+    InputFile file(path, kCurveInput);
+    CurveOrProject read;
+    if (StartsAsProjectFile(file)) {
+        read.project = ReadProjectInput(file);
+    } else {
+        read.curve = CurveEnvelope(file, path, modules, host);
+    }
+    return read;
+}
+
 std::vector<SourceEnvelope> OpenEnvelopes(const std::vector<std::string>& paths, std::optional<size_t> record,
                                           const ModuleRegistry& modules, ToolHost& host, std::ostream& notes) {
     std::vector<SourceEnvelope> sources;
@@ -86,13 +98,12 @@ std::vector<SourceEnvelope> OpenEnvelopes(const std::vector<std::string>& paths,
             sources.push_back(OpenEnvelope(path, record, modules, host));
             continue;
         }
-        // What the input is, told by its first bytes, which its reading then takes again.
-        InputFile file(path, kCurveInput);
-        if (!StartsAsProjectFile(file)) {
-            sources.push_back(CurveEnvelope(file, path, modules, host));
+        CurveOrProject read = ReadCurveOrProject(path, modules, host);
+        if (read.curve) {
+            sources.push_back(std::move(*read.curve));
             continue;
         }
-        const ProjectFile project = ReadProjectInput(file);
+        const ProjectFile& project = *read.project;
         const size_t before = sources.size();
         for (size_t i = 0; i < project.Records().size(); ++i) {
             if (!IsEnvelope(project, i, modules)) {

@@ -38,6 +38,15 @@ SourceEnvelope RecordEnvelope(ProjectFile& project, const std::string& path, siz
                               const ModuleRegistry& modules);
 SourceEnvelope CurveEnvelope(InputFile& file, const std::string& path, const ModuleRegistry& modules, ToolHost& host);
 
+// A curve file or a project file, read once: a project file when its first bytes begin as
+// one (from a regular file, a pipe or standard input alike), else a curve file built into an
+// envelope. Throws as ReadProjectInput and OpenEnvelope do.
+struct CurveOrProject {
+    std::optional<ProjectFile> project;
+    std::optional<SourceEnvelope> curve;
+};
+CurveOrProject ReadCurveOrProject(const std::string& path, const ModuleRegistry& modules, ToolHost& host);
+
 // The envelopes of each path in turn, for a plot: a curve file gives one; a project file gives
 // record N with `record`, else every envelope it holds (records of other types are named in
 // `notes` and left out). With `record` every path is read as a project file; without, an

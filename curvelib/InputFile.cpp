@@ -59,7 +59,7 @@ InputFile::InputFile(const std::string& path, const InputRules& rules)
         // the shell gave it.
         fd = platform::StandardInput();
         name = rules.standardInputName;
-        if (rules.terminalRefusal != nullptr && os::IsTerminal(fd)) Fail(rules.terminalRefusal);
+        if (rules.terminalRefusal != nullptr && platform::StandardInputIsTerminal()) Fail(rules.terminalRefusal);
         if (!platform::Describe(fd, kind, size)) Fail(std::strerror(errno));
     } else {
         name = "'" + path + "'";

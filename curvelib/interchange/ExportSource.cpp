@@ -1,6 +1,5 @@
 #include "curvelib/interchange/ExportSource.h"
 
-#include "curvelib/CurveFile.h"
 #include "curvelib/EnvelopeSource.h"
 #include "curvelib/OutputFile.h"
 #include "curvelib/ProjectInput.h"
@@ -56,14 +55,12 @@ ExportEnvelope LoadExportSource(const std::string& path, std::optional<size_t> r
     if (record) {
         source = ChosenRecord(path, *record, modules);
     } else {
-        // What the input is, told by its first bytes, which its reading then takes again.
-        InputFile file(path, kCurveInput);
-        if (StartsAsProjectFile(file)) {
-            ProjectFile project = ReadProjectInput(file);
-            record = OnlyEnvelope(project, path, modules);
-            source = RecordEnvelope(project, path, *record, modules);
+        CurveOrProject read = ReadCurveOrProject(path, modules, host);
+        if (read.project) {
+            record = OnlyEnvelope(*read.project, path, modules);
+            source = RecordEnvelope(*read.project, path, *record, modules);
         } else {
-            source = CurveEnvelope(file, path, modules, host);
+            source = std::move(read.curve);
         }
     }
     ExportEnvelope chosen{std::move(source->envelope), {}};
