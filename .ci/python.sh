@@ -36,8 +36,14 @@ echo "ok   examples/python/retime.py"
 echo "ok   wheel $(basename "$work"/dist/envelope-*.whl)"
 
 # That the bench runs, on tiny sizes (the figures mean nothing here).
-[ -x build/release/bin/envelope_eval_loop ] || cmake --build --preset release -j6 --target envelope_eval_loop >/dev/null
-(cd "$work" && venv/bin/python "$root/bench/python_bench.py" --small --loop "$root/build/release/bin/envelope_eval_loop" >bench.log) ||
+# The C++ loop it compares with is a benchmark, built by the bench preset only.
+loop=$root/build/bench/bin/envelope_eval_loop
+if [ ! -x "$loop" ]; then
+  scripts/setup.sh bench >/dev/null || fail "the bench preset's packages (scripts/setup.sh bench)"
+  { cmake --preset bench >/dev/null && cmake --build --preset bench -j6 --target envelope_eval_loop >/dev/null; } ||
+    fail "building envelope_eval_loop in the bench preset"
+fi
+(cd "$work" && venv/bin/python "$root/bench/python_bench.py" --small --loop "$loop" >bench.log) ||
   { cat "$work/bench.log"; fail "bench/python_bench.py --small"; }
 echo "ok   bench/python_bench.py --small"
 

@@ -214,6 +214,20 @@ void AddInOrder(benchmark::State& state) {
     }
 }
 
+// The same into an envelope whose keys were released: its pools, list and frame cache keep
+// their memory, so that no fresh page is touched.
+void AddInOrderUsed(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    auto envelope = std::make_unique<Kel_EnvelopeChannel>();
+    for (int i = 0; i < n; ++i) envelope->AddKey(static_cast<float>(i));
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
+        state.PauseTiming();
+        envelope->Release();
+        state.ResumeTiming();
+        for (int i = 0; i < n; ++i) envelope->AddKey(static_cast<float>(i));
+    }
+}
+
 // The flat form of AddInOrder: the same keys appended to the arrays with their tangents.
 void FlatAppend(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -223,6 +237,19 @@ void FlatAppend(benchmark::State& state) {
         state.PauseTiming();
         flat.reset();
         state.ResumeTiming();
+    }
+}
+
+// The flat form of AddInOrderUsed: arrays emptied, keeping their capacity.
+void FlatAppendUsed(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    FlatCurve flat;
+    for (int i = 0; i < n; ++i) flat.AppendHermite(static_cast<float>(i), 0.0f);
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
+        state.PauseTiming();
+        flat.Clear();
+        state.ResumeTiming();
+        for (int i = 0; i < n; ++i) flat.AppendHermite(static_cast<float>(i), 0.0f);
     }
 }
 
@@ -279,6 +306,27 @@ void Save(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+}
+
+// What every save reads at the least: each key's record in list order (its value and type),
+// summed so that nothing is left out; the frames come from the frame cache. The records are
+// reached through an array of their addresses, as the list holds them.
+void ReadRecords(benchmark::State& state) {
+    auto envelope = BuildInOrder(static_cast<int>(state.range(0)));
+    std::vector<const EnvelopeKey*> keys(static_cast<size_t>(envelope->GetKeyCount()));
+    for (size_t i = 0; i < keys.size(); ++i) {
+        keys[i] = static_cast<const EnvelopeKey*>(envelope->GetItem(static_cast<int>(i)));
+    }
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
+        float sum = 0.0f;
+        uintptr_t types = 0;
+        for (const EnvelopeKey* key : keys) {
+            sum += key->params.value;
+            types += reinterpret_cast<uintptr_t>(key->pInterpolation);
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(types);
+    }
 }
 
 // A memcpy of as many bytes as the save of n keys writes.
@@ -393,6 +441,44 @@ void MemcpyFresh(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
 }
 
+// Edits between evaluations: each step an edit, then CalculateFloat at a time among the keys.
+// AppendEvaluating: AddKey after the last key, n steps from no keys. InsertDeleteEvaluating: on
+// a curve of n keys, a key added between two of the last 64 keys (so that the list moves few
+// entries) and deleted again, kEditSteps steps. Neither may cost a pass over the keys per step,
+// whatever the evaluations keep of them.
+constexpr int kEditSteps = 10000;
+
+void AppendEvaluating(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
+        auto envelope = std::make_unique<Kel_EnvelopeChannel>();
+        float sum = 0.0f;
+        for (int i = 0; i < n; ++i) {
+            envelope->AddKey(static_cast<float>(i));
+            sum += envelope->CalculateFloat(static_cast<float>(i) * 0.618f);
+        }
+        benchmark::DoNotOptimize(sum);
+        state.PauseTiming();
+        envelope.reset();
+        state.ResumeTiming();
+    }
+}
+
+void InsertDeleteEvaluating(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    auto envelope = BuildInOrder(n);
+    std::mt19937 random(7);
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
+        float sum = 0.0f;
+        for (int step = 0; step < kEditSteps; ++step) {
+            const auto near = static_cast<int>(random() % 64u);
+            envelope->DelKey(envelope->AddKey(static_cast<float>(n - 2 - near) + 0.5f));
+            sum += envelope->CalculateFloat(static_cast<float>(random() % static_cast<unsigned>(n - 1)) + 0.25f);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 void Copy(benchmark::State& state) {
     auto source = BuildInOrder(static_cast<int>(state.range(0)));
     Kel_EnvelopeChannel target;
@@ -453,17 +539,22 @@ int main(int argc, char** argv) {
         bool once;  // quadratic: one iteration is long enough
     } edits[] = {{"AddInOrder", AddInOrder, false},
                  {"FlatAppend", FlatAppend, false},
+                 {"AddInOrderUsed", AddInOrderUsed, false},
+                 {"FlatAppendUsed", FlatAppendUsed, false},
                  {"AddAtRandom", AddAtRandom, true},
                  {"DeleteFromLast", DeleteFromLast, false},
                  {"DeleteFromFirst", DeleteFromFirst, true},
                  {"Save", Save, false},
                  {"Memcpy", Memcpy, false},
+                 {"ReadRecords", ReadRecords, false},
                  {"MemcpyFresh", MemcpyFresh, false},
                  {"Load", Load<false>, false},
                  {"LoadUsed", Load<true>, false},
                  {"FlatLoad", FlatLoad<false>, false},
                  {"FlatLoadUsed", FlatLoad<true>, false},
-                 {"DeepCopy", Copy, false}};
+                 {"DeepCopy", Copy, false},
+                 {"AppendEvaluating", AppendEvaluating, false},
+                 {"InsertDeleteEvaluating", InsertDeleteEvaluating, false}};
     for (const auto& edit : edits) {
         auto* b = benchmark::RegisterBenchmark(edit.name, edit.function)->Unit(benchmark::kMillisecond);
         b->Arg(smaller)->Arg(larger);

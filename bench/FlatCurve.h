@@ -94,8 +94,8 @@ struct FlatCurve {
         for (size_t i = n >= 3 ? n - 3 : 0; i < n; ++i) RecalcTangents(i);
     }
 
-    // Replaces the keys by those of the blocks "ENV1" and "TCBS"; false without them.
-    bool Load(TovFileLoader& loader) {
+    // Empties the arrays, keeping their capacity.
+    void Clear() {
         frames.clear();
         values.clear();
         leaving.clear();
@@ -103,6 +103,11 @@ struct FlatCurve {
         types.clear();
         leftTriples.clear();
         rightTriples.clear();
+    }
+
+    // Replaces the keys by those of the blocks "ENV1" and "TCBS"; false without them.
+    bool Load(TovFileLoader& loader) {
+        Clear();
         if (!loader.GetInfoIfTag("ENV1")) return false;
         const size_t n = static_cast<size_t>(loader.GetSizeDataBlock(false) / 9);
         const std::unique_ptr<uint8_t[]> keys = Read(loader);

@@ -2,11 +2,11 @@
 """The Python package's figures beside their references (docs/python.md):
 
   - curve(times) over 10^7 ascending float32 times, beside the same loop in C++
-    (envelope_eval_loop, built by the release preset), and whether the call makes any array
+    (envelope_eval_loop, built by the bench preset), and whether the call makes any array
     beyond its output;
   - Curve.from_arrays of 10^6 keys, beside reading the same keys from a project file.
 
-Usage: PYTHONPATH=build/release/python /usr/bin/python3 bench/python_bench.py [--small]
+Usage: PYTHONPATH=build/bench/python /usr/bin/python3 bench/python_bench.py [--small]
 Times are the best of seven runs; --small runs tiny sizes, to see that it works."""
 
 import argparse
@@ -74,7 +74,7 @@ def loading(count, runs):
 def main():
     parser = argparse.ArgumentParser(description="The Python package's figures")
     parser.add_argument("--small", action="store_true", help="tiny sizes: that it runs, the figures mean nothing")
-    parser.add_argument("--loop", default=str(ROOT / "build" / "release" / "bin" / "envelope_eval_loop"))
+    parser.add_argument("--loop", default=str(ROOT / "build" / "bench" / "bin" / "envelope_eval_loop"))
     arguments = parser.parse_args()
     times, keys, runs = (10_000, 1_000, 1) if arguments.small else (10_000_000, 1_000_000, 7)
 

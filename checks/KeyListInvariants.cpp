@@ -37,6 +37,38 @@ std::set<const void*> ArraysOf(const Tov_List& keys) {
     return arrays;
 }
 
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// An evaluation layout in step holds, for every key, its value and type, and for a Hermite key
+// with a key after it the tangent pair's leaving entry and the arriving one where the key after
+// is Hermite, else 0.0.
+void LayoutViolations(const EnvelopeInspector& inspector, const checks::Vector<bool>& hermite,
+                      std::vector<std::string>& broken) {
+    if (!inspector.LayoutInStep()) return;
+    const Tov_List& keys = inspector.Keys();
+    const int n = keys.GetItemCount();
+    if (inspector.Frames().Count() != n) return;  // reported with the frame cache
+    for (int i = 0; i < n; ++i) {
+        const EnvelopeKey* key = KeyOf(keys, i);
+        const LayoutKey& entry = inspector.LayoutKeys()[i];
+        if (key == nullptr || !SameBits(entry.value, key->params.value)) {
+            broken.push_back("key " + std::to_string(i) + ": layout value differs from the record");
+            continue;
+        }
+        const bool isHermite = hermite[static_cast<size_t>(i)];
+        const auto type = static_cast<uint8_t>(key->pInterpolation != nullptr ? key->pInterpolation->GetType() : 0);
+        const SegmentKind kind = isHermite ? SegmentKind::Hermite
+                                 : type == kTypeLinear ? SegmentKind::Linear
+                                                       : SegmentKind::Constant;
+        if (entry.kind != kind) broken.push_back("key " + std::to_string(i) + ": layout kind differs from the type");
+        if (!isHermite || i + 1 == n || key->params.pPrecalc == nullptr) continue;
+        const float arriving = hermite[static_cast<size_t>(i) + 1] ? key->params.pPrecalc[1] : 0.0f;
+        if (!SameBits(entry.leaving, key->params.pPrecalc[0]) || !SameBits(entry.arriving, arriving)) {
+            broken.push_back("key " + std::to_string(i) + ": layout tangents differ from the pair");
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> KeyListViolations(const Kel_EnvelopeChannel& envelope, KeyListCheckOptions options) {
@@ -139,6 +171,7 @@ std::vector<std::string> KeyListViolations(const Kel_EnvelopeChannel& envelope, 
             }
         }
     }
+    LayoutViolations(inspector, hermite, broken);
     return broken;
 }
 

@@ -22,10 +22,9 @@ void Kel_EnvelopeChannel::DelKey(int index) noexcept {
 
 void Kel_EnvelopeChannel::SetKeyValue(int index, float value) noexcept {
     EnvelopeInternals::Stamp(*this);
-    const KeyStore& store = KeyStore::Of(*this);
-    EnvelopeKey* key = store.KeyAt(index);
-    if (key == nullptr) return;
-    key->params.value = value;
+    KeyStore& store = KeyStore::Of(*this);
+    if (store.KeyAt(index) == nullptr) return;
+    store.SetValue(index, value);
     if (store.IsExactlyEnvelope()) {
         Kel_EnvelopeChannel::UpdateTangents(index);  // as the virtual table would call it
     } else {

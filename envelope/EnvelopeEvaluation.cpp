@@ -1,8 +1,9 @@
 // The curve's value at a given time and at the current time, and whether a key stands there.
-// The evaluations read the key list directly. The search is called directly when the envelope
-// is exactly an envelope, else through the virtual GetLeftKey; a segment whose key points at
-// one of the channel's own interpolators is computed here, with the arithmetic those
-// interpolators use, any other through its interpolator's CalculateValue.
+// While the key store's evaluation layout is ready (EvaluationLayout.h) the evaluations read it
+// and the frame cache only. Otherwise they read the key list directly: the search is called
+// directly when the envelope is exactly an envelope, else through the virtual GetLeftKey; a
+// segment whose key points at one of the channel's own interpolators is computed here, with the
+// arithmetic those interpolators use, any other through its interpolator's CalculateValue.
 #include <cmath>
 
 #include "envelope/Envelope.h"
@@ -71,148 +72,71 @@ namespace {
     return ValueInSegment(store, left, time);
 }
 
-// The forward walk of CalculateFloats gives way to the search beyond this many segments.
-constexpr int kWalkLimit = 8;
-
-// What CalculateFloats keeps of the segment it is in, so that the times within it read no
-// record: its frames and span, and what SegmentValue reads of its keys, as SegmentValue
-// decides it.
-struct CurrentSegment {
-    enum class Kind : uint8_t { Constant, Linear, Hermite, Foreign };
-    int left = -1;
-    float from = kInfinity;  // no time lies in [from, to) before the first segment is read
-    float to = -kInfinity;
-    float span = 0.0f;
-    float p0 = 0.0f;
-    float p1 = 0.0f;
-    float m0 = 0.0f;
-    float m1 = 0.0f;
-    Kind kind = Kind::Constant;
-
-    static constexpr float kInfinity = __builtin_inff();
-
-    // The segment from key `at`, whose record is `start`, to the next key, `end`.
-    void Read(const KeyStore& store, int at, const EnvelopeKey& start, const EnvelopeKey& end) {
-        left = at;
-        from = start.frame;
-        to = end.frame;
-        span = to - from;
-        p0 = start.params.value;
-        p1 = end.params.value;
-        kind = Kind::Foreign;
-        const Interpolation* const interpolation = start.pInterpolation;
-        if (interpolation == store.Interpolator(kTypeHermite)) {
-            const uint8_t endType = OwnTypeOf(store, end.pInterpolation);
-            if (endType < kTypeCount && segment_edge::HasHermiteArrays(start)) {
-                kind = Kind::Hermite;
-                m0 = start.params.pPrecalc[0];
-                m1 = segment_rules::ArrivingTangent(start.params.pPrecalc[1], endType);
-            }
-        } else if (interpolation == store.Interpolator(kTypeLinear)) {
-            kind = Kind::Linear;
-        } else if (interpolation == store.Interpolator(kTypeConstant)) {
-            kind = Kind::Constant;
-        }
+// CalculateFloat from a ready layout and a vouched frame cache, for a time that is a number:
+// the entries hold what SegmentValue reads of the records, so the answer is the same.
+[[gnu::always_inline]] inline float LayoutValue(const FrameCache& frames, const LayoutKey* keys, float time) {
+    const int n = frames.Count();
+    if (frames.Frame(0) >= time) return keys[0].value;
+    if (time >= frames.Frame(n - 1)) return keys[n - 1].value;
+    int left;
+    if (n >= left_key_search::kFetchAheadFrom) {
+        // Four entries to a cache line: the lines of the entries from..from + length.
+        left = frames.Find(time, [keys](size_t from, size_t length) {
+            for (size_t i = from; i < from + length; i += 4) __builtin_prefetch(keys + i);
+            __builtin_prefetch(keys + from + length);
+        });
+    } else {
+        left = frames.Find(time, [](size_t, size_t) {});
     }
-
-    bool Holds(float time) const { return (from <= time) & (time < to); }
-
-    // What ValueInSegment answers for a time that the segment holds.
-    float ValueAt(const KeyStore& store, float time) const {
-        const float position = (time - from) / span;
-        switch (kind) {
-            case Kind::Constant: return p0;
-            case Kind::Linear: return segment_arithmetic::Linear(p0, p1, position);
-            case Kind::Hermite: return segment_arithmetic::Hermite(p0, p1, m0, m1, position);
-            case Kind::Foreign: break;
-        }
-        return ForeignSegmentValue(store, left, position);
-    }
-};
-
-// Reads the segment that holds a time between the first and the last frame, continuing from
-// the one before: forward a few segments in the frame cache, else by the search. False where
-// the search finds none (-2).
-bool MoveTo(CurrentSegment& segment, KeyStore& store, float time, int n) {
-    const FrameCache& frames = store.Frames();
-    int left = segment.left < 0 ? 0 : segment.left;
-    for (int steps = 0; steps < kWalkLimit && frames.Frame(left + 1) <= time; ++steps) ++left;
-    const EnvelopeKey* from = store.KeyAt(left);
-    const EnvelopeKey* to = store.KeyAt(left + 1);
-    if (!((from->frame <= time) & (time < to->frame))) {
-        left = store.SearchLeftKey(time, n);
-        if (left < 0) return false;
-        from = store.KeyAt(left);
-        to = store.KeyAt(left + 1);
-    }
-    segment.Read(store, left, *from, *to);
-    return true;
+    const float from = frames.Frame(left);
+    const float position = (time - from) / (frames.Frame(left + 1) - from);
+    return SegmentValueOf(keys[left], keys[left + 1].value, position);
 }
 
-// CalculateFloats for an envelope that is exactly an envelope, over a vouched frame cache of n
-// keys, at least two. A time between the first and the last frame is answered from the segment
-// whose records hold it, as CalculateFloat's search answers; a time that is not a number, or
-// any time once the cache is given up, by CalculateFloat itself.
-void CalculateFromCache(Kel_EnvelopeChannel& envelope, const float* times, float* values, int count) {
+// CalculateFloat wherever the layout is not ready or the time is not a number: an envelope that
+// is exactly one builds its layout where that pays, else reads its records.
+[[gnu::noinline]] float CalculateFloatAnew(Kel_EnvelopeChannel& envelope, float time) {
     KeyStore& store = KeyStore::Of(envelope);
     const FrameCache& frames = store.Frames();
     const int n = store.Count();
-    const float first = frames.Frame(0);
-    const float last = frames.Frame(n - 1);
-    const float firstValue = store.KeyAt(0)->params.value;
-    const float lastValue = store.KeyAt(n - 1)->params.value;
-    CurrentSegment segment;
-    for (int i = 0; i < count; ++i) {
-        const float time = times[i];
-        if (!frames.Vouched() || std::isnan(time)) {
-            values[i] = envelope.Kel_EnvelopeChannel::CalculateFloat(time);
-        } else if (first >= time) {
-            values[i] = firstValue;
-        } else if (time >= last) {
-            values[i] = lastValue;
-        } else if (segment.Holds(time)) {
-            values[i] = segment.ValueAt(store, time);
-        } else {
-            // Without a segment, as ValueInSegment answers -2.
-            values[i] = MoveTo(segment, store, time, n) ? segment.ValueAt(store, time) : 0.0f;
+    if (n >= 2 && store.IsExactlyEnvelope()) {
+        if (frames.Vouched() && !std::isnan(time) && store.PrepareLayout(1)) {
+            return LayoutValue(frames, store.LayoutKeys(), time);
+        }
+        // The first and last frames are read in the cache, which holds the records' frames
+        // while it is vouched for (the build may have given it up).
+        if (frames.Vouched()) {
+            if (frames.Frame(0) >= time) return store.KeyAt(0)->params.value;
+            if (time >= frames.Frame(n - 1)) return store.KeyAt(n - 1)->params.value;
+            return ValueInSegment(store, store.SearchLeftKey(time, n), time);
         }
     }
+    return CalculateFloatFromRecords(envelope, time);
 }
 
-}  // namespace
-
-// The first and last keys are tested here, so the search needs only its own steps. While the
-// frame cache is vouched for it holds the records' frames, and an envelope that is exactly an
-// envelope reads the two tests' frames there; the rest of the work is the same in all cases.
-float Kel_EnvelopeChannel::CalculateFloat(float time) noexcept {
-    KeyStore& store = KeyStore::Of(*this);
-    const FrameCache& frames = store.Frames();
+// GetFloat's value at the time from the records; false where it is not stored (no segment,
+// -2), with the answer in `result`.
+[[gnu::noinline]] bool GetFloatFromRecords(Kel_EnvelopeChannel& envelope, float time, float& result) {
+    KeyStore& store = KeyStore::Of(envelope);
     const int n = store.Count();
-    if (n >= 2 && frames.Vouched() && store.IsExactlyEnvelope()) {
-        if (frames.Frame(0) >= time) return store.KeyAt(0)->params.value;
-        if (time >= frames.Frame(n - 1)) return store.KeyAt(n - 1)->params.value;
-        return ValueInSegment(store, store.SearchLeftKey(time, n), time);
-    }
-    return CalculateFloatFromRecords(*this, time);
-}
-
-float Kel_EnvelopeChannel::GetFloat() noexcept {
-    KeyStore& store = KeyStore::Of(*this);
-    const int n = store.Count();
-    if (store.KeyAt(0) == nullptr) return floatValue;  // the current time is not read
-    const float time = EnvelopeInternals::CurrentTime(*this);
     const bool direct = store.IsExactlyEnvelope();
-    const bool cached = direct && n >= 2 && store.Frames().Vouched();
+    if (direct && n >= 2 && store.Frames().Vouched() && !std::isnan(time) && store.PrepareLayout(1)) {
+        result = LayoutValue(store.Frames(), store.LayoutKeys(), time);
+        return true;
+    }
+    const bool cached = direct && n >= 2 && store.Frames().Vouched();  // the build may have given it up
     const float firstFrame = cached ? store.Frames().Frame(0) : store.KeyAt(0)->frame;
     const float lastFrame = cached ? store.Frames().Frame(n - 1) : store.KeyAt(n - 1)->frame;
-    float result;
     if (firstFrame >= time) {
         result = store.KeyAt(0)->params.value;
     } else if (time >= lastFrame) {
         result = store.KeyAt(n - 1)->params.value;
     } else {
-        const int left = direct ? store.SearchLeftKey(time, n) : GetLeftKey(time);
-        if (left == -2) return 0.0f;  // answered, not stored
+        const int left = direct ? store.SearchLeftKey(time, n) : envelope.GetLeftKey(time);
+        if (left == -2) {
+            result = 0.0f;
+            return false;
+        }
         const EnvelopeKey* from = store.KeyAt(left);
         const EnvelopeKey* to = store.KeyAt(left + 1);
         const float span = to->frame - from->frame;
@@ -223,6 +147,95 @@ float Kel_EnvelopeChannel::GetFloat() noexcept {
             result = SegmentValue(store, left, *from, *to, position);
         }
     }
+    return true;
+}
+
+// The forward walk of CalculateFloats gives way to the search beyond this many segments.
+constexpr int kWalkLimit = 8;
+
+// The segment of the layout that CalculateFloats is in, so that the times within it read
+// nothing more: its frames and span, its first key's entry and the value of its last.
+struct CurrentSegment {
+    int left = -1;
+    float from = kInfinity;  // no time lies in [from, to) before the first segment is read
+    float to = -kInfinity;
+    float span = 0.0f;
+    LayoutKey start{};
+    float endValue = 0.0f;
+
+    static constexpr float kInfinity = __builtin_inff();
+
+    bool Holds(float time) const { return (from <= time) & (time < to); }
+    // What LayoutValue answers for a time that the segment holds.
+    float ValueAt(float time) const { return SegmentValueOf(start, endValue, (time - from) / span); }
+
+    // Moves to the segment that holds a time between the first and the last frame: forward a
+    // few segments from the one before, else by the search.
+    void MoveTo(const FrameCache& frames, const LayoutKey* keys, float time) {
+        int at = left < 0 ? 0 : left;
+        for (int steps = 0; steps < kWalkLimit && frames.Frame(at + 1) <= time; ++steps) ++at;
+        if (!((frames.Frame(at) <= time) & (time < frames.Frame(at + 1)))) at = frames.Find(time);
+        left = at;
+        from = frames.Frame(at);
+        to = frames.Frame(at + 1);
+        span = to - from;
+        start = keys[at];
+        endValue = keys[at + 1].value;
+    }
+};
+
+// CalculateFloats over a ready layout and a vouched frame cache. A time that is not a number
+// goes to CalculateFloat; should the layout then no longer be ready, so do the times after it.
+void CalculateFromLayout(Kel_EnvelopeChannel& envelope, const float* times, float* values, int count) {
+    const KeyStore& store = KeyStore::Of(envelope);
+    const FrameCache& frames = store.Frames();
+    const LayoutKey* keys = store.LayoutKeys();
+    const int n = frames.Count();
+    const float first = frames.Frame(0);
+    const float last = frames.Frame(n - 1);
+    CurrentSegment segment;
+    for (int i = 0; i < count; ++i) {
+        const float time = times[i];
+        if (std::isnan(time)) {
+            values[i] = envelope.Kel_EnvelopeChannel::CalculateFloat(time);
+            if (!store.LayoutReady()) {
+                for (++i; i < count; ++i) values[i] = envelope.Kel_EnvelopeChannel::CalculateFloat(times[i]);
+            }
+        } else if (first >= time) {
+            values[i] = keys[0].value;
+        } else if (time >= last) {
+            values[i] = keys[n - 1].value;
+        } else {
+            if (!segment.Holds(time)) segment.MoveTo(frames, keys, time);
+            values[i] = segment.ValueAt(time);
+        }
+    }
+}
+
+}  // namespace
+
+// While the layout is ready, the evaluations read the frame cache and the layout's entries
+// only; everything else, a time that is not a number included, goes out of line.
+float Kel_EnvelopeChannel::CalculateFloat(float time) noexcept {
+    const KeyStore& store = KeyStore::Of(*this);
+    const FrameCache& frames = store.Frames();
+    if (store.LayoutReady() && !std::isnan(time)) {
+        return LayoutValue(frames, store.LayoutKeys(), time);
+    }
+    return CalculateFloatAnew(*this, time);
+}
+
+float Kel_EnvelopeChannel::GetFloat() noexcept {
+    const KeyStore& store = KeyStore::Of(*this);
+    const bool ready = store.LayoutReady();
+    if (!ready && store.KeyAt(0) == nullptr) return floatValue;  // the current time is not read
+    const float time = EnvelopeInternals::CurrentTime(*this);
+    float result;
+    if (ready && !std::isnan(time)) {
+        result = LayoutValue(store.Frames(), store.LayoutKeys(), time);
+    } else if (!GetFloatFromRecords(*this, time, result)) {
+        return result;  // answered, not stored
+    }
     floatValue = result;
     return result;
 }
@@ -230,8 +243,9 @@ float Kel_EnvelopeChannel::GetFloat() noexcept {
 void Kel_EnvelopeChannel::CalculateFloats(const float* times, float* values, int count) noexcept {
     if (times == nullptr || values == nullptr || count <= 0) return;
     KeyStore& store = KeyStore::Of(*this);
-    if (store.Count() >= 2 && store.Frames().Vouched() && store.IsExactlyEnvelope()) {
-        CalculateFromCache(*this, times, values, count);
+    const bool direct = store.Count() >= 2 && store.Frames().Vouched() && store.IsExactlyEnvelope();
+    if (direct && (store.LayoutReady() || store.PrepareLayout(count))) {
+        CalculateFromLayout(*this, times, values, count);
         return;
     }
     for (int i = 0; i < count; ++i) values[i] = CalculateFloat(times[i]);

@@ -18,9 +18,20 @@ uint8_t Kel_EnvelopeChannel::GetInsertType() noexcept { return insertType; }
 
 // An envelope that is exactly an envelope calls its own operations directly here, as the
 // virtual table would; a derived channel through the table, so that its overrides are called.
+// After the last key of an envelope that is exactly one, the key is appended typed
+// (KeyStore::AppendTyped) and the tangents computed that the general way's UpdateTangents
+// computes there, those of the last three keys, in its order. The general way stamps four
+// times with nothing in between to read the stamp; the append stamps once, where the general
+// way stamps last.
 int Kel_EnvelopeChannel::AddKey(float frame) noexcept {
     KeyStore& store = KeyStore::Of(*this);
     const bool exact = store.IsExactlyEnvelope();
+    if (exact && store.FollowsLastKey(frame)) {
+        const int index = store.AppendTyped(frame, insertType);
+        EnvelopeInternals::Stamp(*this);
+        if (index >= 0) store.RecalcLastTangents();
+        return index;
+    }
     const int left = exact ? Kel_EnvelopeChannel::GetLeftKey(frame) : GetLeftKey(frame);
     EnvelopeInternals::Stamp(*this);
     // A frame that is not a number has no place in the frame order.

@@ -20,6 +20,10 @@ public:
     bool TimerAcquired() const { return channel.bTimerAcquired; }
     // The frames that the left-key search reads while the envelope vouches for them.
     const FrameCache& Frames() const { return KeyStore::Of(channel).Frames(); }
+    // What the evaluations read of each key beside its frame, and whether they read it.
+    bool LayoutInStep() const { return KeyStore::Of(channel).LayoutInStep(); }
+    bool LayoutReady() const { return KeyStore::Of(channel).LayoutReady(); }
+    const LayoutKey* LayoutKeys() const { return KeyStore::Of(channel).LayoutKeys(); }
     // The key records and triples that the envelope's pools have handed out and not taken back.
     std::size_t RecordsInUse() const { return KeyStore::Of(channel).RecordsInUse(); }
     std::size_t TriplesInUse() const { return KeyStore::Of(channel).TriplesInUse(); }

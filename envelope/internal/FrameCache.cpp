@@ -1,7 +1,6 @@
 #include "envelope/internal/FrameCache.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -10,7 +9,18 @@ constexpr size_t kFirstCapacity = 16;
 
 }  // namespace
 
-FrameCache::~FrameCache() { delete[] frames; }
+FrameCache::~FrameCache() { FreeBuffer(); }
+
+// The slots come in fours, so that the companion room after them starts 16-byte aligned.
+float* FrameCache::NewBuffer(size_t& room) {
+    room = (room + 3) & ~size_t{3};
+    return static_cast<float*>(::operator new[](room * (sizeof(float) + kCompanionBytes)));
+}
+
+void FrameCache::FreeBuffer() {
+    if (frames != nullptr) ::operator delete[](frames);
+    frames = nullptr;
+}
 
 void FrameCache::Clear() {
     count = 0;
@@ -19,8 +29,7 @@ void FrameCache::Clear() {
 }
 
 void FrameCache::GiveUp() {
-    delete[] frames;
-    frames = nullptr;
+    FreeBuffer();
     capacity = 0;
     start = 0;
     count = 0;
@@ -28,10 +37,13 @@ void FrameCache::GiveUp() {
 }
 
 void FrameCache::Reallocate(size_t newCapacity) {
-    float* fresh = new float[newCapacity];  // throws before anything changes
+    float* fresh = NewBuffer(newCapacity);  // throws before anything changes
     const size_t newStart = (newCapacity - count) / 2;
-    if (count > 0) std::memcpy(fresh + newStart, frames + start, count * sizeof(float));
-    delete[] frames;
+    if (count > 0) {
+        std::memcpy(fresh + newStart, frames + start, count * sizeof(float));
+        std::memcpy(fresh + newCapacity, Companion(), count * kCompanionBytes);
+    }
+    FreeBuffer();
     frames = fresh;
     capacity = newCapacity;
     start = newStart;
@@ -90,8 +102,8 @@ void FrameCache::Remove(int index) {
 float* FrameCache::Refill(size_t n) {
     if (capacity < n + 2 || frames == nullptr) {
         GiveUp();
-        const size_t room = std::max(n + n / 4 + 2, kFirstCapacity);
-        frames = new float[room];
+        size_t room = std::max(n + n / 4 + 2, kFirstCapacity);
+        frames = NewBuffer(room);
         capacity = room;
     }
     count = n;
@@ -107,14 +119,6 @@ void FrameCache::Seal() {
     } else {
         GiveUp();
     }
-}
-
-bool FrameCache::Ascending(size_t from, size_t to) const {
-    const float* f = frames + start;
-    for (size_t i = from; i < to; ++i) {
-        if (std::isnan(f[i]) || (i > from && f[i - 1] > f[i])) return false;
-    }
-    return true;
 }
 
 int FrameCache::Find(float time) const {

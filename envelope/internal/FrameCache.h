@@ -10,8 +10,14 @@
 //
 // The frames lie in the middle of a buffer with room at both ends: an insertion or removal
 // moves the shorter side. Growing throws std::bad_alloc and leaves the cache as it was.
+//
+// The buffer also holds a companion room of kCompanionBytes for each frame slot, which the key
+// store fills with its evaluation layout (EvaluationLayout.h): it comes with the frames' own
+// allocation, grows with them keeping the entries of the first Count() slots, and goes when the
+// cache is given up.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 
 class FrameCache {
@@ -26,6 +32,11 @@ public:
     int Count() const { return static_cast<int>(count); }
     float Frame(int index) const { return frames[start + static_cast<size_t>(index)]; }
 
+    // The companion room: kCompanionBytes for each of the slots, 16-byte aligned; null without
+    // a buffer.
+    static constexpr size_t kCompanionBytes = 16;
+    void* Companion() const { return frames != nullptr ? frames + capacity : nullptr; }
+
     // Empty and vouched for: the cache of an envelope without keys.
     void Clear();
     // Frees the frames; vouched for again only after Clear.
@@ -38,6 +49,17 @@ public:
     // out of order with its neighbours makes the cache no longer vouched for.
     void Insert(int index, float frame);
     void Remove(int index);
+    // Reserve(Count() + 1) and Insert(Count(), frame) for a frame after the last, without the
+    // calls where the room is there already.
+    void ReserveOneMore() {
+        if (vouched && (start == 0 || start + count == capacity)) Reserve(count + 1);
+    }
+    void Append(float frame) {
+        if (!vouched) return;
+        frames[start + count] = frame;
+        ++count;
+        if (!Ascending(count == 1 ? 0 : count - 2, count)) GiveUp();
+    }
     // Replaces the frame at the index; a frame out of order with its neighbours makes the cache
     // no longer vouched for.
     void Set(int index, float frame);
@@ -66,10 +88,20 @@ private:
 
     template <typename Near>
     size_t FindAnew(float time, Near narrowed) const;
-    // Moves the frames into the middle of a new buffer of `newCapacity` frames.
+    // Moves the frames into the middle of a new buffer of `newCapacity` frames, and the
+    // companion entries of the first Count() slots.
     void Reallocate(size_t newCapacity);
+    // A buffer of at least `room` slots with their companion room; throws std::bad_alloc.
+    static float* NewBuffer(size_t& room);
+    void FreeBuffer();
     // Whether the frames from index `from` up to `to` (excluded) ascend and are numbers.
-    bool Ascending(size_t from, size_t to) const;
+    bool Ascending(size_t from, size_t to) const {
+        const float* f = frames + start;
+        for (size_t i = from; i < to; ++i) {
+            if (std::isnan(f[i]) || (i > from && f[i - 1] > f[i])) return false;
+        }
+        return true;
+    }
 
     float* frames = nullptr;
     size_t capacity = 0;

@@ -19,16 +19,8 @@ bool KeyStore::Retype(int index, uint8_t type) {
         KeyParams* sharedLeft = SharedLeftOf(index);
         AttachHermiteArrays(*key, sharedLeft, sharedRight, fresh);
     }
+    RefreshLayout(index - 1, index);  // the key before arrives at this one by its type
     return true;
-}
-
-void KeyStore::AttachHermiteArrays(EnvelopeKey& key, KeyParams* sharedLeft, KeyParams* sharedRight,
-                                   key_arrays::PendingTriples& fresh) const {
-    InterpolationParams& params = key.params;
-    params.pPrecalc = key_arrays::NewTangentPair(key);
-    params.pKeyParamsRight = sharedRight != nullptr ? sharedRight : fresh.TakeRight();
-    params.pKeyParamsLeft = sharedLeft != nullptr ? sharedLeft : fresh.TakeLeft();
-    key.pInterpolation = Interpolator(kTypeHermite);
 }
 
 // A new Hermite key shares the triples of its Hermite neighbours and owns zero triples where a

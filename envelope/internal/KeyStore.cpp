@@ -30,6 +30,7 @@ bool KeyStore::Insert(EnvelopeKey* key, int index) {
     }
     const bool inserted = KeyAt(index) == key;
     if (inserted) frameCache.Insert(index, key->frame);
+    if (inserted) LayoutInserted(index);
     if (betweenHermiteKeys && inserted) {
         KeyAt(index - 1)->params.pKeyParamsRight = ownCopy;
     } else {
@@ -71,7 +72,17 @@ EnvelopeKey* KeyStore::Take(int index) {
 
     List().RemoveItem(index);
     frameCache.Remove(index);
-    if (List().GetItemCount() == 0) frameCache.Clear();  // no record is left to be written behind its back
+    if (LayoutInStep()) {
+        if (index == Count()) {
+            RefreshLayout(index - 1, index - 1);  // the entries before stay where they are
+        } else {
+            layout.Drop(false);
+        }
+    }
+    if (List().GetItemCount() == 0) {  // no record is left to be written behind its back
+        frameCache.Clear();
+        ClearLayout();
+    }
     return key;
 }
 
@@ -80,6 +91,13 @@ void KeyStore::SetFrame(int index, float frame) {
     if (key == nullptr) return;
     key->frame = frame;
     frameCache.Set(index, frame);
+}
+
+void KeyStore::SetValue(int index, float value) {
+    EnvelopeKey* key = KeyAt(index);
+    if (key == nullptr) return;
+    key->params.value = value;
+    RefreshLayout(index, index);
 }
 
 // Frees each array once: a triple shared by keys i and i + 1 goes with key i + 1, as its left
@@ -101,6 +119,7 @@ void KeyStore::ReleaseAll() {
     }
     List().ReleaseItems();
     frameCache.Clear();
+    ClearLayout();
     recordSlots.Rewind();
     tripleSlots.Rewind();
 }
@@ -109,9 +128,10 @@ void KeyStore::ReleaseAll() {
 // n (a derived source may answer another count as it is copied) has its cache filled from the
 // keys at the end.
 void KeyStore::StartBuilding(int n) {
+    layout.Drop(true);  // built from the keys by the first evaluation after them
     List().Allocate(n);
     builtFrames = frameCache.Refill(static_cast<size_t>(n));
-    buildRoom = static_cast<size_t>(n);
+    buildRoom = static_cast<uint32_t>(n);
     built = 0;
 }
 
@@ -129,11 +149,12 @@ EnvelopeKey* KeyStore::Append(float frame, float value) {
 }
 
 // The right triple is always made: a Hermite key after this one takes it as its left triple.
+// The left triple is made first, as Retype makes it (OwnsLeftWhenHermite).
 void KeyStore::MakeLastHermite(bool sharesLeft) {
     const int index = List().GetItemCount() - 1;
-    key_arrays::PendingTriples fresh(tripleSlots);
-    if (!fresh.Make(!sharesLeft, true)) throw std::bad_alloc();
     KeyParams* shared = sharesLeft ? KeyAt(index - 1)->params.pKeyParamsRight : nullptr;
+    key_arrays::PendingTriples fresh(tripleSlots);
+    if (!fresh.Make(shared == nullptr, true)) throw std::bad_alloc();
     AttachHermiteArrays(*KeyAt(index), shared, nullptr, fresh);
 }
 
@@ -156,8 +177,10 @@ void KeyStore::RecalcTangentsOf(int index) {  // NOLINT(readability-make-member-
     Interpolation* const interpolation = key->pInterpolation;
     if (interpolation == Interpolator(kTypeHermite)) {
         key_tangents::Recalc(&List(), index);
+        RefreshLayout(index, index);
     } else if (interpolation != Interpolator(kTypeConstant) && interpolation != Interpolator(kTypeLinear)) {
         interpolation->RecalcTangents(index, &List());
+        layout.Drop(false);  // it may have written any key
     }
 }
 

@@ -15,6 +15,7 @@
 #include <typeinfo>
 
 #include "envelope/Envelope.h"
+#include "envelope/internal/EvaluationLayout.h"
 #include "envelope/internal/FrameCache.h"
 #include "envelope/internal/KeyArrays.h"
 #include "envelope/internal/SlotPool.h"
@@ -39,6 +40,10 @@ public:
     Tov_List& List() const;
     Interpolation* Interpolator(uint8_t type) const { return owner.pInterpolations[type]; }
     const FrameCache& Frames() const { return frameCache; }
+    // Whether the evaluations may read the layout's entries alone (EvaluationLayout.h).
+    bool LayoutReady() const { return layout.InStep() && frameCache.Vouched() && frameCache.Count() >= 2; }
+    bool LayoutInStep() const { return layout.InStep() && frameCache.Vouched(); }
+    const LayoutKey* LayoutKeys() const { return EvaluationLayout::EntriesIn(frameCache.Companion()); }
     std::size_t RecordsInUse() const { return recordSlots.InUse(); }
     std::size_t TriplesInUse() const { return tripleSlots.InUse(); }
 
@@ -97,11 +102,33 @@ public:
     EnvelopeKey* Take(int index);
     // Writes the key's frame, in the cache too.
     void SetFrame(int index, float frame);
+    // Writes the key's value.
+    void SetValue(int index, float value);
     // Gives the key the arrays of its new type, below kTypeCount, linking to Hermite
     // neighbours' triples (ChangeInterpolation). False, the key as it was, when memory runs out.
     bool Retype(int index, uint8_t type);
-    // Gives up the frame cache for good: a record was handed out (GetItem).
-    void HandOut() { frameCache.GiveUp(); }
+    // Whether AddKey puts a key at the frame after the last key: GetLeftKey answers the last
+    // index (the frame at or after the last key's, the first key's not after it) and no key
+    // stands at the frame.
+    bool FollowsLastKey(float frame) const {
+        const int n = Count();
+        if (n == 0) return false;
+        const EnvelopeKey* first = KeyAt(0);
+        const EnvelopeKey* last = KeyAt(n - 1);
+        return first != nullptr && last != nullptr && !(first->frame > frame) && frame > last->frame;
+    }
+    // AddKey's insertion after the last key (FollowsLastKey), for a channel that is exactly an
+    // envelope: the key made with the type's arrays at once, as Insert and Retype leave it,
+    // the same arrays taken in the same order. Its index, or -1 with nothing changed when
+    // memory runs out for the key; without memory for its triples it stays constant, as a
+    // retyped key does.
+    int AppendTyped(float frame, uint8_t type);
+    // Gives up the frame cache and the evaluation layout for good: a record was handed out
+    // (GetItem), whose fields may be written behind the store's back.
+    void HandOut() {
+        frameCache.GiveUp();
+        layout.Drop(false);
+    }
     // Frees every key with its arrays and empties the list; the pools keep the memory, and
     // hand it out again from the first slot.
     void ReleaseAll();
@@ -116,8 +143,8 @@ public:
     // linear).
     void TypeLast(uint8_t type) { KeyAt(Count() - 1)->pInterpolation = Interpolator(type); }
     // Makes the last key Hermite with its tangent pair and a zero right triple of its own; its
-    // left triple is the right triple of the key before it when it shares it, else a zero
-    // triple of its own. Throws std::bad_alloc, the key then as it was.
+    // left triple is the right triple of the key before it when it shares it and that key has
+    // one, else a zero triple of its own. Throws std::bad_alloc, the key then as it was.
     void MakeLastHermite(bool sharesLeft);
     // Vouches for the built frames if they ascend.
     void FinishBuilding();
@@ -126,6 +153,15 @@ public:
     // of every key in turn.
     void RecalcTangentsOf(int index);
     void RecalcAllTangents();
+    // After an append, the tangents that change: those of the last three keys, from the last
+    // back, as UpdateTangents computes them there (KeyAppending.cpp).
+    void RecalcLastTangents();
+
+    // For an evaluation of an envelope that is exactly one, whose layout is not ready, after
+    // `evaluations` evaluations without it: builds the layout from the keys when that pays
+    // (EvaluationLayout.h) and the keys can be read from it (the frame cache vouched for, every
+    // segment one that the channel's own interpolators compute). Whether it is ready.
+    bool PrepareLayout(int evaluations);
 
 private:
     // ChangeInterpolation's steps (KeyRetyping.cpp).
@@ -139,20 +175,41 @@ private:
     // The triples a Hermite key shares with its neighbours while it is in the list (a
     // neighbour that lacks the triple to share is reported and shares none).
     KeyParams* SharedLeftOf(int index) const;
+    // The layout's entry of the key at the index, from the records: false for a key whose
+    // segment the channel's own interpolators do not compute (KeyStoreLayout.cpp).
+    bool LayoutEntryOf(int index, LayoutKey& entry) const;
+    // Recomputes the layout's entries from `from` to `to` (clamped to the list) while it is in
+    // step, dropping it where an entry cannot be made.
+    void RefreshLayout(int from, int to);
+    // The layout's upkeep after the key at the index was inserted, and once no key is left.
+    void LayoutInserted(int index);
+    void ClearLayout();
+    LayoutKey* LayoutEntries() { return EvaluationLayout::EntriesIn(frameCache.Companion()); }
     KeyParams* SharedRightOf(int index) const;
 
     Kel_EnvelopeChannel& owner;
     // The keys' frames for the left-key search, while the store can vouch for them.
     FrameCache frameCache;
+    // Whether the evaluation layout in the frame cache's companion room is in step.
+    EvaluationLayout layout;
     // Where the key records, each with the room of its tangent pair, and the triples come from.
     SlotPool recordSlots;
     SlotPool tripleSlots;
     // While a list is built: where the frames go, the room there, and the keys appended.
     float* builtFrames = nullptr;
-    std::size_t buildRoom = 0;
-    std::size_t built = 0;
+    uint32_t buildRoom = 0;
+    uint32_t built = 0;
 };
 
 // The list is the channel's own member, reached through the owner rather than held twice, so
 // that the store fits the room that the class has always had for its own members.
 inline Tov_List& KeyStore::List() const { return owner.keyList; }
+
+inline void KeyStore::AttachHermiteArrays(EnvelopeKey& key, KeyParams* sharedLeft, KeyParams* sharedRight,
+                                          key_arrays::PendingTriples& fresh) const {
+    InterpolationParams& params = key.params;
+    params.pPrecalc = key_arrays::NewTangentPair(key);
+    params.pKeyParamsRight = sharedRight != nullptr ? sharedRight : fresh.TakeRight();
+    params.pKeyParamsLeft = sharedLeft != nullptr ? sharedLeft : fresh.TakeLeft();
+    key.pInterpolation = Interpolator(kTypeHermite);
+}

@@ -4,16 +4,14 @@
 #include <cstring>
 #include <new>
 
+#include "envelope/internal/SlabMemory.h"
+
 namespace {
 
 constexpr std::size_t kFirstSlabSlots = 8;
 constexpr std::size_t kLargestSlabSlots = std::size_t{1} << 16;
 
 std::size_t RoundUp(std::size_t size, std::size_t alignment) { return (size + alignment - 1) / alignment * alignment; }
-
-// Slabs and blocks are aligned for their slots: records lie one to a cache line.
-void* Allocate(std::size_t bytes, std::size_t alignment) { return ::operator new(bytes, std::align_val_t(alignment)); }
-void Free(void* memory, std::size_t alignment) { ::operator delete(memory, std::align_val_t(alignment)); }
 
 }  // namespace
 
@@ -26,12 +24,12 @@ SlotPool::SlotPool(std::size_t size, std::size_t alignment_, bool ownBlocks_)
 SlotPool::~SlotPool() {
     while (blocks != nullptr) {
         Block* next = blocks->next;
-        Free(blocks, alignment);
+        slab_memory::Free(blocks, BlockBytes(), alignment);
         blocks = next;
     }
     while (first != nullptr) {
         Slab* next = first->next;
-        Free(first, alignment);
+        slab_memory::Free(first, SlabBytes(first->slots), alignment);
         first = next;
     }
 }
@@ -42,9 +40,13 @@ unsigned char* SlotPool::SlotsOf(Slab* slab) const {
 
 std::size_t SlotPool::HeaderSize() const { return RoundUp(sizeof(Block), alignment); }
 
+// Slabs and blocks are aligned for their slots: records lie one to a cache line.
+std::size_t SlotPool::SlabBytes(std::size_t slots) const { return RoundUp(sizeof(Slab), alignment) + slots * stride; }
+std::size_t SlotPool::BlockBytes() const { return HeaderSize() + stride; }
+
 void* SlotPool::TakeAnew() {
     if (ownBlocks) {
-        auto* block = static_cast<Block*>(Allocate(HeaderSize() + stride, alignment));
+        auto* block = static_cast<Block*>(slab_memory::Allocate(BlockBytes(), alignment));
         block->previous = nullptr;
         block->next = blocks;
         if (blocks != nullptr) blocks->previous = block;
@@ -57,7 +59,7 @@ void* SlotPool::TakeAnew() {
     } else {
         const std::size_t slots =
             current == nullptr ? kFirstSlabSlots : std::min(current->slots * 2, kLargestSlabSlots);
-        auto* slab = static_cast<Slab*>(Allocate(RoundUp(sizeof(Slab), alignment) + slots * stride, alignment));
+        auto* slab = static_cast<Slab*>(slab_memory::Allocate(SlabBytes(slots), alignment));
         slab->next = nullptr;
         slab->slots = slots;
         if (current == nullptr) {
@@ -82,7 +84,7 @@ void SlotPool::FreeBlock(void* slot) {
     if (block->previous != nullptr) block->previous->next = block->next;
     if (block->next != nullptr) block->next->previous = block->previous;
     if (blocks == block) blocks = block->next;
-    Free(block, alignment);
+    slab_memory::Free(block, BlockBytes(), alignment);
 }
 
 void SlotPool::Rewind() {

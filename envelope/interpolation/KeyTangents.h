@@ -13,6 +13,17 @@ namespace key_tangents {
 // arrives at key i + 1, drawn from the right triple and the keys i, i + 1, i + 2. Indices are
 // clamped to the list, so the ends and zero spans give 0 / 0 = NaN where no segment reads it.
 // A key without its Hermite arrays has nothing to compute.
+// The computation itself, from the key and its neighbours as the clamping gives them; the
+// neighbours are read only when the key has its arrays.
+inline void RecalcAmong(const EnvelopeKey* before, const EnvelopeKey& key, const EnvelopeKey* next,
+                        const EnvelopeKey* after) {
+    if (!segment_edge::HasHermiteArrays(key)) return;
+    const segment_arithmetic::Neighbourhood around{
+        {before->frame, key.frame, next->frame, after->frame},
+        {before->params.value, key.params.value, next->params.value, after->params.value}};
+    segment_arithmetic::Tangents(around, *key.params.pKeyParamsLeft, *key.params.pKeyParamsRight, key.params.pPrecalc);
+}
+
 inline void Recalc(const Tov_List* keys, int index) {
     const int count = keys != nullptr ? keys->GetItemCount() : 0;
     if (index < 0 || index >= count) return;
@@ -20,17 +31,8 @@ inline void Recalc(const Tov_List* keys, int index) {
         const long long at = i < 0 ? 0 : (i >= count ? count - 1 : i);
         return segment_edge::KeyAt(keys, static_cast<int>(at));
     };
-    const EnvelopeKey* before = clamped(static_cast<long long>(index) - 1);
-    const EnvelopeKey* key = clamped(index);
-    const EnvelopeKey* next = clamped(static_cast<long long>(index) + 1);
-    const EnvelopeKey* after = clamped(static_cast<long long>(index) + 2);
-
-    if (!segment_edge::HasHermiteArrays(*key)) return;
-    const segment_arithmetic::Neighbourhood around{
-        {before->frame, key->frame, next->frame, after->frame},
-        {before->params.value, key->params.value, next->params.value, after->params.value}};
-    segment_arithmetic::Tangents(around, *key->params.pKeyParamsLeft, *key->params.pKeyParamsRight,
-                                 key->params.pPrecalc);
+    RecalcAmong(clamped(static_cast<long long>(index) - 1), *clamped(index), clamped(static_cast<long long>(index) + 1),
+                clamped(static_cast<long long>(index) + 2));
 }
 
 }  // namespace key_tangents

@@ -68,6 +68,50 @@ TEST(AllocationFailure, AddKeyBetweenHermiteKeysAddsAKeyOrNothing) {
     });
 }
 
+// AddKey after the last key goes its own way in an envelope that is exactly one and the general
+// way in a derived channel. With the same allocation failing, both must fail alike: the same
+// answer and keys, and the allocations in the same order. Curves of 1 to 40 keys reach the
+// growth of the record and triple pools, the list and the frame cache.
+TEST(AllocationFailure, AppendFailsAsTheGeneralWayAtEachAllocation) {
+    class GeneralWay : public Kel_EnvelopeChannel {};
+    for (int n = 1; n <= 40; ++n) {
+        for (const uint8_t insertType : {kTypeHermite, kTypeLinear}) {
+            SCOPED_TRACE(::testing::Message() << n << " keys, insert type " << int{insertType});
+            FailEachAllocationOf([&](long nth, bool& came) {
+                Kel_EnvelopeChannel append;
+                GeneralWay general;
+                int answers[2];
+                bool failed[2];
+                int which = 0;
+                for (Kel_EnvelopeChannel* e : {&append, static_cast<Kel_EnvelopeChannel*>(&general)}) {
+                    for (int i = 0; i < n; ++i)
+                        e->SetKeyValue(e->AddKey(static_cast<float>(i)), static_cast<float>(i % 3));
+                    e->SetInsertType(insertType);
+                    const FailingAllocation failure(nth);
+                    answers[which] = e->AddKey(static_cast<float>(n) + 0.5f);
+                    failed[which++] = failure.Failed();
+                }
+                came = failed[0];
+                ASSERT_EQ(failed[0], failed[1]);
+                ASSERT_EQ(answers[0], answers[1]);
+                // Without memory for the record, the list or the frame cache no key is added;
+                // without memory for a Hermite key's triples it stays constant.
+                if (!failed[0]) {
+                    EXPECT_EQ(answers[0], n);
+                    EXPECT_EQ(append.GetKeyType(n), insertType);
+                } else if (answers[0] == n) {
+                    EXPECT_EQ(append.GetKeyType(n), kTypeConstant);
+                } else {
+                    EXPECT_EQ(answers[0], -1);
+                    EXPECT_EQ(append.GetKeyCount(), n);
+                }
+                ASSERT_TRUE(KeyListHoldsRules(append));
+                EXPECT_TRUE(SameKeys(append, general));
+            });
+        }
+    }
+}
+
 TEST(AllocationFailure, RetypingToHermiteTakesTheTypeOrLeavesTheKey) {
     FailEachAllocationOf([](long nth, bool& came) {
         Kel_EnvelopeChannel envelope;

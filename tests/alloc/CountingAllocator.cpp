@@ -14,12 +14,17 @@ long allocations = 0;
 long untilFailure = 0;  // 0: no failure armed
 bool failed = false;
 
-void* Allocate(std::size_t size) {
+// Counts the allocation and throws when it is the one chosen to fail.
+void CountOrFail() {
     if (counting) ++allocations;
     if (untilFailure > 0 && --untilFailure == 0) {
         failed = true;
         throw std::bad_alloc();
     }
+}
+
+void* Allocate(std::size_t size) {
+    CountOrFail();
     if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
     throw std::bad_alloc();
 }
@@ -27,7 +32,7 @@ void* Allocate(std::size_t size) {
 // Windows' C library has no aligned_alloc; its aligned blocks need a free of their own, as the
 // C++ runtime's aligned delete gives them.
 void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
-    if (counting) ++allocations;
+    CountOrFail();
     const auto align = static_cast<std::size_t>(alignment);
 #if defined(_WIN32)
     if (void* memory = _aligned_malloc(size == 0 ? 1 : size, align)) return memory;

@@ -177,14 +177,18 @@ TEST(FrameCacheUse, LoadedFramesAreVouchedForOnlyInOrder) {
 
 // A frame written through a record the list still lists, without GetItem (as the inspector
 // lets a checker do): the search's answer is checked against the keys it names, so the
-// envelope notices, gives the cache up and answers as written.
+// envelope notices, gives the cache up and answers as written. This holds while the evaluation
+// layout is out of step, as after a key inserted and deleted between others; a ready layout is
+// trusted without reading the records (EvaluationLayoutTest.cpp).
 TEST(FrameCacheUse, AFrameChangedBehindTheEnvelopesBackIsNoticed) {
     TestEngine engine;
     Kel_EnvelopeChannel cached;
     Kel_EnvelopeChannel written;
     for (Kel_EnvelopeChannel* e : {&cached, &written}) {
         for (int i = 0; i < 40; ++i) e->SetKeyValue(e->AddKey(static_cast<float>(i)), static_cast<float>(i % 4));
+        e->DelKey(e->AddKey(30.5f));
     }
+    ASSERT_FALSE(EnvelopeInspector(cached).LayoutInStep());
     for (Kel_EnvelopeChannel* e : {&cached, &written}) {
         static_cast<EnvelopeKey*>(EnvelopeInspector(*e).Keys().GetItem(20))->frame = 20.75f;
     }

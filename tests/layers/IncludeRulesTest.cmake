@@ -3,6 +3,8 @@
 # tests/layers/CMakeLists.txt gives SOURCE_DIR, BUILD_DIR, WORK, INCLUDEDIR and RULES. PRETEND
 # ("FILE|HEADER") checks one include more, as if FILE had it: the test that the check fails.
 
+cmake_policy(SET CMP0009 NEW)  # a recursive glob follows no symbolic link
+
 # ---- The rules -----------------------------------------------------------------------------
 file(STRINGS ${RULES} rule_lines REGEX "^[^#]")
 set(layers "")
@@ -100,7 +102,8 @@ foreach(top ${tops})
   if(IS_DIRECTORY ${SOURCE_DIR}/${top} AND NOT top MATCHES "^(\\.|build)")
     file(GLOB_RECURSE found RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${top}/*.h ${SOURCE_DIR}/${top}/*.hpp
          ${SOURCE_DIR}/${top}/*.cpp ${SOURCE_DIR}/${top}/*.cc)
-    list(FILTER found EXCLUDE REGEX "/node_modules/")
+    # Build folders (a wheel's build below python/, say) hold copies, not sources.
+    list(FILTER found EXCLUDE REGEX "(^|/)(node_modules|build|dist)/")
     list(APPEND files ${found})
   endif()
 endforeach()

@@ -5,12 +5,14 @@
 #include <malloc.h>
 
 #include "web/bindings/CurveEntries.h"
+#include "web/bindings/FitEntry.h"
 #include "web/bindings/WebCurve.h"
 #include "web/bindings/WebHost.h"
 
 namespace {
 
 using emscripten::allow_raw_pointers;
+using web::Fitter;
 using web::ProjectReader;
 using web::ProjectWriter;
 using web::WebCurve;
@@ -81,11 +83,28 @@ void BindEntries() {
     emscripten::function("importGltf", &web::ImportGltf);
 }
 
+// The fitter, and what a fit came to as a plain object.
+void BindFit() {
+    emscripten::value_object<envhost::FitReport>("CoreFitReport")
+        .field("samples", &envhost::FitReport::samples)
+        .field("keys", &envhost::FitReport::keys)
+        .field("constantKeys", &envhost::FitReport::constantKeys)
+        .field("linearKeys", &envhost::FitReport::linearKeys)
+        .field("hermiteKeys", &envhost::FitReport::hermiteKeys)
+        .field("largestError", &envhost::FitReport::largestError)
+        .field("worstFrame", &envhost::FitReport::worstFrame);
+    emscripten::class_<Fitter>("CoreFitter")
+        .constructor<>()
+        .function("fit", &Fitter::Fit)
+        .function("report", &Fitter::Report);
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(envelope_core) {
     BindCurve();
     BindEntries();
+    BindFit();
     emscripten::function("takeMessages", &TakeMessages);
     emscripten::function("moduleName", &ModuleName);
     emscripten::function("heapInUse", &HeapInUse);

@@ -81,18 +81,26 @@ class Editor {
   }
 
   resize() {
+    this.fitCanvases();
+    this.draw();
+  }
+
+  fitCanvases() {
     for (const canvas of [this.plot, this.ruler]) {
       canvas.width = Math.round(canvas.clientWidth * devicePixelRatio);
       canvas.height = Math.round(canvas.clientHeight * devicePixelRatio);
     }
     this.view.resize(this.plot.clientWidth, this.plot.clientHeight);
-    this.draw();
   }
 
   fit() {
+    this.fitView();
+    this.draw();
+  }
+
+  fitView() {
     const {time, value} = this.doc.ranges();
     this.view.fit(time, value);
-    this.draw();
   }
 
   // The key under the pixel: in the selected curve first, then in the others.
@@ -120,6 +128,19 @@ class Editor {
     this.fit();
   }
 
+  // A new curve of the fewest keys that pass within the tolerance of the selected curve at its
+  // keys' frames, as `envhost fit` fits a curve file: a CSV of samples, opened as one key a
+  // row, comes down to a few keys.
+  fitKeys(tolerance) {
+    const entry = this.doc.current;
+    if (!entry || entry.curve.keyCount === 0) throw new Error('select a curve with keys to fit');
+    const frames = Float32Array.from({length: entry.curve.keyCount}, (_, i) => entry.curve.frame(i));
+    const {curve, report} = this.engine.fitWithReport(frames, entry.curve.evaluateMany(frames), tolerance);
+    this.doc.add(curve, `${entry.label} fit`);
+    this.report(`${entry.label}: ${report.keys} keys fit ${report.samples} samples, the largest error ` +
+      `${formatNumber(report.largestError)} at frame ${formatNumber(report.worstFrame)}`);
+  }
+
   save(format) {
     download(saveAs(this.engine, this.doc, format));
   }
@@ -130,16 +151,20 @@ function sameSnapshot(a, b) {
 }
 
 async function start() {
+  // The phases of loading, for the page-ready measurement (web/bench/page-ready.mjs).
+  performance.mark('editor-start');
   // The example is fetched while the module loads.
   const example = fetch('examples/demo-curve.json').then((response) => response.text());
   const engine = await createEnvelope();
+  performance.mark('engine-ready');
   const editor = new Editor(engine);
   window.editor = editor;
   bindEvents(editor);
   bindKeyPanel(editor);
   editor.doc.add(engine.Curve.fromJSON(await example, 'demo-curve.json'), 'demo-curve');
-  editor.resize();
-  editor.fit();
+  // Drawn once, when the canvases, the view and the panels are set.
+  editor.fitCanvases();
+  editor.fitView();
   editor.refresh();
   document.body.dataset.ready = 'true';
   // Since the page began to load, as the browser measures it.

@@ -181,6 +181,7 @@ function bindToolbar(editor) {
   $('redo').addEventListener('click', () => editor.redo());
   $('fit').addEventListener('click', () => editor.fit());
   $('new-curve').addEventListener('click', () => editor.edit(() => editor.doc.add(new editor.engine.Curve())));
+  $('fit-keys').addEventListener('click', () => editor.edit(() => editor.fitKeys(Number($('fit-tolerance').value))));
   $('delete-curve').addEventListener('click', () => {
     if (editor.doc.current) editor.edit(() => editor.doc.remove(editor.doc.selected));
   });

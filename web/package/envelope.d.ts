@@ -104,6 +104,24 @@ export interface Project {
   report: string;
 }
 
+/** What a fit came to. */
+export interface FitReport {
+  samples: number;
+  keys: number;
+  constantKeys: number;
+  linearKeys: number;
+  hermiteKeys: number;
+  /** The largest difference at a sample, as the module evaluates the fitted curve. */
+  largestError: number;
+  /** The frame of that sample. */
+  worstFrame: number;
+}
+
+export interface FitOptions {
+  /** Refuse a fit of more keys than this (a whole number from 1). */
+  maxKeys?: number;
+}
+
 export type ExportFormat = 'glb' | 'gltf' | 'csv' | 'keys-csv' | 'bezier';
 
 export interface Engine {
@@ -123,6 +141,17 @@ export interface Engine {
    * curve's own name, else `name` (default 'envelope'), as envhost takes the file's. */
   exportCurve(curve: Curve, format: 'glb', options?: {fps?: number; name?: string}): Uint8Array;
   exportCurve(curve: Curve, format: Exclude<ExportFormat, 'glb'>, options?: {fps?: number; step?: number; name?: string}): string;
+  /** The fewest constant, linear and Hermite keys the curve library's fitter finds that hold
+   * every sample within `tolerance` (absolute), checked through the module at every sample: the
+   * keys `envhost fit` writes for the same samples. Frames must ascend strictly, frames and
+   * values be finite (both are taken as floats) and the tolerance a finite number from 0. Throws
+   * EnvelopeError for samples it cannot take, for a fit of more than `maxKeys` keys, and for a
+   * fit that misses a sample (saying the largest error and its frame). */
+  fit(frames: Float32Array | ArrayLike<number>, values: Float32Array | ArrayLike<number>, tolerance: number,
+    options?: FitOptions): Curve;
+  /** fit, with what the fit came to. */
+  fitWithReport(frames: Float32Array | ArrayLike<number>, values: Float32Array | ArrayLike<number>,
+    tolerance: number, options?: FitOptions): {curve: Curve; report: FitReport};
   /** `envhost import` of a key CSV. */
   importCsv(text: string, source?: string): Curve;
   /** `envhost import` of a glTF (text or bytes) or GLB file. */

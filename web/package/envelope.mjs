@@ -317,6 +317,60 @@ function makeFileEntries(core, Curve) {
   };
 }
 
+// The fitter: the fewest constant, linear and Hermite keys that hold samples within a tolerance.
+function makeFitEntries(core, Curve) {
+  // Float32 copies of the arrays in the module's memory, for the length of `work`.
+  function withFloats(arrays, work) {
+    const copies = arrays.map((array) => (array instanceof Float32Array ? array : Float32Array.from(array)));
+    const addresses = [];
+    try {
+      for (const copy of copies) {
+        const address = core._malloc(Math.max(copy.length * 4, 4));
+        if (!address) throw new EnvelopeError(`no memory for ${copy.length} samples`);
+        addresses.push(address);
+        core.HEAPF32.set(copy, address / 4);
+      }
+      return work(addresses, copies.map((copy) => copy.length));
+    } finally {
+      for (const address of addresses) core._free(address);
+    }
+  }
+
+  function checkMaxKeys(maxKeys) {
+    if (maxKeys !== undefined && !(Number.isInteger(maxKeys) && maxKeys >= 1)) {
+      throw new EnvelopeError(`maxKeys must be a whole number from 1, not ${maxKeys}`);
+    }
+  }
+
+  // The fitted curve and what the fit came to: {samples, keys, constantKeys, linearKeys,
+  // hermiteKeys, largestError, worstFrame}. The curve library checks the keys through the module
+  // at every sample and refuses a fit that misses one, saying the largest error and its frame.
+  function fitWithReport(frames, values, tolerance, {maxKeys} = {}) {
+    checkMaxKeys(maxKeys);
+    const fitter = new core.CoreFitter();
+    try {
+      const result = withFloats([frames, values], ([f, v], [frameCount, valueCount]) =>
+        fitter.fit(f, frameCount, v, valueCount, Number(tolerance)));
+      const report = fitter.report();
+      const curve = Curve.curveOf(result);
+      if (maxKeys !== undefined && report.keys > maxKeys) {
+        curve.delete();
+        throw new EnvelopeError(`the fit needs ${report.keys} keys, more than maxKeys ${maxKeys}`,
+          'allow a larger tolerance or more keys');
+      }
+      return {curve, report};
+    } finally {
+      fitter.delete();
+    }
+  }
+
+  return {
+    fitWithReport,
+    // The fitted curve alone: `envhost fit` over the same samples writes the same keys.
+    fit: (frames, values, tolerance, options) => fitWithReport(frames, values, tolerance, options).curve,
+  };
+}
+
 function toBytes(data) {
   if (typeof data === 'string') return new TextEncoder().encode(data);
   if (data instanceof Uint8Array) return data;
@@ -333,6 +387,7 @@ export default async function createEnvelope(options = {}) {
   return {
     Curve, EnvelopeError,
     ...makeFileEntries(core, Curve),
+    ...makeFitEntries(core, Curve),
     // The module's name and interface version, as its type record gives them.
     module: core.moduleName(),
     // The bytes the module's heap has in use (for finding leaks).

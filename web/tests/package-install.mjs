@@ -22,8 +22,9 @@ test('the tarball installs with npm install FILE and its README example runs', (
   run(npm, ['install', '--offline', '--no-audit', '--no-fund', join(folder, tarball)], folder);
 
   const readme = readFileSync(join(packageDir, 'README.md'), 'utf8');
-  const example = readme.match(/```js\n([\s\S]*?)```/)[1];
+  const [example, fitExample] = Array.from(readme.matchAll(/```js\n([\s\S]*?)```/g), (m) => m[1]);
   writeFileSync(join(folder, 'example.mjs'), example);
+  writeFileSync(join(folder, 'fit-example.mjs'), fitExample);
   const lines = run(process.execPath, ['example.mjs'], folder).trim().split('\n');
   // The value at 12.5, the five values, then the curve back from the project file.
   assert.match(lines[0], /^-?\d+(\.\d+)?(e[-+]\d+)?$/);
@@ -31,6 +32,11 @@ test('the tarball installs with npm install FILE and its README example runs', (
   const curve = JSON.parse(lines.slice(2).join('\n'));
   assert.deepEqual(curve.keys.map((key) => key.frame), [0, 10, 15, 20]);
   assert.equal(curve.keys[2].value, 3);
+
+  // The fit example: far fewer keys than samples, every sample within the tolerance.
+  const [keyCount, held] = run(process.execPath, ['fit-example.mjs'], folder).trim().split(' ');
+  assert.ok(Number(keyCount) >= 2 && Number(keyCount) < 40, keyCount);
+  assert.equal(held, 'true');
 
   const installed = JSON.parse(readFileSync(join(folder, 'node_modules/envelope-curves/package.json'), 'utf8'));
   assert.equal(installed.types, './envelope.d.ts');

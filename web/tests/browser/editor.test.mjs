@@ -11,6 +11,7 @@ import {join} from 'node:path';
 import {after, before, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
+import {describePhases, loadPhases} from '../../tools/load-phases.mjs';
 import {serve} from '../../tools/serve.mjs';
 
 const {chromium} = createRequire(join(process.env.WEB_NPM_DIR, 'package.json'))('playwright-core');
@@ -77,7 +78,7 @@ after(async () => {
 test('the page loads and draws the example curve without a console error', async () => {
   assert.equal(await page.evaluate(() => document.body.dataset.ready), 'true');
   assert.equal(await page.evaluate(() => window.editor.doc.entries[0].curve.keyCount), JSON.parse(demoCurve).keys.length);
-  console.log(`measured: page ready ${(await page.evaluate(() => window.editorReadyMs)).toFixed(1)} ms after navigation`);
+  console.log(`measured: page load phases, ms after navigation: ${describePhases(await page.evaluate(loadPhases))}`);
   assert.deepEqual(consoleErrors, []);
 });
 
@@ -171,6 +172,34 @@ test('a dropped project file shows its curves, a damaged one check\'s findings',
   await page.waitForFunction(() => document.querySelector('#messages').textContent.includes('damaged.tov: problem'));
   const shown = await page.locator('#messages').textContent();
   for (const finding of findings) assert.ok(shown.includes(`damaged.tov: ${finding}`), `${shown}\nlacks\n${finding}`);
+});
+
+test('Fit keys on an opened CSV of samples adds the curve envhost fit makes of them, undone as one edit', {skip: native}, async () => {
+  const rows = Array.from({length: 300}, (_, t) => `${t},${Math.fround(Math.sin(t / 40) * 2 + (t >= 150 ? 1 : 0))}`);
+  const csv = `frame,value\n${rows.join('\n')}\n`;
+  const path = join(scratch, 'samples.csv');
+  writeFileSync(path, csv);
+  const before = await page.evaluate(() => window.editor.doc.entries.length);
+  await drop('samples.csv', Buffer.from(csv));
+  await page.waitForFunction((n) => window.editor.doc.entries.length === n + 1, before);
+  assert.equal(await page.evaluate(() => window.editor.doc.current.curve.keyCount), rows.length);
+  await page.locator('#fit-tolerance').fill('0.01');
+  await page.locator('#fit-keys').click();
+  const fitted = await page.evaluate(() => window.editor.doc.current.curve.toJSON());
+  assert.equal(fitted, envhost(['fit', path, '--tolerance', '0.01', '-o', '-']).toString());
+  assert.ok(JSON.parse(fitted).keys.length < rows.length / 5);
+  assert.match(await page.locator('#messages div').first().textContent(), /keys fit 300 samples, the largest error/);
+  // A tolerance the fitter refuses is shown, and adds nothing.
+  await page.locator('#fit-tolerance').fill('-1');
+  await page.locator('#fit-keys').click();
+  assert.match(await page.locator('#messages .error').first().textContent(), /tolerance must be a finite number from 0/);
+  assert.equal(await page.evaluate(() => window.editor.doc.entries.length), before + 2);
+  await page.keyboard.press('Control+z');
+  assert.equal(await page.evaluate(() => window.editor.doc.entries.length), before + 1);
+  // Opening was an edit too: the page is left as it was.
+  await page.keyboard.press('Control+z');
+  assert.equal(await page.evaluate(() => window.editor.doc.entries.length), before);
+  await page.locator('#fit-tolerance').fill('0.001');
 });
 
 test('a drag on a curve of ten thousand keys is timed, and a screenshot is written', async () => {

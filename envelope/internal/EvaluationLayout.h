@@ -1,0 +1,80 @@
+// What the evaluations read of each key beside its frame, 16 bytes a key: its value, the two
+// tangents of the segment it starts and that segment's kind. The entries lie in the frame
+// cache's companion room (FrameCache.h), entry i beside frame i, so that they come with the
+// frames' own allocation. A time among many keys is then answered from 20 bytes a key that the
+// caches can hold instead of two list entries and two 64-byte records.
+//
+// The key store keeps the entries in step with every change it makes, or drops them (out of
+// step) where keeping them would cost more than the change: a key inserted or taken anywhere
+// but at the end, a list built anew. They are in step only while the frame cache is vouched
+// for, and the evaluations read them only while they are ready: in step, with at least two
+// keys. They are built again by an evaluation (KeyStore::PrepareLayout), which allocates
+// nothing: at once when the keys were built anew, else once enough evaluations have gone
+// without them to pay for a build, so that edits between evaluations never cost a build each.
+//
+// Only an envelope that is exactly one keeps its entries in step or builds them: a derived
+// channel's evaluations never read them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "envelope/interpolation/SegmentArithmetic.h"
+
+// The kind of the segment that starts at a key, as the channel's own interpolators compute it.
+enum class SegmentKind : uint32_t { Constant, Linear, Hermite };
+
+struct LayoutKey {
+    float value;
+    float leaving;   // the tangent leaving the key, of a Hermite segment
+    float arriving;  // the tangent arriving at the next key, as the segment uses it
+    SegmentKind kind;
+};
+static_assert(sizeof(LayoutKey) == 16, "four entries to a cache line");
+
+// The value of the segment from `from` to a key of value `endValue` at the position, with the
+// arithmetic of the interpolators (SegmentArithmetic.h).
+[[gnu::always_inline]] inline float SegmentValueOf(const LayoutKey& from, float endValue, float position) {
+    switch (from.kind) {
+        case SegmentKind::Hermite:
+            return segment_arithmetic::Hermite(from.value, endValue, from.leaving, from.arriving, position);
+        case SegmentKind::Linear: return segment_arithmetic::Linear(from.value, endValue, position);
+        case SegmentKind::Constant: break;
+    }
+    return from.value;
+}
+
+// Whether the entries are in step, and how many evaluations went without them since they went
+// out of step.
+class EvaluationLayout {
+public:
+    // The entries in a frame cache's companion room.
+    static LayoutKey* EntriesIn(void* companion) { return static_cast<LayoutKey*>(companion); }
+
+    // In step with the keys; the store says so only while the frame cache is vouched for.
+    bool InStep() const { return inStep; }
+    void SetInStep() {
+        inStep = true;
+        missed = 0;
+    }
+    // Out of step; `buildSoon`: built again by the next evaluation.
+    void Drop(bool buildSoon) {
+        inStep = false;
+        missed = buildSoon ? kBuildNow : 0;
+    }
+    // Counts `evaluations` made without the entries, over n keys: true when a build pays, the
+    // build then costing each of them the work of a few entries.
+    bool BuildPays(int n, int evaluations) {
+        if (missed == kBuildNow) return true;
+        const auto count = static_cast<uint32_t>(evaluations);
+        missed = count < kBuildNow - missed ? missed + count : kBuildNow - 1;
+        return missed >= static_cast<uint32_t>(n) / kMissedPerBuild;
+    }
+
+private:
+    static constexpr uint32_t kMissedPerBuild = 8;
+    static constexpr uint32_t kBuildNow = UINT32_MAX;
+
+    uint32_t missed = 0;
+    bool inStep = true;  // no keys
+};

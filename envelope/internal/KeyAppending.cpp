@@ -1,0 +1,55 @@
+// AddKey's insertion after the last key: the key is made typed, without the questions that an
+// insertion among keys and a retyping ask. After the last key nothing is shared across the new
+// key and no key after it has triples to share, so the steps of Insert and Retype reduce to
+// these, in their order: the record, the room in the frame cache, the list entry, the frame,
+// then the left triple (unless the key before shares its right one) and the right triple.
+#include <algorithm>
+#include <new>
+
+#include "envelope/internal/KeyStore.h"
+#include "envelope/interpolation/KeyTangents.h"
+
+int KeyStore::AppendTyped(float frame, uint8_t type) {
+    const int index = Count();
+    EnvelopeKey* key = nullptr;
+    try {
+        key = NewKey(frame, 0.0f);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    try {
+        frameCache.ReserveOneMore();
+        List().AddItem(key);  // an entry at the count is never refused
+    } catch (const std::bad_alloc&) {
+        FreeKey(key);
+        return -1;
+    }
+    frameCache.Append(frame);
+    if (type == kTypeHermite) {
+        try {
+            MakeLastHermite(SharesLeftTriple(index));
+        } catch (const std::bad_alloc&) {
+            // The key stays constant, in the list, as Retype leaves it without memory.
+        }
+    } else if (type < kTypeCount) {
+        TypeLast(type);
+    }
+    LayoutInserted(index);
+    return index;
+}
+
+// The channel's own Hermite keys are computed here from their neighbours, clamped to the list
+// as key_tangents::Recalc clamps them; any other key as RecalcTangentsOf computes it.
+void KeyStore::RecalcLastTangents() {
+    const int count = Count();
+    for (int j = count - 1; j >= 0 && j >= count - 3; --j) {
+        const EnvelopeKey* key = KeyAt(j);
+        if (key != nullptr && key->pInterpolation == Interpolator(kTypeHermite)) {
+            key_tangents::RecalcAmong(KeyAt(std::max(j - 1, 0)), *key, KeyAt(std::min(j + 1, count - 1)),
+                                      KeyAt(std::min(j + 2, count - 1)));
+        } else {
+            RecalcTangentsOf(j);
+        }
+    }
+    RefreshLayout(count - 3, count - 1);
+}

@@ -1,0 +1,98 @@
+// The key store's upkeep of the evaluation layout (EvaluationLayout.h): an entry made from the
+// records, the entries around a change made again, and the whole layout built by an evaluation.
+#include <algorithm>
+#include <cstring>
+
+#include "envelope/internal/KeyStore.h"
+#include "envelope/interpolation/SegmentEdge.h"
+#include "envelope/interpolation/SegmentRules.h"
+
+// The entry says what the evaluation of the records computes for the segment from the key
+// (EnvelopeEvaluation.cpp, SegmentValue): a key of the channel's own constant or linear
+// interpolator, or of its Hermite one with its arrays and a right key of the channel's own;
+// any other segment goes to its interpolator, which the layout cannot stand for. The last key
+// starts no segment: only its value and type count.
+bool KeyStore::LayoutEntryOf(int index, LayoutKey& entry) const {
+    const EnvelopeKey* key = KeyAt(index);
+    if (key == nullptr) return false;
+    const Interpolation* const interpolation = key->pInterpolation;
+    entry = LayoutKey{key->params.value, 0.0f, 0.0f, SegmentKind::Constant};
+    if (interpolation == Interpolator(kTypeConstant)) return true;
+    if (interpolation == Interpolator(kTypeLinear)) {
+        entry.kind = SegmentKind::Linear;
+        return true;
+    }
+    if (interpolation != Interpolator(kTypeHermite)) return false;
+    entry.kind = SegmentKind::Hermite;
+    if (index + 1 >= Count()) return true;
+    const EnvelopeKey* next = KeyAt(index + 1);
+    if (next == nullptr || !segment_edge::HasHermiteArrays(*key)) return false;
+    uint8_t endType = kTypeCount;
+    for (uint8_t type = 0; type < kTypeCount; ++type) {
+        if (next->pInterpolation == Interpolator(type)) endType = type;
+    }
+    if (endType == kTypeCount) return false;
+    entry.leaving = key->params.pPrecalc[0];
+    entry.arriving = segment_rules::ArrivingTangent(key->params.pPrecalc[1], endType);
+    return true;
+}
+
+void KeyStore::RefreshLayout(int from, int to) {
+    if (!LayoutInStep()) return;
+    const int last = std::min(to, Count() - 1);
+    for (int i = std::max(from, 0); i <= last; ++i) {
+        LayoutKey entry;
+        if (!LayoutEntryOf(i, entry)) {
+            layout.Drop(false);
+            return;
+        }
+        LayoutEntries()[i] = entry;
+    }
+}
+
+// The build reads every record, and checks the frame cache against the records' frames on the
+// way: a cache found out of step is given up, as the search gives it up.
+bool KeyStore::PrepareLayout(int evaluations) {
+    const int n = Count();
+    if (n < 2 || !frameCache.Vouched() || frameCache.Count() != n || !layout.BuildPays(n, evaluations)) return false;
+    LayoutKey* entries = LayoutEntries();
+    for (int i = 0; i < n; ++i) {
+        const float cached = frameCache.Frame(i);
+        if (!LayoutEntryOf(i, entries[i])) {
+            layout.Drop(false);
+            return false;
+        }
+        if (std::memcmp(&cached, &KeyAt(i)->frame, sizeof cached) != 0) {
+            frameCache.GiveUp();
+            layout.Drop(false);
+            return false;
+        }
+    }
+    layout.SetInStep();
+    return true;
+}
+
+// An insertion at the end keeps the layout in step: the entries before stay where they are, and
+// the frame cache has made the room for one more. Anywhere else the entries would move with the
+// keys: the layout is dropped. Only an envelope that is exactly one keeps a layout.
+void KeyStore::LayoutInserted(int index) {
+    const int n = Count();
+    if (!IsExactlyEnvelope()) {
+        layout.Drop(false);
+        return;
+    }
+    if (n == 1) layout.SetInStep();  // in step with no keys before
+    if (LayoutInStep() && index == n - 1) {
+        RefreshLayout(index - 1, index);  // the key before arrives at the new one by its type
+    } else {
+        layout.Drop(false);
+    }
+}
+
+void KeyStore::ClearLayout() {
+    if (IsExactlyEnvelope()) {
+        layout.SetInStep();
+    } else {
+        layout.Drop(false);
+    }
+}
