@@ -86,40 +86,25 @@ constexpr const char* kWhat = "file to fit";
 constexpr size_t kHeadSize = size_t{1} << 16;
 constexpr size_t kChunkSize = size_t{1} << 20;
 
-// The first bytes of the input, enough to tell its kind by; at most kHeadSize unless the file
-// is shorter.
-std::string ReadHead(InputFile& file) {
-    std::string head(kHeadSize, '\0');
-    size_t got = 0;
-    for (size_t n; got < head.size() && (n = file.Read(head.data() + got, head.size() - got)) > 0;) got += n;
-    head.resize(got);
-    return head;
-}
-
-// The rest of an input that is read whole, after its head, up to kMaxImportSize in all.
-std::string ReadRest(InputFile& file, std::string bytes) {
-    if (file.KnownSize() > kMaxImportSize) {
-        throw InputError("cannot read " + std::string(kWhat) + " " + file.Name() + ": it holds " +
-                         std::to_string(file.KnownSize()) + " bytes, more than the " + SizeText(kMaxImportSize) +
-                         " that one that is not a table of samples may hold");
-    }
+// An input that is not a table of samples, read whole, up to kMaxImportSize.
+std::string ReadWhole(InputFile& file) {
+    const auto refuse = [&](const std::string& reason) {
+        throw InputError("cannot read " + std::string(kWhat) + " " + file.Name() + ": " + reason);
+    };
+    if (file.KnownSize() > kMaxImportSize) refuse(kToolWording.holdsTooMuch(file.KnownSize(), kMaxImportSize, kWhat));
+    std::string bytes;
     if (file.KnownSize() > 0) bytes.reserve(static_cast<size_t>(file.KnownSize()));
     std::vector<char> chunk(kChunkSize);
     for (size_t got; (got = file.Read(chunk.data(), chunk.size())) > 0;) {
-        if (bytes.size() + got > kMaxImportSize) {
-            throw InputError("cannot read " + std::string(kWhat) + " " + file.Name() + ": it goes on beyond the " +
-                             SizeText(kMaxImportSize) + " that one that is not a table of samples may hold");
-        }
+        if (bytes.size() + got > kMaxImportSize) refuse(kToolWording.goesOn(kMaxImportSize, kWhat));
         bytes.append(chunk.data(), got);
     }
     return bytes;
 }
 
 // A table's samples, read a chunk at a time: only the samples are held, not the text.
-SampleTable ReadTable(InputFile& file, const std::string& head, const std::string& source,
-                      const SampleColumns& columns) {
+SampleTable ReadTable(InputFile& file, const std::string& source, const SampleColumns& columns) {
     SampleCsvReader reader(source, columns, kMaxFitSamples);
-    reader.Add(head);
     std::vector<char> chunk(kChunkSize);
     for (size_t got; (got = file.Read(chunk.data(), chunk.size())) > 0;) reader.Add({chunk.data(), got});
     return reader.Finish();
@@ -134,25 +119,22 @@ void Refuse(bool given, const char* rule, const std::string& source, const char*
 
 FitInput ReadFitInput(const std::string& path, const FitInputOptions& options, const ModuleRegistry& modules,
                       ToolHost& host) {
-    InputFile reader(path, kWhat, kMaxTableSize);
-    const std::string head = ReadHead(reader);
-    const std::string source = path == kStandardStream ? "<stdin>" : path;
+    InputFile reader(path, {kWhat, kMaxTableSize});
+    const std::string head = reader.Peek(kHeadSize);
+    const std::string source = InputName(path);
     const bool gltfOptions = options.animation || options.channel || options.fps;
-    const bool text = !IsJson(head) && head.rfind("glTF", 0) != 0 &&
-                      !(head.size() >= ProjectFile::kMagicSize &&
-                        std::memcmp(head.data(), ProjectFile::kMagic, ProjectFile::kMagicSize) == 0);
+    const bool project = ProjectFile::StartsAsProjectFile(reinterpret_cast<const uint8_t*>(head.data()), head.size());
+    const bool text = !project && !IsJson(head) && head.rfind("glTF", 0) != 0;
     if (text && !gltfOptions && !options.record && FirstLine(head).rfind("frame,value,type", 0) != 0) {
         Refuse(options.step.has_value(), "--step belongs to curves and glTF", source, "a table of samples");
-        SampleTable samples = ReadTable(reader, head, source, options.columns);
+        SampleTable samples = ReadTable(reader, source, options.columns);
         FitInput input;
         input.frames = std::move(samples.frames);
         input.values = std::move(samples.values);
         input.kind = "sample table";
         return input;
     }
-    std::string bytes = ReadRest(reader, head);
-    const bool project = bytes.size() >= ProjectFile::kMagicSize &&
-                         std::memcmp(bytes.data(), ProjectFile::kMagic, ProjectFile::kMagicSize) == 0;
+    std::string bytes = ReadWhole(reader);
     FitInput input;
     if (project) {
         Refuse(gltfOptions, kGltfOptions, source, "a project file");
