@@ -14,8 +14,9 @@ constexpr const char* kEnvelopeVariants[] = {"CalculateFloat", "GetFloat", "Calc
 // Operations whose time must grow linearly with the key count, and those measured as they are.
 constexpr const char* kLinearOperations[] = {"AddInOrder", "DeleteFromLast", "DeleteFromFirst", "Save",
                                              "Load",       "LoadUsed",       "DeepCopy"};
-constexpr const char* kOtherOperations[] = {"FlatAppend",  "AddAtRandom", "Memcpy",
-                                            "MemcpyFresh", "FlatLoad",    "FlatLoadUsed"};
+constexpr const char* kOtherOperations[] = {"FlatAppend",  "AddInOrderUsed", "FlatAppendUsed",
+                                            "AddAtRandom", "ReadRecords",    "Memcpy",
+                                            "MemcpyFresh", "FlatLoad",       "FlatLoadUsed"};
 
 constexpr double kLinearLimit = 12.0;     // time(10 n) / time(n)
 constexpr double kCalculateLimit = 1.2;   // CalculateFloat / the best flat bound, every size

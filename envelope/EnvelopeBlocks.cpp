@@ -4,6 +4,7 @@
 // Tangents are never stored: a load rebuilds the keys through ChangeInterpolation and
 // UpdateTangents, which also restores the sharing of triples between neighbouring Hermite keys.
 #include <climits>
+#include <cstddef>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -16,6 +17,7 @@
 #include "envelope/EnvelopeBlockLayout.h"
 #include "envelope/internal/EnvelopeInternals.h"
 #include "envelope/internal/KeyStore.h"
+#include "envelope/internal/SlabMemory.h"
 #include "host/TovFileLoader.h"
 #include "host/TovFileSaver.h"
 #include "host/Tov_UniqueTimers.h"
@@ -63,9 +65,15 @@ private:
     size_t used = 0;
 };
 
-// A block's bytes, copied out of the loader into a buffer that is not cleared first.
+// A block's bytes, copied out of the loader into a buffer that is not cleared first. The
+// buffer is slab memory (SlabMemory.h): a large block is written once over all its pages, which
+// huge pages fault in a 2 MiB at a time.
 struct BlockCopy {
-    std::unique_ptr<uint8_t[]> bytes;
+    struct Release {
+        size_t room;
+        void operator()(uint8_t* bytes) const { slab_memory::Free(bytes, room, alignof(std::max_align_t)); }
+    };
+    std::unique_ptr<uint8_t[], Release> bytes{nullptr, Release{0}};
     size_t size = 0;
     const uint8_t* data() const { return bytes.get(); }
     const uint8_t& operator[](size_t i) const { return bytes[i]; }
@@ -75,8 +83,11 @@ struct BlockCopy {
 BlockCopy ReadCurrentBlock(TovFileLoader& loader) {
     const uint64_t size = loader.GetSizeDataBlock(false);
     if (size >= std::numeric_limits<size_t>::max()) throw std::bad_alloc();  // beyond any buffer
-    BlockCopy block{std::unique_ptr<uint8_t[]>(new uint8_t[size > 0 ? static_cast<size_t>(size) : 1]),
-                    static_cast<size_t>(size)};
+    const size_t room = size > 0 ? static_cast<size_t>(size) : 1;
+    BlockCopy block;
+    block.bytes = std::unique_ptr<uint8_t[], BlockCopy::Release>(
+        static_cast<uint8_t*>(slab_memory::Allocate(room, alignof(std::max_align_t))), BlockCopy::Release{room});
+    block.size = static_cast<size_t>(size);
     loader.CopyTagDataToPointer(block.bytes.get());
     return block;
 }
