@@ -123,8 +123,9 @@ public:
     // memory runs out for the key; without memory for its triples it stays constant, as a
     // retyped key does.
     int AppendTyped(float frame, uint8_t type);
-    // Gives up the frame cache and the evaluation layout for good: a record was handed out
-    // (GetItem), whose fields may be written behind the store's back.
+    // Gives up the frame cache, and with it the evaluation layout, until the keys are built
+    // anew: a record was handed out (GetItem), whose fields may be written behind the store's
+    // back.
     void HandOut() {
         frameCache.GiveUp();
         layout.Drop(false);
