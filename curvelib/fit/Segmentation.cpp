@@ -13,9 +13,10 @@ namespace {
 // A change between two samples counts as a jump when it is larger than the tolerance and this
 // many times larger than the changes on either side.
 constexpr double kJumpRatio = 4.0;
-// The look ahead of a Hermite segment's end: tried for segments of kLookAheadFrom samples on,
-// and ends up to kLookBack samples short of the farthest for segments of kLookBackFrom on
-// (white noise, whose segments are a sample or two long, gains nothing by them).
+// The look ahead of a Hermite segment's end: tried for segments of kLookAheadFrom to
+// kLookAheadUpTo samples (over long ones the reaches it compares cost most, and it saved no key
+// in the measurements), and ends up to kLookBack samples short of the farthest for segments of
+// kLookBackFrom on (white noise, whose segments are a sample or two long, gains nothing by them).
 constexpr size_t kLookAheadFrom = 2;
 constexpr size_t kLookBack = 1;
 constexpr size_t kLookBackFrom = 4;
