@@ -35,6 +35,7 @@
 #include "curvelib/ModuleRegistry.h"
 #include "curvelib/ProjectCommands.h"
 #include "curvelib/ProjectIO.h"
+#include "curvelib/ProjectInput.h"
 #include "curvelib/ToolHost.h"
 
 namespace {
@@ -171,7 +172,7 @@ const ProjectInput& Project(size_t n) {
         std::ostringstream warnings;
         envhost::SaveProject({envhost::ReadCurveFile(Input(n, false).path, warnings)}, project.path, TheHost().modules,
                              TheHost().tool);
-        ProjectFile file = envhost::ReadProject(project.path);
+        ProjectFile file = envhost::ReadProjectInput(project.path);
         std::ostringstream shown;
         envhost::ShowProject(file, project.path, std::nullopt, TheHost().modules, TheHost().tool, shown, warnings);
         project.shown = shown.str();
@@ -210,7 +211,7 @@ void ShowProject(benchmark::State& state) {
     std::ostringstream notes;
     for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
         NullOutput out;
-        ProjectFile project = envhost::ReadProject(input.path);
+        ProjectFile project = envhost::ReadProjectInput(input.path);
         envhost::ShowProject(project, input.path, std::nullopt, TheHost().modules, TheHost().tool, out.Stream(), notes);
         out.Stream().flush();
     }
@@ -221,7 +222,7 @@ void LoadAndWrite(benchmark::State& state) {
     const ProjectInput& input = Project(KeyCount());
     for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
         NullOutput out;
-        const ProjectFile project = envhost::ReadProject(input.path);
+        const ProjectFile project = envhost::ReadProjectInput(input.path);
         envhost::LoadedEnvelope loaded = envhost::LoadEnvelopeRecord(project, 0, TheHost().modules);
         benchmark::DoNotOptimize(loaded.envelope.get());
         out.Stream().write(input.shown.data(), static_cast<std::streamsize>(input.shown.size()));

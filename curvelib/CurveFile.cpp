@@ -6,7 +6,6 @@
 
 #include "curvelib/CurveReader.h"
 #include "curvelib/CurveText.h"
-#include "curvelib/InputFile.h"
 #include "curvelib/ReadText.h"
 
 namespace envhost {
@@ -63,7 +62,11 @@ Curve ParseCurve(const std::string& text, const std::string& source, std::ostrea
 }
 
 Curve ReadCurveFile(const std::string& path, std::ostream& warnings) {
-    InputFile file(path, "curve file", kMaxCurveFileSize);
+    InputFile file(path, kCurveInput);
+    return ReadCurveInput(file, warnings);
+}
+
+Curve ReadCurveInput(InputFile& file, std::ostream& warnings) {
     FileSource bytes(file);
     return ReadCurve(bytes, file.Source(), warnings);
 }

@@ -16,12 +16,16 @@
 
 #include "curvelib/Curve.h"
 #include "curvelib/CurveReader.h"
+#include "curvelib/InputFile.h"
 
 namespace envhost {
 
 // The most a curve file or standard input may hold; a larger input is refused, so that
 // reading it cannot exhaust memory.
 inline constexpr uint64_t kMaxCurveFileSize = uint64_t{1} << 30;
+// A curve file as an input: a regular file, a FIFO, a pipe or standard input (a terminal
+// too, for text typed in), up to kMaxCurveFileSize bytes.
+inline constexpr InputRules kCurveInput = {"curve file", kMaxCurveFileSize};
 
 // Parses curve text. Throws InputError naming `source`, the line and column, the key's index
 // where a key is concerned, and the reason. Warns on `warnings` about unusual TCB components.
@@ -30,6 +34,8 @@ Curve ParseCurve(const std::string& text, const std::string& source, std::ostrea
 // Reads and parses the file ("-" for standard input), reading no more than kMaxCurveFileSize
 // bytes. Throws InputError.
 Curve ReadCurveFile(const std::string& path, std::ostream& warnings = std::cerr);
+// The same from an input opened by its caller (with kCurveInput), from where it is on.
+Curve ReadCurveInput(InputFile& file, std::ostream& warnings = std::cerr);
 
 // The 1-based line and column of the byte at `offset` (0-based) in the text.
 TextPosition PositionOf(const std::string& text, size_t offset);

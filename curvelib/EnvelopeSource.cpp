@@ -43,10 +43,10 @@ SourceEnvelope LoadRecord(const ProjectFile& project, const std::string& path, s
     return source;
 }
 
-// Record N of the project, taken as `show` takes it: refused when it is not there, is no
-// envelope or does not load as it is stored.
-SourceEnvelope ChosenRecord(const std::string& path, size_t index, const ModuleRegistry& modules) {
-    ProjectFile project = ReadProjectInput(path);
+}  // namespace
+
+SourceEnvelope RecordEnvelope(ProjectFile& project, const std::string& path, size_t index,
+                              const ModuleRegistry& modules) {
     const std::string name = InputName(path);
     // With a record, anything left out is an error rather than a note.
     std::ostringstream notes;
@@ -61,36 +61,59 @@ SourceEnvelope ChosenRecord(const std::string& path, size_t index, const ModuleR
     return std::move(*source);
 }
 
-}  // namespace
-
-SourceEnvelope OpenEnvelope(const std::string& path, std::optional<size_t> record, const ModuleRegistry& modules,
-                            ToolHost& host) {
-    if (record) return ChosenRecord(path, *record, modules);
-    const Curve curve = ReadCurveFile(path);
+SourceEnvelope CurveEnvelope(InputFile& file, const std::string& path, const ModuleRegistry& modules, ToolHost& host) {
+    const Curve curve = ReadCurveInput(file);
     SourceEnvelope source{modules.CreateEnvelope(), curve.name.value_or(InputName(path))};
     BuildEnvelope(curve, *source.envelope, host.Timers());
     return source;
+}
+
+SourceEnvelope OpenEnvelope(const std::string& path, std::optional<size_t> record, const ModuleRegistry& modules,
+                            ToolHost& host) {
+    if (record) {
+        ProjectFile project = ReadProjectInput(path);
+        return RecordEnvelope(project, path, *record, modules);
+    }
+    InputFile file(path, kCurveInput);
+    return CurveEnvelope(file, path, modules, host);
+}
+
+CurveOrProject ReadCurveOrProject(const std::string& path, const ModuleRegistry& modules, ToolHost& host) {
+    // The first bytes tell, and the reading that follows takes them again.
+    InputFile file(path, kCurveInput);
+    CurveOrProject read;
+    if (StartsAsProjectFile(file)) {
+        read.project = ReadProjectInput(file);
+    } else {
+        read.curve = CurveEnvelope(file, path, modules, host);
+    }
+    return read;
 }
 
 std::vector<SourceEnvelope> OpenEnvelopes(const std::vector<std::string>& paths, std::optional<size_t> record,
                                           const ModuleRegistry& modules, ToolHost& host, std::ostream& notes) {
     std::vector<SourceEnvelope> sources;
     for (const std::string& path : paths) {
-        if (record || !StartsLikeProjectFile(path)) {
+        if (record) {
             sources.push_back(OpenEnvelope(path, record, modules, host));
             continue;
         }
-        const ProjectFile project = ReadProjectInput(path);
+        CurveOrProject read = ReadCurveOrProject(path, modules, host);
+        if (read.curve) {
+            sources.push_back(std::move(*read.curve));
+            continue;
+        }
+        const ProjectFile& project = *read.project;
         const size_t before = sources.size();
         for (size_t i = 0; i < project.Records().size(); ++i) {
             if (!IsEnvelope(project, i, modules)) {
-                notes << "envhost: record " << i << " of '" << Printable(path) << "' is a channel of type "
+                notes << "envhost: record " << i << " of '" << Printable(InputName(path)) << "' is a channel of type "
                       << FormatGuid(project.Records()[i].typeGuid) << ", not an envelope: not plotted\n";
                 continue;
             }
             sources.push_back(LoadRecord(project, path, i, modules));
         }
-        if (sources.size() == before) throw InputError("'" + Printable(path) + "' holds no envelope");
+        if (sources.size() == before) throw InputError("'" + Printable(InputName(path)) + "' holds no envelope");
     }
     return sources;
 }

@@ -1,13 +1,18 @@
 #include "curvelib/InputFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "curvelib/OutputFile.h"
 #include "curvelib/Platform.h"
 #include "curvelib/ToolError.h"
+#include "os/RegularFile.h"
 
 namespace envhost {
 namespace {
+
+constexpr const char* kStandardInputSource = "<stdin>";
 
 // What the file is, for a kind the tool does not read.
 const char* KindName(platform::FileKind kind) {
@@ -20,7 +25,24 @@ const char* KindName(platform::FileKind kind) {
     }
 }
 
+std::string ToolNotRead(os::FileKind kind, const std::string& what) {
+    return std::string(KindName(kind)) + ", not a " + what;
+}
+
+std::string ToolHoldsTooMuch(uint64_t size, uint64_t limit, const std::string& what) {
+    return "it holds " + std::to_string(size) + " bytes, more than the " + SizeText(limit) + " that a " + what +
+           " may hold";
+}
+
+std::string ToolGoesOn(uint64_t limit, const std::string& what) {
+    return "it goes on beyond the " + SizeText(limit) + " that a " + what + " may hold";
+}
+
 }  // namespace
+
+const InputWording kToolWording = {ToolNotRead, ToolHoldsTooMuch, ToolGoesOn};
+
+std::string InputName(const std::string& path) { return path == kStandardStream ? kStandardInputSource : path; }
 
 std::string SizeText(uint64_t bytes) {
     if (bytes >= (uint64_t{1} << 30) && bytes % (uint64_t{1} << 30) == 0) return std::to_string(bytes >> 30) + " GiB";
@@ -28,34 +50,40 @@ std::string SizeText(uint64_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-InputFile::InputFile(const std::string& path, const char* kind, uint64_t sizeLimit) : what(kind), limit(sizeLimit) {
-    if (path == "-") {
+InputFile::InputFile(const std::string& path, const InputRules& rules)
+    : what(rules.kind), source(InputName(path)), limit(rules.sizeLimit), wording(rules.wording) {
+    platform::FileKind kind = platform::FileKind::kOther;
+    uint64_t size = 0;
+    if (path == kStandardStream) {
+        // Standard input is read whatever it is, but a terminal where the rules refuse one:
+        // the shell gave it.
         fd = platform::StandardInput();
-        name = "standard input";
-        source = "<stdin>";
+        name = rules.standardInputName;
+        if (rules.terminalRefusal != nullptr && platform::StandardInputIsTerminal()) Fail(rules.terminalRefusal);
+        if (!platform::Describe(fd, kind, size)) Fail(std::strerror(errno));
     } else {
         name = "'" + path + "'";
-        source = path;
-        fd = platform::OpenForReading(path);
-        if (fd < 0) throw InputError("cannot open " + what + " " + name + ": " + std::strerror(errno));
+        os::OpenedFile file;
+        std::string reason;
+        switch (os::OpenFile(path, rules.readsFifos, file, reason)) {
+            case os::RegularFileOpening::kCannotOpen:
+                throw InputError("cannot open " + what + " " + name + ": " + reason);
+            case os::RegularFileOpening::kCannotRead: Fail(file.described ? wording->notRead(file.kind, what) : reason);
+            case os::RegularFileOpening::kOpened: break;
+        }
+        fd = file.fd;
         owned = true;
+        kind = file.kind;
+        size = file.size;
     }
-    platform::FileKind fileKind = platform::FileKind::kOther;
-    uint64_t size = 0;
-    if (!platform::Describe(fd, fileKind, size)) Fail(std::strerror(errno));
-    if (fileKind == platform::FileKind::kRegular) {
+    if (kind == platform::FileKind::kRegular) {
         regular = true;
         knownSize = size;
         if (knownSize > limit) {
-            Fail("it holds " + std::to_string(knownSize) + " bytes, more than the " + SizeText(limit) + " that a " +
-                 what + " may hold");
+            if (owned) platform::Close(fd);
+            Fail(wording->holdsTooMuch(knownSize, limit, what));
         }
-    } else if (owned && fileKind != platform::FileKind::kFifo) {
-        Fail(std::string(KindName(fileKind)) + ", not a " + what);
     }
-    // Opened without blocking; read with blocking reads. A FIFO that no writer holds open then
-    // reads as empty.
-    if (owned && !platform::UseBlockingReads(fd)) Fail(std::strerror(errno));
 }
 
 InputFile::~InputFile() {
@@ -66,26 +94,68 @@ void InputFile::Fail(const std::string& reason) const {
     throw InputError("cannot read " + what + " " + name + ": " + reason);
 }
 
+void InputFile::FailBeyondLimit() const { Fail(wording->goesOn(limit, what)); }
+
+std::string InputFile::Peek(size_t count) {
+    std::string bytes(count, '\0');
+    size_t got = 0;
+    if (regular) {
+        while (got < count) {
+            const size_t step = ReadAt(got, bytes.data() + got, count - got);
+            if (step == 0) break;
+            got += step;
+        }
+    } else {
+        // A stream's bytes are kept for Read, which gives them out first.
+        while (peeked.size() < count) {
+            char chunk[256];
+            const size_t step = ReadFromFile(chunk, std::min(sizeof chunk, count - peeked.size()));
+            if (step == 0) break;
+            peeked.append(chunk, step);
+        }
+        got = std::min(count, peeked.size() - peekedUsed);
+        std::memcpy(bytes.data(), peeked.data() + peekedUsed, got);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
 size_t InputFile::Read(char* buffer, size_t size) {
+    if (peekedUsed < peeked.size()) {
+        const size_t count = std::min(size, peeked.size() - peekedUsed);
+        std::memcpy(buffer, peeked.data() + peekedUsed, count);
+        peekedUsed += count;
+        return count;
+    }
+    return ReadFromFile(buffer, size);
+}
+
+size_t InputFile::ReadFromFile(char* buffer, size_t size) {
     // One byte more than the limit allows tells an input that goes on beyond it.
     const uint64_t room = limit + 1 - total;
     if (size > room) size = static_cast<size_t>(room);
     const int64_t got = platform::ReadSome(fd, buffer, size);
     if (got < 0) Fail(std::strerror(errno));
     total += static_cast<uint64_t>(got);
-    if (total > limit) Fail("it goes on beyond the " + SizeText(limit) + " that a " + what + " may hold");
+    if (total > limit) FailBeyondLimit();
     return static_cast<size_t>(got);
+}
+
+std::string InputFile::ReadAll() {
+    std::string bytes;
+    if (knownSize > 0) bytes.reserve(static_cast<size_t>(knownSize));
+    char chunk[size_t{1} << 16];
+    for (size_t got = 0; (got = Read(chunk, sizeof chunk)) > 0;) bytes.append(chunk, got);
+    return bytes;
 }
 
 size_t InputFile::ReadAt(uint64_t offset, char* buffer, size_t size) {
     // A file that grows while it is read still stops at the limit.
-    if (offset > limit) Fail("it goes on beyond the " + SizeText(limit) + " that a " + what + " may hold");
+    if (offset > limit) FailBeyondLimit();
     if (size > limit + 1 - offset) size = static_cast<size_t>(limit + 1 - offset);
     const int64_t got = platform::ReadSomeAt(fd, buffer, size, offset);
     if (got < 0) Fail(std::strerror(errno));
-    if (offset + static_cast<uint64_t>(got) > limit) {
-        Fail("it goes on beyond the " + SizeText(limit) + " that a " + what + " may hold");
-    }
+    if (offset + static_cast<uint64_t>(got) > limit) FailBeyondLimit();
     return static_cast<size_t>(got);
 }
 

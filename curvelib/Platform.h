@@ -7,7 +7,6 @@
 
 #include "os/Files.h"
 #include "os/Process.h"
-#include "os/RegularFile.h"
 
 namespace envhost::platform {
 
@@ -25,12 +24,9 @@ void MakeFolder(const std::string& path);
 using os::Close;
 using os::Describe;
 using os::FileKind;
-using os::OpenForReading;
 using os::ReadSome;
 using os::ReadSomeAt;
-using os::RegularFileStartsWith;
 using os::StandardInput;
-using os::UseBlockingReads;
 
 // Whether standard input is a terminal (a console on Windows).
 inline bool StandardInputIsTerminal() { return os::IsTerminal(os::StandardInput()); }

@@ -4,14 +4,10 @@
 #include <cstring>
 
 #include "curvelib/Curve.h"
-#include "curvelib/InputFile.h"
 #include "curvelib/ToolError.h"
 
 namespace envhost {
 namespace {
-
-// As many first bytes as tell a curve file by its look.
-constexpr size_t kPeekSize = 256;
 
 // Whether the bytes start like JSON text (after a byte order mark and whitespace): a curve
 // file given where a project file belongs.
@@ -21,39 +17,17 @@ bool LooksLikeJson(const char* bytes, size_t size) {
     return i < size && (bytes[i] == '{' || bytes[i] == '[');
 }
 
-// The first bytes of a regular file, or nothing when it cannot be read.
-std::string FirstBytes(const std::string& path) {
-    try {
-        InputFile file(path, "project file", ProjectFile::kMaxFileSize);
-        std::string bytes(kPeekSize, '\0');
-        bytes.resize(file.CanReadAgain() ? file.ReadAt(0, bytes.data(), bytes.size()) : 0);
-        return bytes;
-    } catch (const InputError&) {
-        return {};
-    }
-}
-
 }  // namespace
 
 void RefuseProjectFile(const std::string& error, ProjectFileError kind, const void* firstBytes, size_t size) {
     if (kind == ProjectFileError::kNotProjectFile &&
-        LooksLikeJson(static_cast<const char*>(firstBytes), std::min(size, kPeekSize))) {
-        throw InputError(error + " (it holds JSON text: a curve file?)",
-                         "eval, sample, plot and save read curve files; `envhost save CURVE -o PROJECT` makes a "
-                         "project file of one");
+        LooksLikeJson(static_cast<const char*>(firstBytes), std::min(size, kRefusalBytes))) {
+        throw ProjectFileRefused(
+            error + " (it holds JSON text: a curve file?)",
+            "eval, sample, plot and save read curve files; `envhost save CURVE -o PROJECT` makes a "
+            "project file of one");
     }
-    throw InputError(error);
-}
-
-ProjectFile ReadProject(const std::string& path) {
-    ProjectFile project;
-    std::string error;
-    ProjectFileError kind = ProjectFileError::kNone;
-    if (!project.Read(path, error, kind)) {
-        const std::string bytes = FirstBytes(path);
-        RefuseProjectFile(error, kind, bytes.data(), bytes.size());
-    }
-    return project;
+    throw ProjectFileRefused(error);
 }
 
 std::vector<RecordLayout> LayoutOf(const ProjectFile& project) {

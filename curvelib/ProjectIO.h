@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "curvelib/ModuleRegistry.h"
+#include "curvelib/ToolError.h"
 #include "envelope/EnvelopeBlockLayout.h"
 #include "host/ProjectFile.h"
 
@@ -23,12 +24,18 @@ using envelope_blocks::kTimerTag;
 using envelope_blocks::kTriplesTag;
 inline constexpr const char* kInsertTypeTag = "ITYP";
 
-// Reads the project file; throws InputError with the reader's message, as RefuseProjectFile.
-ProjectFile ReadProject(const std::string& path);
+// What RefuseProjectFile throws: bytes that were read but are no project file, or a damaged
+// one, rather than a file that could not be read.
+class ProjectFileRefused : public InputError {
+public:
+    using InputError::InputError;
+};
 
-// Throws InputError with the reader's message for a file that is no readable project file,
-// and for one that holds JSON text, a curve file given instead, a hint of what it is and which
-// commands read it. `firstBytes` are the first bytes of the file, as many as there are.
+// Throws ProjectFileRefused with the reader's message for bytes that are no readable project
+// file, and for bytes that hold JSON text, a curve file given instead, a hint of what it is
+// and which commands read it. `firstBytes` are the first bytes of the file: kRefusalBytes of them tell
+// JSON text, or as many as there are.
+inline constexpr size_t kRefusalBytes = 256;
 [[noreturn]] void RefuseProjectFile(const std::string& error, ProjectFileError kind, const void* firstBytes,
                                     size_t size);
 

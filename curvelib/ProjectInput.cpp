@@ -1,52 +1,51 @@
 #include "curvelib/ProjectInput.h"
 
-#include <cerrno>
-#include <cstring>
-#include <vector>
-
-#include "curvelib/OutputFile.h"
-#include "curvelib/Platform.h"
 #include "curvelib/ProjectIO.h"
 #include "curvelib/ToolError.h"
+#include "os/RegularFile.h"
 
 namespace envhost {
 namespace {
 
-constexpr const char* kStandardInputName = "<stdin>";
+std::string Number(uint64_t value) { return std::to_string(value); }
 
-// Standard input's bytes, one more than the limit at most, so that a larger input is seen.
-std::vector<uint8_t> ReadStandardInput(uint64_t limit) {
-    std::vector<uint8_t> bytes;
-    uint8_t buffer[1 << 16];
-    while (bytes.size() <= limit) {
-        const int64_t got = platform::ReadSome(platform::StandardInput(), buffer, sizeof buffer);
-        if (got < 0) {
-            throw InputError(std::string("cannot read project file '") + kStandardInputName +
-                             "': " + std::strerror(errno));
-        }
-        if (got == 0) break;
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    }
-    return bytes;
+// The host core's reader words its refusals so (ProjectFile::Read): the tool keeps its words.
+std::string ProjectNotRead(os::FileKind kind, const std::string&) { return os::NotRegularReason(kind); }
+
+std::string ProjectHoldsTooMuch(uint64_t size, uint64_t limit, const std::string&) {
+    return "it is too large (" + Number(size) + " bytes; the limit is " + Number(limit) + ")";
 }
+
+std::string ProjectGoesOn(uint64_t limit, const std::string&) {
+    return "it is too large (more than " + Number(limit) + " bytes, the limit)";
+}
+
+const InputWording kProjectWording = {ProjectNotRead, ProjectHoldsTooMuch, ProjectGoesOn};
 
 }  // namespace
 
-std::string InputName(const std::string& path) { return path == kStandardStream ? kStandardInputName : path; }
+const InputRules kProjectInput = {
+    "project file",
+    ProjectFile::kMaxFileSize,
+    "'<stdin>'",
+    false,
+    "standard input is a terminal; give it a project file with '<' or a pipe",
+    &kProjectWording,
+};
 
 ProjectFile ReadProjectInput(const std::string& path) {
-    if (path != kStandardStream) return ReadProject(path);
-    const std::string name = std::string("'") + kStandardInputName + "'";
-    if (platform::StandardInputIsTerminal()) {
-        throw InputError("cannot read project file " + name +
-                         ": standard input is a terminal; give it a project file with '<' or a pipe");
+    InputFile file(path, kProjectInput);
+    return ReadProjectInput(file);
+}
+
+ProjectFile ReadProjectInput(InputFile& file) {
+    if (!StartsAsProjectFile(file)) {
+        // Refused by its first bytes, as the whole file would be.
+        const std::string head = file.Peek(kRefusalBytes);
+        ParseProjectBytes(reinterpret_cast<const uint8_t*>(head.data()), head.size(), file.Source());
     }
-    const std::vector<uint8_t> bytes = ReadStandardInput(ProjectFile::kMaxFileSize);
-    if (bytes.size() > ProjectFile::kMaxFileSize) {
-        throw InputError("cannot read project file " + name + ": it is too large (more than " +
-                         std::to_string(ProjectFile::kMaxFileSize) + " bytes, the limit)");
-    }
-    return ParseProjectBytes(bytes.data(), bytes.size(), kStandardInputName);
+    const std::string bytes = file.ReadAll();
+    return ParseProjectBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), file.Source());
 }
 
 ProjectFile ParseProjectBytes(const uint8_t* data, size_t size, const std::string& name) {
@@ -59,9 +58,9 @@ ProjectFile ParseProjectBytes(const uint8_t* data, size_t size, const std::strin
     return project;
 }
 
-bool StartsLikeProjectFile(const std::string& path) {
-    if (path == kStandardStream) return false;
-    return platform::RegularFileStartsWith(path, ProjectFile::kMagic, ProjectFile::kMagicSize);
+bool StartsAsProjectFile(InputFile& file) {
+    const std::string head = file.Peek(ProjectFile::kMagicSize);
+    return ProjectFile::StartsAsProjectFile(reinterpret_cast<const uint8_t*>(head.data()), head.size());
 }
 
 }  // namespace envhost

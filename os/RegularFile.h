@@ -1,10 +1,13 @@
-// Opening a file that must be a regular file, on every system alike: a FIFO, a device or a
-// folder is refused without reading from it or waiting for it.
+// Opening a file to read, on every system alike: a file that must be a regular file, or may
+// be a FIFO too; anything else (a device, a folder) is refused without reading from it or
+// waiting for it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "os/Files.h"
 
 namespace os {
 
@@ -14,10 +17,26 @@ enum class RegularFileOpening {
     kCannotRead,  // opened, but it is no regular file or the system does not say what it is
 };
 
+// Why a file of this kind, which is no regular file, is refused: the system's text for a
+// folder, "not a regular file" for anything else.
+std::string NotRegularReason(FileKind kind);
+
+// What OpenFile opened: the descriptor, what it is, and its size when it is a regular file.
+struct OpenedFile {
+    int fd = -1;
+    FileKind kind = FileKind::kOther;
+    uint64_t size = 0;
+    bool described = false;  // whether the system said what the file is
+};
+
+// Opens the file at `path` for reading without waiting for a FIFO's writer: a regular file,
+// and a FIFO (or a pipe named by a path) when `fifos`, for plain blocking reads (a FIFO
+// without a writer then reads as empty). On kOpened the caller closes `file.fd` (os::Close);
+// otherwise it is closed, and for kCannotRead `file.described` tells whether it was refused
+// for its kind (reason: NotRegularReason) or because the system did not say what it is.
+RegularFileOpening OpenFile(const std::string& path, bool fifos, OpenedFile& file, std::string& reason);
+
 // Opens the regular file at `path` for reading. On kOpened the caller closes `fd` (os::Close).
 RegularFileOpening OpenRegularFile(const std::string& path, int& fd, uint64_t& size, std::string& reason);
-
-// Whether the path is a regular file that starts with exactly these `size` bytes. Never waits.
-bool RegularFileStartsWith(const std::string& path, const void* start, size_t size);
 
 }  // namespace os

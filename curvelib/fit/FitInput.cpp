@@ -91,10 +91,9 @@ void Refuse(bool given, const char* rule, const std::string& source, const char*
 FitInput ReadFitInput(const std::string& path, const FitInputOptions& options, const ModuleRegistry& modules,
                       ToolHost& host) {
     std::string bytes = ReadInput(path, "file to fit");
-    const std::string source = path == kStandardStream ? "<stdin>" : path;
+    const std::string source = InputName(path);
     const bool gltfOptions = options.animation || options.channel || options.fps;
-    const bool project = bytes.size() >= ProjectFile::kMagicSize &&
-                         std::memcmp(bytes.data(), ProjectFile::kMagic, ProjectFile::kMagicSize) == 0;
+    const bool project = ProjectFile::StartsAsProjectFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     FitInput input;
     if (project) {
         Refuse(gltfOptions, kGltfOptions, source, "a project file");

@@ -18,11 +18,16 @@ struct ExportEnvelope {
     std::string name;
 };
 
+// The name an exported asset gives an envelope named after a file: the path's last part
+// without its extension, "envelope" for standard input ("-") and a name that would be empty.
+std::string FileStem(const std::string& path);
+
 // A curve file ("-" for standard input) or a project file, read as `eval` reads them: with
 // `record` the path is a project file ("-" included) and the envelope its record N, taken as
-// `show --record N` takes it; without, a regular file that begins as a project file is one,
-// and must hold exactly one envelope. Throws InputError for a bad file or record, and for
-// `record` given with a regular file that is a curve file.
+// `show --record N` takes it; without, an input whose first bytes begin as a project file's
+// (a pipe and standard input too) is one, and must hold exactly one envelope. Throws
+// InputError for a bad file or record, and for `record` given with a regular file that is a
+// curve file.
 ExportEnvelope LoadExportSource(const std::string& path, std::optional<size_t> record, const ModuleRegistry& modules,
                                 ToolHost& host);
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "curvelib/InputFile.h"
+#include "curvelib/OutputFile.h"
 #include "curvelib/ToolError.h"
 #include "curvelib/interchange/Base64.h"
 #include "curvelib/interchange/GltfAsset.h"
@@ -203,7 +204,9 @@ std::vector<uint8_t> GltfInput::FileBytes(const std::string& uri, const std::str
     }
     const std::optional<std::string> path = RelativeBufferPath(uri);
     if (!path) throw InputError(where + "the URI names no file in the asset's folder or below it");
-    InputFile file(*folder + *path, "buffer file", kMaxBufferFileSize);
+    // "-" is standard input only on the command line: a buffer file of that name is a file.
+    const std::string name = *folder + *path;
+    InputFile file(name == kStandardStream ? "./-" : name, {"buffer file", kMaxBufferFileSize});
     if (!file.CanReadAgain()) throw InputError(where + "'" + *folder + *path + "' is not a regular file");
     if (file.KnownSize() < length) {
         throw InputError(where + "holds " + std::to_string(file.KnownSize()) + " bytes, fewer than its byteLength " +

@@ -1,7 +1,5 @@
 // Curve files and project files, read and written by envhost's own readers and writers, so
 // that the package answers, writes and refuses exactly as the tool does.
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +9,7 @@
 #include "curvelib/CurveFile.h"
 #include "curvelib/OutputFile.h"
 #include "curvelib/ProjectCommands.h"
+#include "curvelib/ProjectIO.h"
 #include "curvelib/ProjectInput.h"
 #include "curvelib/ToolError.h"
 #include "python/src/Bindings.h"
@@ -83,14 +82,11 @@ std::vector<CurvePtr> CurvesIn(ProjectFile& project, const std::string& name) {
     return curves;
 }
 
-// The project file; a regular file that can be read but is no sound project file is a
-// FormatError.
+// The project file; bytes that were read but are no sound project file are a FormatError.
 ProjectFile ReadProjectFile(const std::string& path) {
     try {
         return envhost::ReadProjectInput(path);
-    } catch (const envhost::InputError& error) {
-        std::error_code ignored;
-        if (!std::filesystem::is_regular_file(path, ignored) || !std::ifstream(path, std::ios::binary)) throw;
+    } catch (const envhost::ProjectFileRefused& error) {
         throw FormatFailure(error.what(), error.Hint(), path);
     }
 }

@@ -12,6 +12,7 @@
 #include "curvelib/ToolError.h"
 #include "curvelib/interchange/BezierExport.h"
 #include "curvelib/interchange/EnvelopeKeys.h"
+#include "curvelib/interchange/ExportSource.h"
 #include "curvelib/interchange/GltfAsset.h"
 #include "curvelib/interchange/GltfExport.h"
 #include "curvelib/interchange/GltfImport.h"
@@ -27,14 +28,6 @@ namespace py = pybind11;
 namespace envelope_python {
 
 namespace {
-
-// The file's name without its folder and extension, as envhost names an exported curve after
-// its input file.
-std::string StemOf(const std::string& path) {
-    std::string name = path.substr(path.find_last_of('/') + 1);
-    if (const size_t dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) name.erase(dot);
-    return name.empty() ? "envelope" : name;
-}
 
 // The format given, else the one the path's extension names (csv, gltf or glb).
 std::string FormatOf(const std::string& path, const std::optional<std::string>& format) {
@@ -65,8 +58,9 @@ std::string ExportText(CurveHandle& curve, const std::string& path, const std::s
     } else if (format == "bezier") {
         envhost::WriteBezier(records, out);
     } else {
-        const envhost::GltfAnimation animated = envhost::BuildGltfAnimation(
-            records, envelope.GetInsertType(), fps.value_or(envhost::kDefaultFps), curve.Name().value_or(StemOf(path)));
+        const envhost::GltfAnimation animated =
+            envhost::BuildGltfAnimation(records, envelope.GetInsertType(), fps.value_or(envhost::kDefaultFps),
+                                        curve.Name().value_or(envhost::FileStem(path)));
         if (format == "gltf") return envhost::GltfText(animated.asset, animated.buffer);
         const std::vector<uint8_t> bytes = envhost::GlbBytes(animated.asset, animated.buffer);
         return std::string(bytes.begin(), bytes.end());

@@ -6,6 +6,7 @@
   each answers at once (a FIFO reads as empty; a buffer must be a regular file), never waits;
 - a pipe (as a shell's <(...) gives one) exported: read once, its first bytes not lost;
 - a project file on standard input exported with --record, as eval reads one;
+- an asset in the current folder whose buffer file is named "-": that file, not standard input;
 - a curve file whose name is not UTF-8 exported to glTF and GLB: valid JSON, the name with
   U+FFFD.
 
@@ -25,10 +26,10 @@ def main():
     os.makedirs(work, exist_ok=True)
     failures = []
 
-    def run(args, expected_exit, err_part=None, stdin=None, pass_fds=()):
+    def run(args, expected_exit, err_part=None, stdin=None, pass_fds=(), cwd=None):
         try:
             result = subprocess.run([envhost] + args, input=stdin, capture_output=True, timeout=TIMEOUT,
-                                    pass_fds=pass_fds)
+                                    pass_fds=pass_fds, cwd=cwd)
         except subprocess.TimeoutExpired:
             failures.append("%s: no answer within %d s" % (" ".join(args), TIMEOUT))
             return None
@@ -55,6 +56,21 @@ def main():
                    "animations": [{"samplers": [{"input": 0, "output": 1}],
                                    "channels": [{"sampler": 0, "target": {"node": 0, "path": "weights"}}]}]}, file)
     run(["import", asset, "-o", "-"], 2, "buffer 0: '%s' is not a regular file" % fifo)
+
+    # The same asset with its buffer in a file named "-" beside it, read from the current folder
+    # while standard input holds other bytes.
+    with open(asset) as file:
+        dashed = json.load(file)
+    dashed["buffers"][0]["uri"] = "-"
+    dash_folder = os.path.join(work, "dash")
+    os.makedirs(dash_folder, exist_ok=True)
+    with open(os.path.join(dash_folder, "dash.gltf"), "w") as file:
+        json.dump(dashed, file)
+    with open(os.path.join(dash_folder, "-"), "wb") as file:
+        file.write(struct.pack("<4f", 0, 10, 1, 2))
+    keys = run(["import", "dash.gltf", "-o", "-"], 0, stdin=b"not the buffer", cwd=dash_folder)
+    if keys is not None and b'"frame": 240, "value": 2' not in keys:
+        failures.append("import of a buffer named '-': %r" % keys)
 
     # A pipe, as /dev/fd/N: the curve's bytes are read once.
     with open(ramp, "rb") as file:

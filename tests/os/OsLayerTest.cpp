@@ -80,20 +80,4 @@ TEST_F(OsRegularFile, OnlyARegularFileOpensAndEachRefusalSaysWhy) {
     }
 }
 
-TEST_F(OsRegularFile, AFileStartsWithExactlyTheBytesItHolds) {
-    struct Case {
-        std::string name, start;
-        bool starts;
-    };
-    const Case cases[] = {
-        {"five.bin", "TOV1", true},    {"five.bin", "TOV1x", true}, {"five.bin", "TOV2", false},
-        {"five.bin", "TOV1xy", false}, {"empty.bin", "T", false},   {".", "T", false},
-        {"missing.bin", "T", false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(os::RegularFileStartsWith(PathOf(c.name), c.start.data(), c.start.size()), c.starts)
-            << c.name << " / " << c.start;
-    }
-}
-
 }  // namespace

@@ -17,8 +17,14 @@ import subprocess
 import sys
 import threading
 
+import make_project
+
 RAMP = b'{"insertType": "linear", "keys": [{"frame": 0, "value": 0, "type": "linear"}, {"frame": 10, "value": 10, "type": "constant"}]}'
 PROJECT = b"TOVPROJ\x1a\x01\x00\x00\x00\x00\x00\x00\x00"
+# An envelope and a channel of another type (make_project.py's "known").
+KNOWN = make_project.project(make_project.VARIANTS["known"]())
+NOT_PLOTTED = ("envhost: record 1 of '{input}' is a channel of type 0D15EA5E-1234-4321-8000-00000000BEEF, not an "
+               "envelope: not plotted")
 LIN = b'"type": "linear"'
 TYPES_HINT = '(expected "constant", "linear" or "hermite")'
 KEY_MEMBERS = ('A key has "frame", "value" and "type", and a hermite key may have "tension", "bias" and '
@@ -186,6 +192,16 @@ CASES = {
         "file of one"], args=("check", "-"), kind="stdin"),
     "blocks_of_standard_input": Case(PROJECT, exit=0, out="^project file '<stdin>': version 1, 0 records$",
                                      args=("blocks", "-"), kind="stdin"),
+    # plot and export tell a project file by its first bytes wherever it comes from, and read
+    # it once; show, check and blocks take no FIFO or pipe named by a path.
+    "plot_of_a_project_file_in_a_pipe": Case(KNOWN, [NOT_PLOTTED], exit=0, args=("plot", "{input}", "-o", "-"),
+                                             kind="pipe", out="^<svg "),
+    "export_of_a_project_file_on_standard_input": Case(KNOWN, exit=0, args=(
+        "export", "-", "--format", "csv", "--keys", "-o", "-"), kind="stdin", out="^frame,value,type"),
+    "plot_of_a_project_file_without_envelopes_on_standard_input": Case(PROJECT, [
+        "envhost: error: '<stdin>' holds no envelope"], args=("plot", "-", "-o", "-"), kind="stdin"),
+    "show_of_a_project_file_in_a_pipe": Case(KNOWN, ["envhost: error: cannot read project file '{input}': not a "
+                                                     "regular file"], args=("show", "{input}"), kind="pipe"),
     "show_into_a_full_disk": Case(PROJECT, ["envhost: error: cannot write to standard output: No space left on device"],
                                   exit=1, args=("show", "{input}"), stdout="/dev/full"),
     "blocks_into_a_full_disk": Case(PROJECT, ["envhost: error: cannot write to standard output: No space left on device"],

@@ -14,6 +14,7 @@
 #include "curvelib/Platform.h"
 #include "curvelib/ProjectCommands.h"
 #include "curvelib/ProjectIO.h"
+#include "curvelib/ProjectInput.h"
 #include "curvelib/SvgPlot.h"
 #include "curvelib/ToolError.h"
 #include "host/ProjectFile.h"
@@ -124,7 +125,7 @@ Copies SaveLoadAndCopy(const Curve& curve, const std::string& folder, const Modu
                        std::ostream& out) {
     const std::string projectPath = folder + "/demo-project.tov";
     SaveProject({curve}, projectPath, modules, host);
-    const ProjectFile project = ReadProject(projectPath);
+    const ProjectFile project = ReadProjectInput(projectPath);
     out << "wrote " << projectPath << ": one envelope record with the blocks";
     for (const TovFileBlock& block : project.Records().at(0).blocks)
         out << " " << block.tag << "(" << block.data.size() << ")";

@@ -14,6 +14,8 @@
 #include <functional>
 #include <string>
 
+#include "curvelib/CurveFile.h"
+#include "curvelib/ProjectInput.h"
 #include "curvelib/ToolError.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -50,7 +52,7 @@ protected:
 TEST_F(InputFileTest, RegularFileIsReadWholeAndAgainAtAnyOffset) {
     const std::string path = Path("curve.json");
     std::ofstream(path) << "0123456789";
-    InputFile file(path, "curve file", 10);
+    InputFile file(path, {"curve file", 10});
     EXPECT_TRUE(file.CanReadAgain());
     EXPECT_EQ(file.KnownSize(), 10u);
     EXPECT_EQ(ReadAll(file, 3), "0123456789");
@@ -65,7 +67,9 @@ TEST_F(InputFileTest, FileAboveTheLimitIsRefusedBeforeReading) {
     const std::string path = Path("large.json");
     std::ofstream(path) << "0123456789";
     EXPECT_EQ(
-        MessageOf([&] { InputFile file(path, "curve file", 9); }),
+        MessageOf([&] {
+            InputFile file(path, {"curve file", 9});
+        }),
         "cannot read curve file '" + path + "': it holds 10 bytes, more than the 9 bytes that a curve file may hold");
 }
 
@@ -80,7 +84,7 @@ TEST_F(InputFileTest, PipeThatGoesOnBeyondTheLimitIsStoppedThere) {
     ::close(ends[1]);
     std::string message;
     {
-        InputFile file("/dev/fd/" + std::to_string(ends[0]), "curve file", 4096);
+        InputFile file("/dev/fd/" + std::to_string(ends[0]), {"curve file", 4096});
         EXPECT_FALSE(file.CanReadAgain());
         message = MessageOf([&] { ReadAll(file, 1000); });
     }
@@ -91,10 +95,164 @@ TEST_F(InputFileTest, PipeThatGoesOnBeyondTheLimitIsStoppedThere) {
 TEST_F(InputFileTest, FifoWithoutAWriterReadsAsEmpty) {
     const std::string path = Path("fifo");
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    InputFile file(path, "curve file", 100);
+    InputFile file(path, {"curve file", 100});
     EXPECT_EQ(ReadAll(file, 10), "");
 }
+
+// The bytes already written into a pipe, named as a shell's process substitution names it;
+// the reading end is closed with the object.
+class FilledPipe {
+public:
+    explicit FilledPipe(const std::string& bytes) {
+        int ends[2];
+        if (::pipe(ends) != 0) return;
+        readEnd = ends[0];
+        written = ::write(ends[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+        ::close(ends[1]);
+    }
+    ~FilledPipe() {
+        if (readEnd >= 0) ::close(readEnd);
+    }
+    bool Ready() const { return readEnd >= 0 && written; }
+    std::string Path() const { return "/dev/fd/" + std::to_string(readEnd); }
+    int Descriptor() const { return readEnd; }
+
+private:
+    int readEnd = -1;
+    bool written = false;
+};
+
+TEST_F(InputFileTest, PeekedBytesAreReadAgainFromTheFirstByte) {
+    const std::string bytes = "0123456789";
+    const std::string path = Path("peek.bin");
+    std::ofstream(path) << bytes;
+    // Peeks of fewer bytes than the input, then of more, from a file and from a pipe.
+    for (const bool pipe : {false, true}) {
+        for (const size_t first : {size_t{0}, size_t{3}, size_t{20}}) {
+            FilledPipe filled(bytes);
+            ASSERT_TRUE(filled.Ready());
+            InputFile file(pipe ? filled.Path() : path, {"curve file", 100});
+            EXPECT_EQ(file.Peek(first), bytes.substr(0, first)) << pipe << first;
+            EXPECT_EQ(file.Peek(5), bytes.substr(0, 5)) << pipe << first;
+            EXPECT_EQ(ReadAll(file, 4), bytes) << pipe << first;
+            EXPECT_EQ(file.ReadAll(), "") << pipe << first;
+        }
+    }
+}
+
+TEST_F(InputFileTest, ProjectFilesAreRefusedInTheHostReadersWords) {
+    const std::string large = Path("large.tov");
+    std::ofstream(large) << "0123456789";
+    const std::string fifo = Path("fifo.tov");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    FilledPipe pipe("TOVPROJ");
+    ASSERT_TRUE(pipe.Ready());
+    InputRules small = kProjectInput;
+    small.sizeLimit = 9;
+    const struct {
+        std::string path, message;
+    } cases[] = {
+        {folder, "cannot read project file '" + folder + "': Is a directory"},
+        {fifo, "cannot read project file '" + fifo + "': not a regular file"},
+        {pipe.Path(), "cannot read project file '" + pipe.Path() + "': not a regular file"},
+        {"/dev/null", "cannot read project file '/dev/null': not a regular file"},
+        {large, "cannot read project file '" + large + "': it is too large (10 bytes; the limit is 9)"},
+        {folder + "/none", "cannot open project file '" + folder + "/none': No such file or directory"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MessageOf([&] { InputFile file(c.path, small); }), c.message) << c.path;
+}
+
+// Standard input replaced by a pipe of these bytes while the object lives.
+class PipedStandardInput {
+public:
+    explicit PipedStandardInput(const std::string& bytes) : pipe(bytes), saved(::dup(0)) {
+        ready = pipe.Ready() && saved >= 0 && ::dup2(pipe.Descriptor(), 0) == 0;
+    }
+    ~PipedStandardInput() {
+        if (saved >= 0) {
+            ::dup2(saved, 0);
+            ::close(saved);
+        }
+    }
+    bool Ready() const { return ready; }
+
+private:
+    FilledPipe pipe;
+    int saved;
+    bool ready = false;
+};
+
+TEST_F(InputFileTest, StandardInputGoesByTheNameOfItsRules) {
+    InputRules smallProject = kProjectInput;
+    smallProject.sizeLimit = 4;
+    const struct {
+        InputRules rules;
+        std::string name, tooLong;
+    } cases[] = {
+        {kCurveInput, "standard input", ""},
+        {{"curve file", 4},
+         "standard input",
+         "cannot read curve file standard input: it goes on beyond the 4 bytes that a curve file may hold"},
+        {kProjectInput, "'<stdin>'", ""},
+        {smallProject, "'<stdin>'",
+         "cannot read project file '<stdin>': it is too large (more than 4 bytes, the limit)"},
+    };
+    for (const auto& c : cases) {
+        PipedStandardInput input("0123456789");
+        ASSERT_TRUE(input.Ready());
+        InputFile file("-", c.rules);
+        EXPECT_EQ(file.Name(), c.name);
+        EXPECT_EQ(file.Source(), "<stdin>");
+        EXPECT_FALSE(file.CanReadAgain());
+        EXPECT_EQ(MessageOf([&] { EXPECT_EQ(file.ReadAll(), "0123456789"); }),
+                  c.tooLong.empty() ? "no error" : c.tooLong);
+    }
+}
+
+TEST_F(InputFileTest, AProjectFileInAPipeIsToldByItsBytesAndReadOnce) {
+    ProjectFile written;
+    TovFileSaver saver;
+    ASSERT_TRUE(saver.SaveTag("DATA") && saver.SaveBlockSize(3) && saver.SaveDataToFile("abc", 3));
+    written.AddChannel(GUID{}, saver);
+    const std::vector<uint8_t> bytes = written.Serialize();
+    FilledPipe pipe(std::string(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(pipe.Ready());
+    InputFile file(pipe.Path(), kCurveInput);
+    ASSERT_TRUE(StartsAsProjectFile(file));
+    const ProjectFile read = ReadProjectInput(file);
+    ASSERT_EQ(read.Records().size(), 1u);
+    ASSERT_EQ(read.Records()[0].blocks.size(), 1u);
+    EXPECT_EQ(read.Records()[0].blocks[0].tag, "DATA");
+    EXPECT_EQ(read.Serialize(), bytes);
+}
 #endif
+
+TEST_F(InputFileTest, BytesOfAnotherKindAreRefusedAsAProjectFileByTheirFirstBytes) {
+    const std::string curve = Path("curve.json");
+    std::ofstream(curve) << "  {\"keys\": []}" << std::string(1000, ' ');
+    const std::string cut = Path("cut.tov");
+    std::ofstream(cut, std::ios::binary) << "TOVPR";
+    const struct {
+        std::string path, message;
+        bool starts;
+    } cases[] = {
+        {curve,
+         "cannot load project file '" + curve +
+             "': not a project file: bad magic at offset 0 (it holds JSON text: a curve file?)",
+         false},
+        {cut,
+         "cannot load project file '" + cut +
+             "': truncated project file: the header needs 16 bytes at offset 0, the file has 5",
+         false},
+    };
+    for (const auto& c : cases) {
+        {
+            InputFile file(c.path, kProjectInput);
+            EXPECT_EQ(StartsAsProjectFile(file), c.starts) << c.path;
+        }
+        EXPECT_EQ(MessageOf([&] { ReadProjectInput(c.path); }), c.message) << c.path;
+    }
+}
 
 TEST_F(InputFileTest, KindsThatAreNotReadAreNamed) {
 #if defined(_WIN32)
@@ -102,11 +260,17 @@ TEST_F(InputFileTest, KindsThatAreNotReadAreNamed) {
 #else
     const std::string device = "/dev/null";
 #endif
-    EXPECT_EQ(MessageOf([&] { InputFile file(folder, "curve file", 100); }),
+    EXPECT_EQ(MessageOf([&] {
+                  InputFile file(folder, {"curve file", 100});
+              }),
               "cannot read curve file '" + folder + "': a folder, not a curve file");
-    EXPECT_EQ(MessageOf([&] { InputFile file(device, "project file", 100); }),
+    EXPECT_EQ(MessageOf([&] {
+                  InputFile file(device, {"project file", 100});
+              }),
               "cannot read project file '" + device + "': a character device, not a project file");
-    EXPECT_EQ(MessageOf([&] { InputFile file(folder + "/none", "curve file", 100); }),
+    EXPECT_EQ(MessageOf([&] {
+                  InputFile file(folder + "/none", {"curve file", 100});
+              }),
               "cannot open curve file '" + folder + "/none': No such file or directory");
 }
 

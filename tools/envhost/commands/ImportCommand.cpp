@@ -74,7 +74,7 @@ public:
 
 private:
     // The input's name in messages.
-    std::string Source() const { return input == "-" ? "<stdin>" : input; }
+    std::string Source() const { return InputName(input); }
 
     Curve ReadKeys() const {
         std::string bytes = ReadInput(input, "file to import");
