@@ -34,7 +34,6 @@ int KeyStore::AppendTyped(float frame, uint8_t type) {
     } else if (type < kTypeCount) {
         TypeLast(type);
     }
-    LayoutInserted(index);
     return index;
 }
 
