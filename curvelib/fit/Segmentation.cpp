@@ -13,12 +13,14 @@ namespace {
 // A change between two samples counts as a jump when it is larger than the tolerance and this
 // many times larger than the changes on either side.
 constexpr double kJumpRatio = 4.0;
-// The look ahead of a Hermite segment's end: tried for segments of kLookAheadFrom samples on,
-// and ends up to kLookBack samples short of the farthest for segments of kLookBackFrom on
-// (white noise, whose segments are a sample or two long, gains nothing by them).
+// The look ahead of a Hermite segment's end: tried for segments of kLookAheadFrom to
+// kLookAheadUpTo samples (over long ones the reaches it compares cost most, and it saved no key
+// in the measurements), and ends up to kLookBack samples short of the farthest for segments of
+// kLookBackFrom on (white noise, whose segments are a sample or two long, gains nothing by them).
 constexpr size_t kLookAheadFrom = 2;
 constexpr size_t kLookBack = 1;
 constexpr size_t kLookBackFrom = 4;
+constexpr size_t kLookAheadUpTo = 1024;
 // How far a Hermite segment's end is sought where the ones before leave its key no tangent.
 constexpr size_t kRangeSearch = 128;
 
@@ -171,10 +173,13 @@ size_t Segmenter::HermiteReach(size_t a, bool smooth, bool looseArrival) {
     // segment may have none where a longer one has some: the first end that has some, by
     // doubling up to kRangeSearch samples, and the reach from there if the segment to it fits.
     size_t first = a + 1;
-    for (size_t step = 1; first <= last && LimitsFrom(a, first, smooth, looseArrival).leavingRange.empty(); step *= 2) {
-        first = step < kRangeSearch ? a + 2 * step : last + 1;
+    TangentLimits limits = LimitsFrom(a, first, smooth, looseArrival);
+    for (size_t step = 1; limits.leavingRange.empty(); step *= 2) {
+        first = a + 2 * step;
+        if (step >= kRangeSearch || first > last) return 0;
+        limits = LimitsFrom(a, first, smooth, looseArrival);
     }
-    if (first > last || !fits(first)) return 0;
+    if (!fit.FitHermite(a, first, limits)) return 0;
     return Reach(a, last, fits, first);
 }
 
@@ -203,7 +208,7 @@ size_t Segmenter::FarthestFrom(const FitSegment& candidate) {
 // reaches farthest (the farthest end on a tie).
 void Segmenter::LookAhead(FitSegment& segment, bool smooth) {
     if (fit.Components() != ComponentRange::kUsual || segment.end + 1 >= samples.count ||
-        segment.end - segment.start < kLookAheadFrom) {
+        segment.end - segment.start < kLookAheadFrom || segment.end - segment.start > kLookAheadUpTo) {
         return;
     }
     struct Option {

@@ -5,9 +5,9 @@
 // caches can hold instead of two list entries and two 64-byte records.
 //
 // The key store keeps the entries in step with the changes of single keys in place (a value, a
-// frame, a type, tangents, the last key taken), and drops them (out of step) where keeping them
-// would cost the change more than it saves: a key inserted (an append too, so that building a
-// curve key by key pays nothing for them), a key taken before the last, a list built anew.
+// frame, a type, tangents), an append after the last key and the last key taken, and drops them
+// (out of step) where keeping them would cost the change more than it saves: a key inserted
+// among the keys, a key taken before the last, a list built anew.
 // They are in step only while the frame cache is vouched for, and the evaluations read them
 // only while they are ready: in step, with at least two keys. They are built by an evaluation
 // (KeyStore::PrepareLayout), which allocates nothing and touches their memory only then: at

@@ -30,7 +30,7 @@ bool KeyStore::Insert(EnvelopeKey* key, int index) {
     }
     const bool inserted = KeyAt(index) == key;
     if (inserted) frameCache.Insert(index, key->frame);
-    if (inserted) layout.Drop(false);  // as every insertion drops it (EvaluationLayout.h)
+    if (inserted) layout.Drop(false);  // the entries after the key would have to move
     if (betweenHermiteKeys && inserted) {
         KeyAt(index - 1)->params.pKeyParamsRight = ownCopy;
     } else {

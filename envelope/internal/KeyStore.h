@@ -121,7 +121,8 @@ public:
     // envelope: the key made with the type's arrays at once, as Insert and Retype leave it,
     // the same arrays taken in the same order. Its index, or -1 with nothing changed when
     // memory runs out for the key; without memory for its triples it stays constant, as a
-    // retyped key does.
+    // retyped key does. RecalcLastTangents follows it and makes the key's evaluation layout
+    // entry with those of the two keys before, whose entries it changes.
     int AppendTyped(float frame, uint8_t type);
     // Gives up the frame cache, and with it the evaluation layout, until the keys are built
     // anew: a record was handed out (GetItem), whose fields may be written behind the store's

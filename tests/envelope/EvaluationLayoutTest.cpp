@@ -105,9 +105,10 @@ TEST(EvaluationLayout, EveryChangeKeepsItInStepOrDropsIt) {
         Change change;
         bool keptInStep;
     } cases[] = {
-        {"AddKey after the last key", [](auto& e) { e.AddKey(500.0f); }, false},
-        {"AddKey after the last key, its value set", [](auto& e) { e.SetKeyValue(e.AddKey(500.0f), 4.0f); }, false},
-        {"AddKey after the last key, linear", [](auto& e) { e.SetInsertType(kTypeLinear); e.AddKey(500.0f); }, false},
+        {"AddKey after the last key", [](auto& e) { e.AddKey(500.0f); }, true},
+        {"AddKey after the last key, its value set", [](auto& e) { e.SetKeyValue(e.AddKey(500.0f), 4.0f); }, true},
+        {"AddKey after the last key, linear", [](auto& e) { e.SetInsertType(kTypeLinear); e.AddKey(500.0f); }, true},
+        {"AddKey after the last key, 100 times", [](auto& e) { for (int i = 0; i < 100; ++i) e.AddKey(500.0f + static_cast<float>(i)); }, true},
         {"AddKey between keys", [](auto& e) { e.SetKeyValue(e.AddKey(10.25f), -2.0f); }, false},
         {"AddKey before the first key", [](auto& e) { e.AddKey(-50.0f); }, false},
         {"AddKey on a key's frame", [](auto& e) { e.SetKeyValue(e.AddKey(e.GetKeyFrame(7)), 9.0f); }, true},
