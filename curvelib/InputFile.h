@@ -54,7 +54,8 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     // Up to the first `count` bytes of the input (fewer only when it is shorter), without
-    // consuming them: Read still starts at the first byte. Throws InputError as Read does.
+    // consuming them: called before the first Read, which then still starts at the first
+    // byte. Throws InputError as Read does.
     std::string Peek(size_t count);
     // Reads up to `size` bytes into `buffer`; 0 only at the end. Throws InputError when the
     // read fails or the input goes on beyond the size limit.
