@@ -50,7 +50,7 @@ std::string SizeText(uint64_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-InputFile::InputFile(const std::string& path, const InputRules& rules)
+InputFile::InputFile(const std::string& path, const InputRules& rules, SizeCheck check)
     : what(rules.kind), source(InputName(path)), limit(rules.sizeLimit), wording(rules.wording) {
     platform::FileKind kind = platform::FileKind::kOther;
     uint64_t size = 0;
@@ -76,14 +76,20 @@ InputFile::InputFile(const std::string& path, const InputRules& rules)
         kind = file.kind;
         size = file.size;
     }
-    if (kind == platform::FileKind::kRegular) {
-        regular = true;
-        knownSize = size;
-        if (knownSize > limit) {
-            if (owned) platform::Close(fd);
-            Fail(wording->holdsTooMuch(knownSize, limit, what));
-        }
+    regular = kind == platform::FileKind::kRegular;
+    knownSize = regular ? size : 0;
+    if (check == SizeCheck::kAtOpen && knownSize > limit) {
+        if (owned) platform::Close(fd);
+        Fail(wording->holdsTooMuch(knownSize, limit, what));
     }
+}
+
+void InputFile::ReadAs(const InputRules& rules) {
+    what = rules.kind;
+    limit = rules.sizeLimit;
+    wording = rules.wording;
+    if (!owned) name = rules.standardInputName;
+    if (knownSize > limit) Fail(wording->holdsTooMuch(knownSize, limit, what));
 }
 
 InputFile::~InputFile() {
