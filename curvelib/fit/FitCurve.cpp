@@ -29,7 +29,7 @@ FitReport ReportOf(const FitOutcome& fit, SampleSpan samples) {
 }  // namespace
 
 Curve FitCurve(const std::vector<float>& frames, const std::vector<float>& values, double tolerance,
-               const ModuleRegistry& modules, ToolHost& host, FitReport* report) {
+               const ModuleRegistry& modules, ToolHost& host, FitReport* report, ComponentRange components) {
     if (frames.size() != values.size()) {
         throw InputError("there are " + std::to_string(frames.size()) + " frames but " + std::to_string(values.size()) +
                          " values");
@@ -42,7 +42,7 @@ Curve FitCurve(const std::vector<float>& frames, const std::vector<float>& value
     if (!problem.empty()) throw InputError(problem);
     const FitChecker check = ModuleFitChecker(
         samples, tolerance, [&modules] { return modules.CreateEnvelope(); }, host.Timers());
-    const FitOutcome fit = FitKeys(samples, tolerance, check);
+    const FitOutcome fit = FitKeys(samples, tolerance, check, components);
     const FitReport result = ReportOf(fit, samples);
     if (report != nullptr) *report = result;
     if (!fit.check.misses.empty()) {

@@ -9,6 +9,7 @@
 #include "curvelib/Curve.h"
 #include "curvelib/ModuleRegistry.h"
 #include "curvelib/ToolHost.h"
+#include "curvelib/fit/FitTypes.h"
 
 namespace envhost {
 
@@ -27,7 +28,9 @@ struct FitReport {
 // strictly, frames and values be finite and the tolerance a finite number from 0: InputError
 // otherwise, naming the first bad sample. Failure when the module finds a miss in every fit
 // (it never does while it evaluates as documented), with the largest error and its frame.
+// Hermite keys get components within -1 to 1 unless `components` allows any.
 Curve FitCurve(const std::vector<float>& frames, const std::vector<float>& values, double tolerance,
-               const ModuleRegistry& modules, ToolHost& host, FitReport* report = nullptr);
+               const ModuleRegistry& modules, ToolHost& host, FitReport* report = nullptr,
+               ComponentRange components = ComponentRange::kUsual);
 
 }  // namespace envhost

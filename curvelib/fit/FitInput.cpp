@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <vector>
 
 #include "curvelib/CurveEnvelope.h"
 #include "curvelib/CurveFile.h"
 #include "curvelib/FloatText.h"
+#include "curvelib/InputFile.h"
 #include "curvelib/ProjectCommands.h"
 #include "curvelib/ProjectInput.h"
 #include "curvelib/ToolError.h"
@@ -80,6 +82,33 @@ void SampleCurve(const Curve& curve, std::optional<double> step, const ModuleReg
 }
 
 constexpr const char* kGltfOptions = "--animation, --channel and --fps belong to glTF input";
+constexpr const char* kWhat = "file to fit";
+constexpr size_t kHeadSize = size_t{1} << 16;
+constexpr size_t kChunkSize = size_t{1} << 20;
+
+// An input that is not a table of samples, read whole, up to kMaxImportSize.
+std::string ReadWhole(InputFile& file) {
+    const auto refuse = [&](const std::string& reason) {
+        throw InputError("cannot read " + std::string(kWhat) + " " + file.Name() + ": " + reason);
+    };
+    if (file.KnownSize() > kMaxImportSize) refuse(kToolWording.holdsTooMuch(file.KnownSize(), kMaxImportSize, kWhat));
+    std::string bytes;
+    if (file.KnownSize() > 0) bytes.reserve(static_cast<size_t>(file.KnownSize()));
+    std::vector<char> chunk(kChunkSize);
+    for (size_t got; (got = file.Read(chunk.data(), chunk.size())) > 0;) {
+        if (bytes.size() + got > kMaxImportSize) refuse(kToolWording.goesOn(kMaxImportSize, kWhat));
+        bytes.append(chunk.data(), got);
+    }
+    return bytes;
+}
+
+// A table's samples, read a chunk at a time: only the samples are held, not the text.
+SampleTable ReadTable(InputFile& file, const std::string& source, const SampleColumns& columns) {
+    SampleCsvReader reader(source, columns, kMaxFitSamples);
+    std::vector<char> chunk(kChunkSize);
+    for (size_t got; (got = file.Read(chunk.data(), chunk.size())) > 0;) reader.Add({chunk.data(), got});
+    return reader.Finish();
+}
 
 // Refuses an option given for an input of another kind.
 void Refuse(bool given, const char* rule, const std::string& source, const char* kind) {
@@ -90,10 +119,22 @@ void Refuse(bool given, const char* rule, const std::string& source, const char*
 
 FitInput ReadFitInput(const std::string& path, const FitInputOptions& options, const ModuleRegistry& modules,
                       ToolHost& host) {
-    std::string bytes = ReadInput(path, "file to fit");
+    InputFile reader(path, {kWhat, kMaxTableSize});
+    const std::string head = reader.Peek(kHeadSize);
     const std::string source = InputName(path);
     const bool gltfOptions = options.animation || options.channel || options.fps;
-    const bool project = ProjectFile::StartsAsProjectFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    const bool project = ProjectFile::StartsAsProjectFile(reinterpret_cast<const uint8_t*>(head.data()), head.size());
+    const bool text = !project && !IsJson(head) && head.rfind("glTF", 0) != 0;
+    if (text && !gltfOptions && !options.record && FirstLine(head).rfind("frame,value,type", 0) != 0) {
+        Refuse(options.step.has_value(), "--step belongs to curves and glTF", source, "a table of samples");
+        SampleTable samples = ReadTable(reader, source, options.columns);
+        FitInput input;
+        input.frames = std::move(samples.frames);
+        input.values = std::move(samples.values);
+        input.kind = "sample table";
+        return input;
+    }
+    std::string bytes = ReadWhole(reader);
     FitInput input;
     if (project) {
         Refuse(gltfOptions, kGltfOptions, source, "a project file");
@@ -118,19 +159,12 @@ FitInput ReadFitInput(const std::string& path, const FitInputOptions& options, c
         input.kind = "glTF animation";
         return input;
     }
+    // A table of samples comes this far only with a glTF option, which is refused for it.
     const bool json = IsJson(bytes);
-    const bool table = !json && FirstLine(bytes).rfind("frame,value,type", 0) != 0;
-    Refuse(gltfOptions, kGltfOptions, source, json ? "a curve file" : table ? "a table of samples" : "a key CSV");
-    if (!table) {
-        SampleCurve(json ? ParseCurve(bytes, source) : ParseKeysCsv(bytes, source), options.step, modules, host, input);
-        input.kind = json ? "curve file" : "key CSV";
-        return input;
-    }
-    Refuse(options.step.has_value(), "--step belongs to curves and glTF", source, "a table of samples");
-    SampleTable samples = ParseSampleCsv(bytes, source, options.columns);
-    input.frames = std::move(samples.frames);
-    input.values = std::move(samples.values);
-    input.kind = "sample table";
+    const bool keyCsv = !json && FirstLine(bytes).rfind("frame,value,type", 0) == 0;
+    Refuse(gltfOptions, kGltfOptions, source, json ? "a curve file" : keyCsv ? "a key CSV" : "a table of samples");
+    SampleCurve(json ? ParseCurve(bytes, source) : ParseKeysCsv(bytes, source), options.step, modules, host, input);
+    input.kind = json ? "curve file" : "key CSV";
     return input;
 }
 

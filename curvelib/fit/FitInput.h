@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,8 +25,11 @@ struct FitInputOptions {
     SampleColumns columns;            // sample tables
 };
 
-// Samples by the most a fit takes from a curve with a step.
+// Samples by the most a fit takes, from a curve with a step or from a table.
 inline constexpr size_t kMaxFitSamples = 50'000'000;
+// A table of samples is read a chunk at a time, holding only the samples, up to this size; any
+// other input is read whole, up to kMaxImportSize.
+inline constexpr uint64_t kMaxTableSize = uint64_t{4} << 30;
 
 struct FitInput {
     std::vector<float> frames;
@@ -37,7 +41,7 @@ struct FitInput {
 // signature, glTF by GLB's signature or, for JSON, by a .gltf or .glb name or a glTF option
 // given; other JSON is a curve file; text whose header begins "frame,value,type" is a key CSV;
 // any other text a sample table. Throws InputError for an unreadable input, for options that do
-// not belong to its kind, and for a step that gives more than kMaxFitSamples samples.
+// not belong to its kind, and for a step or a table that gives more than kMaxFitSamples samples.
 FitInput ReadFitInput(const std::string& path, const FitInputOptions& options, const ModuleRegistry& modules,
                       ToolHost& host);
 

@@ -29,4 +29,9 @@ struct FitKey {
     float continuity = 0.0f;
 };
 
+// What a fit may give Hermite keys: components within -1 to 1, the range an animator edits
+// them in (the default), or any components, which may save keys where a segment's tangents
+// point against the value changes to both neighbour keys.
+enum class ComponentRange : uint8_t { kUsual, kAny };
+
 }  // namespace envhost

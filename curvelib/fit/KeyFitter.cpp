@@ -6,6 +6,7 @@
 #include "curvelib/fit/KeyAssembly.h"
 #include "curvelib/fit/KeySmoothing.h"
 #include "curvelib/fit/Segmentation.h"
+#include "curvelib/fit/TcbRange.h"
 
 namespace envhost {
 
@@ -33,6 +34,21 @@ bool BarMissedSegments(const std::vector<FitSegment>& segments, const std::vecto
     return changed;
 }
 
+// The misses, and the first sample of each key whose components are beyond -1 to 1 when only
+// those within are allowed: what the next round fits again.
+std::vector<size_t> Refused(const FitCheck& check, const std::vector<FitKey>& keys,
+                            const std::vector<FitSegment>& segments, SampleSpan samples, ComponentRange components) {
+    std::vector<size_t> refused = check.misses;
+    if (components == ComponentRange::kAny) return refused;
+    for (size_t k = 0; k < keys.size(); ++k) {
+        const FitKey& key = keys[k];
+        if (key.type == kFitHermite && !InUsualRange({key.tension, key.bias, key.continuity})) {
+            refused.push_back(k < segments.size() ? segments[k].start : samples.count - 1);
+        }
+    }
+    return refused;
+}
+
 std::vector<FitKey> ConstantKeysAtEverySample(SampleSpan samples) {
     std::vector<FitKey> keys(samples.count);
     for (size_t i = 0; i < samples.count; ++i) keys[i] = {samples.frames[i], samples.values[i], kFitConstant};
@@ -54,8 +70,8 @@ std::string SampleProblem(SampleSpan samples) {
     return {};
 }
 
-FitOutcome FitKeys(SampleSpan samples, double tolerance, const FitChecker& check) {
-    const SegmentFit fit(samples, tolerance);
+FitOutcome FitKeys(SampleSpan samples, double tolerance, const FitChecker& check, ComponentRange components) {
+    const SegmentFit fit(samples, tolerance, components);
     FitOutcome outcome;
     std::vector<bool> barred;
     for (int round = 0; round <= kRepairRounds + 1; ++round) {
@@ -64,10 +80,11 @@ FitOutcome FitKeys(SampleSpan samples, double tolerance, const FitChecker& check
         outcome.keys = AssembleKeys(samples, segments);
         outcome.check = check(outcome.keys);
         ++outcome.attempts;
-        if (outcome.check.misses.empty()) return outcome;
+        const std::vector<size_t> refused = Refused(outcome.check, outcome.keys, segments, samples, components);
+        if (refused.empty()) return outcome;
         if (barred.empty()) barred.assign(samples.count - 1, false);
         // After the repair rounds, or when a round bars nothing new, no Hermite key at all.
-        if (round >= kRepairRounds || !BarMissedSegments(segments, outcome.check.misses, barred)) {
+        if (round >= kRepairRounds || !BarMissedSegments(segments, refused, barred)) {
             if (std::all_of(barred.begin(), barred.end(), [](bool b) { return b; })) break;
             barred.assign(samples.count - 1, true);
         }

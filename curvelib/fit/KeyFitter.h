@@ -1,7 +1,8 @@
 // Fits keys to samples: the fewest constant, linear and Hermite keys the segmentation finds
 // that reproduce every sample within the tolerance, as the module evaluates them. The fit
 // proposes keys and a checker evaluates them; where the checker finds a miss (a Hermite key
-// whose components cannot give the tangents asked for), the segments around the miss are
+// whose components cannot give the tangents asked for), or a key's components fall outside
+// the range asked for, the segments around it are
 // fitted again without Hermite keys, and as a last resort every sample becomes a constant key,
 // which reproduces the samples exactly.
 #pragma once
@@ -36,6 +37,9 @@ struct FitOutcome {
 std::string SampleProblem(SampleSpan samples);
 
 // The keys. Samples as SampleProblem accepts them; a tolerance that is finite and not negative.
-FitOutcome FitKeys(SampleSpan samples, double tolerance, const FitChecker& check);
+// With ComponentRange::kUsual, a Hermite key whose components come out beyond -1 to 1 is
+// refused as a miss is, so that every key of the outcome has them within -1 to 1.
+FitOutcome FitKeys(SampleSpan samples, double tolerance, const FitChecker& check,
+                   ComponentRange components = ComponentRange::kUsual);
 
 }  // namespace envhost

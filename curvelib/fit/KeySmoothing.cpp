@@ -1,5 +1,7 @@
 #include "curvelib/fit/KeySmoothing.h"
 
+#include "curvelib/fit/KeyRange.h"
+
 namespace envhost {
 
 namespace {
@@ -20,7 +22,11 @@ void SmoothKey(const SegmentFit& fit, FitSegment& before, FitSegment& after) {
         into.arriving =
             static_cast<float>(slope * (static_cast<double>(s.frames[before.end]) - s.frames[before.start]));
         out.leaving = static_cast<float>(slope * (static_cast<double>(s.frames[after.end]) - s.frames[after.start]));
-        if (fit.HermiteError(before.start, before.end, into) <= fit.Tolerance() &&
+        const FitSegment smoothBefore{before.start, before.end, before.type, into, before.limits};
+        const FitSegment smoothAfter{after.start, after.end, after.type, out, after.limits};
+        const bool usual =
+            fit.Components() == ComponentRange::kAny || JointInUsualRange(s, &smoothBefore, &smoothAfter);
+        if (usual && fit.HermiteError(before.start, before.end, into) <= fit.Tolerance() &&
             fit.HermiteError(after.start, after.end, out) <= fit.Tolerance()) {
             before.tangents = into;
             after.tangents = out;

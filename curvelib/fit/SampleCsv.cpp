@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <optional>
+#include <utility>
 
 #include "curvelib/FloatText.h"
 #include "curvelib/ToolError.h"
@@ -46,31 +48,6 @@ std::vector<std::string_view> CellsOf(std::string_view line, char separator) {
     }
 }
 
-// Reads the text line by line, numbering the lines from 1.
-class Lines {
-public:
-    explicit Lines(std::string_view text_) : text(text_) {
-        if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
-    }
-    // The next line that is not empty, or nothing at the end.
-    std::optional<std::string_view> Next() {
-        while (position < text.size()) {
-            const size_t end = std::min(text.find('\n', position), text.size());
-            const std::string_view line = text.substr(position, end - position);
-            position = end + 1;
-            ++number;
-            if (!Trimmed(line).empty()) return line;
-        }
-        return std::nullopt;
-    }
-    size_t Number() const { return number; }
-
-private:
-    std::string_view text;
-    size_t position = 0;
-    size_t number = 0;
-};
-
 // The index of a column named by `name` (a header text or a number from 1), or by default.
 size_t ColumnIndex(const std::string& name, const std::vector<std::string_view>& header, const char* fallback,
                    size_t fallbackIndex, const std::string& where) {
@@ -110,31 +87,81 @@ bool IsHeaderCell(std::string_view cell) {
 }  // namespace
 
 bool LooksLikeSampleCsv(std::string_view text) {
-    Lines lines(text);
-    const std::optional<std::string_view> first = lines.Next();
-    return first && first->find_first_of(",;\t") != std::string_view::npos;
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+    while (!text.empty()) {
+        const size_t end = std::min(text.find('\n'), text.size());
+        const std::string_view line = text.substr(0, end);
+        if (!Trimmed(line).empty()) return line.find_first_of(",;\t") != std::string_view::npos;
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return false;
+}
+
+SampleCsvReader::SampleCsvReader(std::string source_, SampleColumns columns_, size_t maxSamples_)
+    : source(std::move(source_)), columns(std::move(columns_)), maxSamples(maxSamples_) {}
+
+void SampleCsvReader::Add(std::string_view bytes) {
+    for (size_t end; (end = bytes.find('\n')) != std::string_view::npos; bytes.remove_prefix(end + 1)) {
+        if (partial.empty()) {
+            Line(bytes.substr(0, end));
+        } else {
+            partial.append(bytes.substr(0, end));
+            Line(partial);
+            partial.clear();
+        }
+    }
+    partial.append(bytes);
+}
+
+SampleTable SampleCsvReader::Finish() {
+    if (!partial.empty()) Line(partial);
+    partial.clear();
+    if (!started) throw InputError(source + ": there are no samples (the table is empty)");
+    return std::move(table);
+}
+
+// The first line that is not empty gives the separator and, when it holds a cell that is not a
+// number, the columns' names.
+void SampleCsvReader::Header(std::string_view line) {
+    started = true;
+    separator = SeparatorOf(line);
+    const std::vector<std::string_view> cells = CellsOf(line, separator);
+    const bool header = std::any_of(cells.begin(), cells.end(), IsHeaderCell);
+    const std::vector<std::string_view> names = header ? cells : std::vector<std::string_view>{};
+    const std::string where = source + ":" + std::to_string(number);
+    frameColumn = ColumnIndex(columns.frame, names, "frame", 0, where);
+    valueColumn = ColumnIndex(columns.value, names, "value", 1, where);
+    if (!header) Row(line);
+}
+
+void SampleCsvReader::Line(std::string_view line) {
+    ++number;
+    if (number == 1 && line.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        line.remove_prefix(kByteOrderMark.size());
+    }
+    if (Trimmed(line).empty()) return;
+    if (started) {
+        Row(line);
+    } else {
+        Header(line);
+    }
+}
+
+void SampleCsvReader::Row(std::string_view line) {
+    const std::string row = source + ":" + std::to_string(number);
+    if (table.frames.size() >= maxSamples) {
+        throw InputError(row + ": more than " + std::to_string(maxSamples) + " samples",
+                         "fit the samples in parts, or a coarser sampling of them");
+    }
+    const std::vector<std::string_view> cells = CellsOf(line, separator);
+    table.frames.push_back(CellNumber(cells, frameColumn, row));
+    table.values.push_back(CellNumber(cells, valueColumn, row));
 }
 
 SampleTable ParseSampleCsv(std::string_view text, const std::string& source, const SampleColumns& columns) {
-    Lines lines(text);
-    std::optional<std::string_view> line = lines.Next();
-    if (!line) throw InputError(source + ": there are no samples (the table is empty)");
-    const char separator = SeparatorOf(*line);
-    std::vector<std::string_view> cells = CellsOf(*line, separator);
-    const bool header = std::any_of(cells.begin(), cells.end(), IsHeaderCell);
-    const std::vector<std::string_view> names = header ? cells : std::vector<std::string_view>{};
-    const std::string where = source + ":" + std::to_string(lines.Number());
-    const size_t frameColumn = ColumnIndex(columns.frame, names, "frame", 0, where);
-    const size_t valueColumn = ColumnIndex(columns.value, names, "value", 1, where);
-    if (header) line = lines.Next();
-    SampleTable table;
-    for (; line; line = lines.Next()) {
-        cells = CellsOf(*line, separator);
-        const std::string row = source + ":" + std::to_string(lines.Number());
-        table.frames.push_back(CellNumber(cells, frameColumn, row));
-        table.values.push_back(CellNumber(cells, valueColumn, row));
-    }
-    return table;
+    SampleCsvReader reader(source, columns, std::numeric_limits<size_t>::max());
+    reader.Add(text);
+    return reader.Finish();
 }
 
 }  // namespace envhost

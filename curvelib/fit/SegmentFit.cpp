@@ -23,7 +23,8 @@ float ToFloat(double value) {
 
 }  // namespace
 
-SegmentFit::SegmentFit(const SampleSpan& samples_, double tolerance_) : samples(samples_), tolerance(tolerance_) {}
+SegmentFit::SegmentFit(const SampleSpan& samples_, double tolerance_, ComponentRange components_)
+    : samples(samples_), tolerance(tolerance_), components(components_) {}
 
 double SegmentFit::ErrorAt(size_t j, double predicted) const {
     return std::fabs(predicted - static_cast<double>(samples.values[j]));
@@ -59,35 +60,88 @@ double SegmentFit::HermiteError(size_t a, size_t b, HermiteTangents t) const {
     return largest;
 }
 
-// Weighted least squares for the free tangents, with the samples' values less the part that the
-// two key values give as the right-hand side.
-HermiteTangents SegmentFit::SolveWeighted(size_t a, size_t b, TangentLimits limits) const {
+namespace {
+
+// The normal equations of a segment's weighted least squares in its two tangents, x (leaving)
+// and y (arriving): minimise s00 x^2 + 2 s01 x y + s11 y^2 - 2 (r0 x + r1 y).
+struct NormalEquations {
+    double s00, s01, s11, r0, r1;
+    double Cost(double x, double y) const {
+        return s00 * x * x + 2.0 * s01 * x * y + s11 * y * y - 2.0 * (r0 * x + r1 * y);
+    }
+};
+
+struct TangentPair {
+    double x, y;
+};
+
+double Clamped(double value, const TangentInterval& range) { return std::clamp(value, range.low, range.high); }
+
+// The least squares tangents with x in `xs` and y in `ys`: the free minimum when inside, else
+// the best of the minima along the box's finite edges (the cost is convex, so one of them is
+// the minimum over the box).
+TangentPair BoxMinimum(const NormalEquations& n, const TangentInterval& xs, const TangentInterval& ys) {
+    const double det = n.s00 * n.s11 - n.s01 * n.s01;
+    if (det > 0.0) {
+        const TangentPair free{(n.r0 * n.s11 - n.r1 * n.s01) / det, (n.s00 * n.r1 - n.s01 * n.r0) / det};
+        if (xs.Holds(free.x) && ys.Holds(free.y)) return free;
+    }
+    TangentPair best{Clamped(0.0, xs), Clamped(0.0, ys)};
+    double lowest = INFINITY;
+    const auto consider = [&](TangentPair p) {
+        const double cost = n.Cost(p.x, p.y);
+        if (cost < lowest) lowest = cost, best = p;
+    };
+    for (double x : {xs.low, xs.high}) {
+        if (std::isfinite(x)) consider({x, Clamped((n.r1 - n.s01 * x) / n.s11, ys)});
+    }
+    for (double y : {ys.low, ys.high}) {
+        if (std::isfinite(y)) consider({Clamped((n.r0 - n.s01 * y) / n.s00, xs), y});
+    }
+    return best;
+}
+
+}  // namespace
+
+// Weighted least squares for the tangents within their limits, with the samples' values less
+// the part that the two key values give as the right-hand side. None when no leaving tangent
+// is allowed.
+std::optional<HermiteTangents> SegmentFit::SolveWeighted(size_t a, size_t b, const TangentLimits& limits) const {
     const float* f = samples.frames;
     const float p0 = samples.values[a], p1 = samples.values[b];
     const double chord = static_cast<double>(p1) - p0;
     const double pull = kChordPull * chord;
-    double s00 = kChordPull, s01 = 0.0, s11 = kChordPull, r0 = pull, r1 = pull;
+    NormalEquations n{kChordPull, 0.0, kChordPull, pull, pull};
     for (size_t j = a + 1; j < b; ++j) {
         const HermiteBasis h = HermiteBasisAt(SegmentPosition(f[j], f[a], f[b]));
         const double w = weights[j - a - 1];
         const double rest = samples.values[j] - (h.h00 * p0 + h.h01 * p1);
-        s00 += w * h.h10 * h.h10;
-        s01 += w * h.h10 * h.h11;
-        s11 += w * h.h11 * h.h11;
-        r0 += w * h.h10 * rest;
-        r1 += w * h.h11 * rest;
+        n.s00 += w * h.h10 * h.h10;
+        n.s01 += w * h.h10 * h.h11;
+        n.s11 += w * h.h11 * h.h11;
+        n.r0 += w * h.h10 * rest;
+        n.r1 += w * h.h11 * rest;
     }
-    const std::optional<float> held = limits.leavingZero ? std::optional<float>(0.0f) : limits.leavingHeld;
-    if (held && limits.arrivingZero) return {*held, 0.0f};
-    if (held) return {*held, ToFloat((r1 - s01 * *held) / s11)};
-    if (limits.arrivingZero) return {ToFloat(r0 / s00), 0.0f};
-    const double det = s00 * s11 - s01 * s01;
-    return {ToFloat((r0 * s11 - r1 * s01) / det), ToFloat((s00 * r1 - s01 * r0) / det)};
+    const TangentInterval arriving = limits.arrivingZero ? TangentInterval{0.0, 0.0} : limits.arrivingRange;
+    std::optional<double> held = limits.leavingHeld;
+    if (limits.leavingZero) held = 0.0;
+    std::optional<TangentPair> best;
+    double lowest = INFINITY;
+    for (const TangentInterval& range : limits.leavingRange) {
+        if (held && !range.Holds(*held)) continue;
+        const TangentPair p = BoxMinimum(n, held ? TangentInterval{*held, *held} : range, arriving);
+        const double cost = n.Cost(p.x, p.y);
+        if (!best || cost < lowest) lowest = cost, best = p;
+    }
+    if (!best) return std::nullopt;
+    return HermiteTangents{ToFloat(best->x), ToFloat(best->y)};
 }
 
-std::optional<HermiteTangents> SegmentFit::FitHermite(size_t a, size_t b, TangentLimits limits) const {
+std::optional<HermiteTangents> SegmentFit::FitHermite(size_t a, size_t b, const TangentLimits& limits) const {
     weights.assign(b - a - 1, 1.0);
-    HermiteTangents tangents = SolveWeighted(a, b, limits);
+    const std::optional<HermiteTangents> first = SolveWeighted(a, b, limits);
+    if (!first) return std::nullopt;
+    HermiteTangents tangents = *first;
     double error = HermiteError(a, b, tangents);
     if (error <= tolerance) return tangents;
     if (!(error <= kReweightReach * tolerance)) return std::nullopt;
@@ -106,7 +160,7 @@ std::optional<HermiteTangents> SegmentFit::FitHermite(size_t a, size_t b, Tangen
         }
         if (!(total > 0.0)) return std::nullopt;
         for (double& w : weights) w /= total;
-        tangents = SolveWeighted(a, b, limits);
+        tangents = *SolveWeighted(a, b, limits);
         error = HermiteError(a, b, tangents);
         if (error <= tolerance) return tangents;
     }

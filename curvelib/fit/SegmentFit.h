@@ -4,11 +4,13 @@
 // only the samples strictly between them can miss.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <vector>
 
 #include "curvelib/fit/FitTypes.h"
+#include "curvelib/fit/TcbRange.h"
 
 namespace envhost {
 
@@ -20,16 +22,19 @@ struct HermiteTangents {
 
 // Tangents held: the leaving one at zero where the key's tangent can only be zero, or at the
 // slope the segment before arrives with, for a smooth key; the arriving one at zero where the
-// next key is not Hermite.
+// next key is not Hermite. Tangents bounded: to ranges that keep the keys' components within
+// -1 to 1 (KeyRange), per unit of position; unbounded by default.
 struct TangentLimits {
     bool leavingZero = false;
     bool arrivingZero = false;
-    std::optional<float> leavingHeld;  // a leaving tangent given, unless leavingZero
+    std::optional<float> leavingHeld;                                  // a leaving tangent given, unless leavingZero
+    std::vector<TangentInterval> leavingRange{{-INFINITY, INFINITY}};  // none: no leaving tangent
+    TangentInterval arrivingRange{-INFINITY, INFINITY};
 };
 
 class SegmentFit {
 public:
-    SegmentFit(const SampleSpan& samples, double tolerance);
+    SegmentFit(const SampleSpan& samples, double tolerance, ComponentRange components);
 
     // Whether a constant key at `a` holds every sample before `b` within the tolerance.
     bool ConstantHolds(size_t a, size_t b) const;
@@ -37,19 +42,21 @@ public:
     bool LinearFits(size_t a, size_t b) const;
     // Tangents of a Hermite key at `a` that fit every sample between `a` and `b`, if any do:
     // least squares reweighted towards the smallest largest error.
-    std::optional<HermiteTangents> FitHermite(size_t a, size_t b, TangentLimits limits) const;
+    std::optional<HermiteTangents> FitHermite(size_t a, size_t b, const TangentLimits& limits) const;
     // The largest error of a Hermite segment with these tangents over the samples between.
     double HermiteError(size_t a, size_t b, HermiteTangents tangents) const;
 
     const SampleSpan& Samples() const { return samples; }
     double Tolerance() const { return tolerance; }
+    ComponentRange Components() const { return components; }
 
 private:
-    HermiteTangents SolveWeighted(size_t a, size_t b, TangentLimits limits) const;
+    std::optional<HermiteTangents> SolveWeighted(size_t a, size_t b, const TangentLimits& limits) const;
     double ErrorAt(size_t j, double predicted) const;
 
     SampleSpan samples;
     double tolerance;
+    ComponentRange components;
     mutable std::vector<double> weights;  // per sample between a and b, reused across fits
 };
 

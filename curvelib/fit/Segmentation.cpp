@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 
+#include "curvelib/fit/KeyRange.h"
+
 namespace envhost {
 
 namespace {
@@ -11,12 +13,24 @@ namespace {
 // A change between two samples counts as a jump when it is larger than the tolerance and this
 // many times larger than the changes on either side.
 constexpr double kJumpRatio = 4.0;
+// The look ahead of a Hermite segment's end: tried for segments of kLookAheadFrom to
+// kLookAheadUpTo samples (over long ones the reaches it compares cost most, and it saved no key
+// in the measurements), and ends up to kLookBack samples short of the farthest for segments of
+// kLookBackFrom on (white noise, whose segments are a sample or two long, gains nothing by them).
+constexpr size_t kLookAheadFrom = 2;
+constexpr size_t kLookBack = 1;
+constexpr size_t kLookBackFrom = 4;
+constexpr size_t kLookAheadUpTo = 1024;
+// How far a Hermite segment's end is sought where the ones before leave its key no tangent.
+constexpr size_t kRangeSearch = 128;
 
-// The farthest end in (a, last] for which `fits` holds, given that it holds at a + 1: doubling
-// steps until it fails, then bisection between the last end that held and the first that failed.
+// The farthest end in (a, last] for which `fits` holds, given that it holds at `good` (a + 1
+// unless given): doubling steps until it fails, then bisection between the last end that held
+// and the first that failed.
 template <typename Test>
-size_t Reach(size_t a, size_t last, Test fits) {
-    size_t good = a + 1, step = 1;
+size_t Reach(size_t a, size_t last, Test fits, size_t good = 0) {
+    if (good == 0) good = a + 1;
+    size_t step = 1;
     size_t bad = last + 1;
     while (good < last) {
         const size_t probe = std::min(last, good + step);
@@ -70,9 +84,11 @@ private:
     size_t ConstantReach(size_t a) const;
     size_t SlopeLast(size_t a);
     size_t HermiteLast(size_t a);
-    TangentLimits LimitsFrom(size_t a, size_t b, bool smooth);
+    TangentLimits LimitsFrom(size_t a, size_t b, bool smooth, bool looseArrival = false);
     bool SmoothPossible() const;
-    size_t HermiteReach(size_t a, bool smooth);
+    size_t HermiteReach(size_t a, bool smooth, bool looseArrival = false);
+    size_t FarthestFrom(const FitSegment& candidate);
+    void LookAhead(FitSegment& segment, bool smooth);
     FitSegment Next(size_t a);
 
     const SegmentFit& fit;
@@ -108,28 +124,119 @@ size_t Segmenter::SlopeLast(size_t a) { return jumps.AtOrAfter(a); }
 // The last sample a Hermite segment from `a` may end on: a barred gap stops it too.
 size_t Segmenter::HermiteLast(size_t a) { return std::min(SlopeLast(a), bars.AtOrAfter(a)); }
 
+// A leaving tangent held (at zero, or the slope before) narrows its ranges to it, or to none.
+void HoldLeaving(TangentLimits& limits) {
+    std::optional<double> held = limits.leavingHeld;
+    if (limits.leavingZero) held = 0.0;
+    if (!held) return;
+    const bool allowed = std::any_of(limits.leavingRange.begin(), limits.leavingRange.end(),
+                                     [&](const TangentInterval& range) { return range.Holds(*held); });
+    limits.leavingRange.clear();
+    if (allowed) limits.leavingRange.push_back({*held, *held});
+}
+
 // A Hermite key's leaving tangent is a blend of the value changes to its neighbour keys, so it
 // is zero when both are: at the first key, or after a key of the same value, towards a key of
 // the same value again. A segment that ends where Hermite keys stop (at a jump or a barred
 // gap) arrives at a key of another type, with a zero tangent.
 // A smooth key leaves with the slope per frame that the Hermite segment before arrives with.
-TangentLimits Segmenter::LimitsFrom(size_t a, size_t b, bool smooth) {
+// With `looseArrival`, the arriving tangent is bounded only at the last sample: the next key's
+// range, found when the segment after it is fitted, is left to judge it (LookAhead).
+TangentLimits Segmenter::LimitsFrom(size_t a, size_t b, bool smooth, bool looseArrival) {
     const bool flatLeft = segments.empty() || samples.values[segments.back().start] == samples.values[a];
     const bool stopped = b == HermiteLast(a) && b + 1 < samples.count;
-    TangentLimits limits{flatLeft && samples.values[b] == samples.values[a], stopped, std::nullopt};
+    TangentLimits limits;
+    limits.leavingZero = flatLeft && samples.values[b] == samples.values[a];
+    limits.arrivingZero = stopped;
+    if (fit.Components() == ComponentRange::kUsual) {
+        SetUsualRanges(samples, segments.empty() ? nullptr : &segments.back(), a, b, limits);
+        if (looseArrival && b + 1 < samples.count) limits.arrivingRange = {-INFINITY, INFINITY};
+    }
     if (smooth) {
         const FitSegment& before = segments.back();
         const double slope =
             before.tangents.arriving / (static_cast<double>(samples.frames[before.end]) - samples.frames[before.start]);
         limits.leavingHeld = static_cast<float>(slope * (static_cast<double>(samples.frames[b]) - samples.frames[a]));
     }
+    HoldLeaving(limits);
     return limits;
 }
 
-size_t Segmenter::HermiteReach(size_t a, bool smooth) {
+size_t Segmenter::HermiteReach(size_t a, bool smooth, bool looseArrival) {
     const size_t last = HermiteLast(a);
     if (last == a) return 0;
-    return Reach(a, last, [&](size_t b) { return fit.FitHermite(a, b, LimitsFrom(a, b, smooth)).has_value(); });
+    const auto fits = [&](size_t b) {
+        return fit.FitHermite(a, b, LimitsFrom(a, b, smooth, looseArrival)).has_value();
+    };
+    if (fit.Components() == ComponentRange::kAny) return Reach(a, last, fits);
+    // Key a's leaving tangents depend on the value change to the segment's end, so a short
+    // segment may have none where a longer one has some: the first end that has some, by
+    // doubling up to kRangeSearch samples, and the reach from there if the segment to it fits.
+    size_t first = a + 1;
+    TangentLimits limits = LimitsFrom(a, first, smooth, looseArrival);
+    for (size_t step = 1; limits.leavingRange.empty(); step *= 2) {
+        first = a + 2 * step;
+        if (step >= kRangeSearch || first > last) return 0;
+        limits = LimitsFrom(a, first, smooth, looseArrival);
+    }
+    if (!fit.FitHermite(a, first, limits)) return 0;
+    return Reach(a, last, fits, first);
+}
+
+// How far the segment after `candidate` reaches, were `candidate` the last one: a Hermite one,
+// or one of another type if `candidate` still fits arriving with a zero tangent.
+size_t Segmenter::FarthestFrom(const FitSegment& candidate) {
+    const size_t e = candidate.end;
+    segments.push_back(candidate);
+    size_t farthest = HermiteReach(e, false);
+    TangentLimits flat = candidate.limits;
+    flat.arrivingZero = true;
+    if (fit.FitHermite(candidate.start, e, flat)) {
+        farthest = std::max(farthest, ConstantReach(e));
+        const size_t linearLast = SlopeLast(e);
+        if (linearLast > e) {
+            farthest = std::max(farthest, Reach(e, linearLast, [&](size_t b) { return fit.LinearFits(e, b); }));
+        }
+    }
+    segments.pop_back();
+    return farthest;
+}
+
+// The greedy end of a Hermite segment may leave its end key no tangent within the usual range
+// for the curve after it. Among the ends a few samples short of the farthest, and the farthest
+// with the arriving tangent free, the segment takes the one from which the next segment
+// reaches farthest (the farthest end on a tie).
+void Segmenter::LookAhead(FitSegment& segment, bool smooth) {
+    if (fit.Components() != ComponentRange::kUsual || segment.end + 1 >= samples.count ||
+        segment.end - segment.start < kLookAheadFrom || segment.end - segment.start > kLookAheadUpTo) {
+        return;
+    }
+    struct Option {
+        size_t end;
+        bool loose;
+    };
+    std::vector<Option> options;
+    for (const Option farthest :
+         {Option{segment.end, false}, Option{HermiteReach(segment.start, smooth, true), true}}) {
+        const size_t backs = segment.end - segment.start < kLookBackFrom ? 0 : kLookBack;
+        for (size_t back = 0; back <= backs && farthest.end >= segment.start + 1 + back; ++back) {
+            options.push_back({farthest.end - back, farthest.loose});
+        }
+    }
+    size_t bestReach = 0;
+    for (const Option& option : options) {
+        FitSegment candidate{
+            segment.start, option.end, kFitHermite, {}, LimitsFrom(segment.start, option.end, smooth, option.loose)};
+        const std::optional<HermiteTangents> tangents =
+            fit.FitHermite(candidate.start, candidate.end, candidate.limits);
+        if (!tangents) continue;
+        candidate.tangents = *tangents;
+        const size_t reach = FarthestFrom(candidate);
+        if (reach > bestReach || (reach == bestReach && candidate.end > segment.end)) {
+            bestReach = reach;
+            segment = candidate;
+        }
+    }
 }
 
 // Whether a Hermite segment from the next key may be smooth: the segment before is Hermite
@@ -172,6 +279,7 @@ FitSegment Segmenter::Next(size_t a) {
     if (segment.type == kFitHermite) {
         segment.limits = LimitsFrom(a, segment.end, smooth);
         segment.tangents = fit.FitHermite(a, segment.end, segment.limits).value_or(HermiteTangents{});
+        LookAhead(segment, smooth);
     }
     return segment;
 }

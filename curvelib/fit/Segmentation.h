@@ -2,7 +2,9 @@
 // takes the type that reaches farthest while every sample in between stays within the
 // tolerance (ties go to constant, then linear, then Hermite). Reaches are found by doubling
 // steps and then bisection, so a segment of L samples costs O(L log L) and the pass
-// O(n log n).
+// O(n log n). Unless any components are allowed, a Hermite segment's tangents keep its keys'
+// components within -1 to 1 (KeyRange), and its end is chosen among a few near the farthest
+// by how far the segment after it then reaches, a constant number of reaches more per segment.
 #pragma once
 
 #include <cstdint>

@@ -51,38 +51,67 @@ float Finite(double value) {
 
 // Candidate components in the usual range, -1 to 1: a and b from 0 with a + b at most 4, and a
 // continuity from a grid. The one nearest to zero components wins.
-constexpr int kContinuitySteps = 20;  // the grid: -1 to 1 in steps of 1/20
-
 struct Candidate {
     double a, b, c;
     bool found = false;
     double cost = 0.0;
 };
 
-bool InRange(double a, double b) { return a >= 0.0 && b >= 0.0 && a + b <= 4.0; }
+// How far the tangents that components in the range give may be from the tangents asked for,
+// relative to their size: those are rounded to float, and the fit puts them on the edges of
+// their ranges (TcbRange), where the a and b they need fall a rounding outside.
+constexpr double kTangentSlack = 1e-5;
 
-void Consider(double a, double b, double c, Candidate& best) {
-    if (!InRange(a, b)) return;
+// One equation of a tangent: x a + y b = target.
+struct Row {
+    double x = 0.0, y = 0.0, target = 0.0;
+    double Residual(double a, double b) const { return x * a + y * b - target; }
+};
+
+// The equations a candidate must meet, within `slack`.
+struct Rows {
+    const Row* first = nullptr;
+    const Row* second = nullptr;
+    double slack = 0.0;
+    bool Met(double a, double b) const {
+        return (first == nullptr || std::fabs(first->Residual(a, b)) <= slack) &&
+               (second == nullptr || std::fabs(second->Residual(a, b)) <= slack);
+    }
+};
+
+// A candidate, brought into the range, if it still meets the equations there.
+void Consider(double a, double b, double c, Candidate& best, const Rows& rows) {
+    if (!(std::isfinite(a) && std::isfinite(b))) return;
+    a = std::max(a, 0.0);
+    b = std::max(b, 0.0);
+    if (a + b > 4.0) {
+        const double scale = 4.0 / (a + b);
+        a *= scale;
+        b *= scale;
+    }
+    if (!rows.Met(a, b)) return;
     const double t = 1.0 - (a + b) / 2.0;
     const double bias = a + b > 0.0 ? (a - b) / (a + b) : 0.0;
     const double cost = t * t + bias * bias + c * c;
     if (!best.found || cost < best.cost) best = {a, b, c, true, cost};
 }
 
-// a alpha + b beta = target: the point nearest (1, 1), and where the line crosses the edges of
-// the range (a = 0, b = 0, a + b = 4).
-void ConsiderLine(double alpha, double beta, double target, double c, Candidate& best) {
+// The points of a line: the one nearest (1, 1), and where it crosses the edges of the range
+// (a = 0, b = 0, a + b = 4).
+void ConsiderLine(const Row& line, double c, Candidate& best, const Rows& rows) {
+    const double alpha = line.x, beta = line.y, target = line.target;
     const double norm = alpha * alpha + beta * beta;
     if (norm == 0.0) {
-        if (target == 0.0) Consider(1.0, 1.0, c, best);
+        if (target == 0.0) Consider(1.0, 1.0, c, best, rows);
         return;
     }
     const double lambda = (target - alpha - beta) / norm;
-    Consider(1.0 + lambda * alpha, 1.0 + lambda * beta, c, best);
-    if (beta != 0.0) Consider(0.0, target / beta, c, best);
-    if (alpha != 0.0) Consider(target / alpha, 0.0, c, best);
-    if (alpha != beta)
-        Consider((target - 4.0 * beta) / (alpha - beta), (4.0 * alpha - target) / (alpha - beta), c, best);
+    Consider(1.0 + lambda * alpha, 1.0 + lambda * beta, c, best, rows);
+    if (beta != 0.0) Consider(0.0, target / beta, c, best, rows);
+    if (alpha != 0.0) Consider(target / alpha, 0.0, c, best, rows);
+    if (alpha != beta) {
+        Consider((target - 4.0 * beta) / (alpha - beta), (4.0 * alpha - target) / (alpha - beta), c, best, rows);
+    }
 }
 
 // 0, then -1/20 and 1/20, -2/20 and 2/20, and so on.
@@ -95,6 +124,21 @@ std::vector<int> ContinuityOrder() {
     return order;
 }
 
+// Both tangents with continuity c: one solution where the two equations are independent, else
+// (a value change of 0, or continuity 0) the points of one that meet the other.
+void ConsiderBoth(const Row& leaving, const Row& arriving, double c, Candidate& best) {
+    const Rows both{&leaving, &arriving, kTangentSlack * (std::fabs(leaving.target) + std::fabs(arriving.target))};
+    const double det = leaving.x * arriving.y - leaving.y * arriving.x;
+    if (det != 0.0) {
+        Consider((leaving.target * arriving.y - leaving.y * arriving.target) / det,
+                 (leaving.x * arriving.target - leaving.target * arriving.x) / det, c, best, both);
+        return;
+    }
+    const bool leavingWider =
+        std::fabs(leaving.x) + std::fabs(leaving.y) >= std::fabs(arriving.x) + std::fabs(arriving.y);
+    ConsiderLine(leavingWider ? leaving : arriving, c, best, both);
+}
+
 // Components in the usual range that give the goal's tangents exactly, if there are any: with
 // continuity 0 where that serves, else with the continuity of the grid that needs the least.
 Candidate InRangeSolution(const TangentGoal& goal) {
@@ -104,19 +148,13 @@ Candidate InRangeSolution(const TangentGoal& goal) {
     for (int step : order) {
         if (best.found && std::abs(step) > std::labs(std::lround(best.c * kContinuitySteps))) break;
         const double c = static_cast<double>(step) / kContinuitySteps;
+        const Row leaving{(1.0 + c) * dl, (1.0 - c) * dr, goal.leaving.value_or(0.0)};
+        const Row arriving{(1.0 - c) * dl, (1.0 + c) * dr, goal.arriving.value_or(0.0)};
         if (goal.leaving && goal.arriving) {
-            const double p = *goal.leaving, q = *goal.arriving;
-            const double det = 4.0 * c * dl * dr;
-            if (det != 0.0) {
-                Consider(((1.0 + c) * dr * p - (1.0 - c) * dr * q) / det,
-                         ((1.0 + c) * dl * q - (1.0 - c) * dl * p) / det, c, best);
-            } else if (std::fabs(p - q) <= kSameTangent * std::fabs(p + q) && c == 0.0) {
-                ConsiderLine(dl, dr, (p + q) / 2.0, c, best);
-            }
-        } else if (goal.leaving) {
-            ConsiderLine((1.0 + c) * dl, (1.0 - c) * dr, *goal.leaving, c, best);
+            ConsiderBoth(leaving, arriving, c, best);
         } else {
-            ConsiderLine((1.0 - c) * dl, (1.0 + c) * dr, *goal.arriving, c, best);
+            const Row& line = goal.leaving ? leaving : arriving;
+            ConsiderLine(line, c, best, {&line, nullptr, kTangentSlack * std::fabs(line.target)});
         }
     }
     return best;

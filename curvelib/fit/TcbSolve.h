@@ -14,6 +14,9 @@
 
 namespace envhost {
 
+// The continuities the solution tries in the usual range: -1 to 1 in steps of 1/kContinuitySteps.
+inline constexpr int kContinuitySteps = 20;
+
 struct TangentGoal {
     double toLeft = 0.0;   // D_L: the key's value less its left neighbour's (0 at the first key)
     double toRight = 0.0;  // D_R: the right neighbour's value less the key's (0 at the last key)

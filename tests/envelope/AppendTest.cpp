@@ -54,27 +54,40 @@ std::string SharingOf(const Kel_EnvelopeChannel& envelope) {
     return sharing;
 }
 
-// What the accessors answer of every key: frame, value, type, the left triple's components
-// and the tangent pair, bit for bit.
-std::string AnswersDifference(Kel_EnvelopeChannel& a, Kel_EnvelopeChannel& b) {
-    if (a.GetKeyCount() != b.GetKeyCount()) return "key counts differ";
-    for (int i = 0; i < a.GetKeyCount(); ++i) {
-        bool same = BitsOf(a.GetKeyFrame(i)) == BitsOf(b.GetKeyFrame(i)) &&
-                    BitsOf(a.GetKeyValue(i)) == BitsOf(b.GetKeyValue(i)) && a.GetKeyType(i) == b.GetKeyType(i);
-        for (uint8_t c = 0; c < 3; ++c)
-            same = same && BitsOf(a.GetKeyParameter(i, c)) == BitsOf(b.GetKeyParameter(i, c));
-        for (int t = 0; t < 2; ++t) same = same && BitsOf(a.GetKeyPrecalc(i, t)) == BitsOf(b.GetKeyPrecalc(i, t));
+bool SameTripleOrNone(const KeyParams* a, const KeyParams* b) {
+    if (a == nullptr || b == nullptr) return a == b;
+    for (int c = 0; c < 3; ++c) {
+        if (BitsOf(a->component[c]) != BitsOf(b->component[c])) return false;
+    }
+    return true;
+}
+
+// Every key's frame, value and type, and its triples and tangent pair, bit for bit. The records
+// are read through the inspector: a record handed out by GetItem would give up the frame cache
+// and the evaluation layout, which the appends are to keep in step.
+std::string KeysDifference(Kel_EnvelopeChannel& a, Kel_EnvelopeChannel& b) {
+    const Tov_List& aKeys = EnvelopeInspector(a).Keys();
+    const Tov_List& bKeys = EnvelopeInspector(b).Keys();
+    if (aKeys.GetItemCount() != bKeys.GetItemCount()) return "key counts differ";
+    for (int i = 0; i < aKeys.GetItemCount(); ++i) {
+        const auto* x = static_cast<const EnvelopeKey*>(aKeys.GetItem(i));
+        const auto* y = static_cast<const EnvelopeKey*>(bKeys.GetItem(i));
+        const InterpolationParams& p = x->params;
+        const InterpolationParams& q = y->params;
+        bool same = BitsOf(x->frame) == BitsOf(y->frame) && BitsOf(p.value) == BitsOf(q.value) &&
+                    a.GetKeyType(i) == b.GetKeyType(i) && SameTripleOrNone(p.pKeyParamsLeft, q.pKeyParamsLeft) &&
+                    SameTripleOrNone(p.pKeyParamsRight, q.pKeyParamsRight) &&
+                    (p.pPrecalc == nullptr) == (q.pPrecalc == nullptr);
+        for (int t = 0; t < 2 && same && p.pPrecalc != nullptr; ++t)
+            same = BitsOf(p.pPrecalc[t]) == BitsOf(q.pPrecalc[t]);
         if (!same) return "key " + std::to_string(i) + " differs";
     }
     return std::string();
 }
 
-// The same keys (KeyDifference, which also compares the right triples; for keys that lack a
-// triple, which it cannot compare, what the accessors answer), the same sharing, slots in use,
-// frame cache and stamp.
-::testing::AssertionResult SameState(Kel_EnvelopeChannel& append, Kel_EnvelopeChannel& general,
-                                     bool everyTriple = true) {
-    const std::string difference = everyTriple ? KeyDifference(append, general) : AnswersDifference(append, general);
+// The same keys, sharing, slots in use, frame cache and stamp.
+::testing::AssertionResult SameState(Kel_EnvelopeChannel& append, Kel_EnvelopeChannel& general) {
+    const std::string difference = KeysDifference(append, general);
     if (!difference.empty()) return ::testing::AssertionFailure() << difference;
     const EnvelopeInspector a(append);
     const EnvelopeInspector g(general);
@@ -110,6 +123,13 @@ protected:
     AppendAgainstGeneralWay() : random(GetParam()) {}
 
     int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+    // The cases of the sequence's switch, weighted so that appends often meet an evaluation
+    // layout in step and Hermite keys with values; a frame written behind the envelope's back,
+    // which gives up the frame cache and the layout until the keys are released, is rare.
+    int Operation() {
+        static constexpr double kWeights[] = {8, 1, 1, 2, 1, 3, 3, 2, 0.1};
+        return std::discrete_distribution<int>(std::begin(kWeights), std::end(kWeights))(random);
+    }
     float Value() { return static_cast<float>(Pick(-80, 80)) * 0.25f; }
     // A frame after the last key's: the next float up, a fraction, a whole step, a long jump,
     // or the last frame itself (no key added).
@@ -167,57 +187,64 @@ protected:
 
 TEST_P(AppendAgainstGeneralWay, GivesTheSameAnswersReportsKeysAndBytes) {
     constexpr int kSteps = 900;
+    int appendsWithLayout = 0;  // appends that kept a built evaluation layout in step
     for (int step = 0; step < kSteps; ++step) {
         clock.Set(5000u + static_cast<uint32_t>(step));
         const int n = append.GetKeyCount();
         const int index = Pick(-1, n);
         std::ostringstream op;
         ::testing::AssertionResult same = ::testing::AssertionSuccess();
-        switch (Pick(0, 15)) {
-            case 0:
-            case 1:
-            case 2:
-            case 3:
-            case 4:
-            case 5: {
+        switch (Operation()) {
+            case 0: {
                 const float frame = AppendFrame(append);
                 op << "AddKey(" << frame << ") after the last";
                 same = OnBoth([&](Kel_EnvelopeChannel& e) { return e.AddKey(frame); });
                 break;
             }
-            case 6: {
+            case 1: {
                 const float frame = OtherFrame(append);
                 op << "AddKey(" << frame << ")";
                 same = OnBoth([&](Kel_EnvelopeChannel& e) { return e.AddKey(frame); });
                 break;
             }
-            case 7:
-            case 8: {
-                const auto type = static_cast<uint8_t>(Pick(0, 4));
+            case 2: {
+                const auto type = static_cast<uint8_t>(Pick(0, 2) == 0 ? Pick(0, 4) : kTypeHermite);
                 op << "SetInsertType(" << int{type} << ")";
                 same = OnBoth([&](Kel_EnvelopeChannel& e) { return (e.SetInsertType(type), e.GetInsertType()); });
                 break;
             }
-            case 9:
-            case 10: {
+            case 3: {
                 const auto type = static_cast<uint8_t>(Pick(0, 3));
                 op << "SetKeyType(" << index << ", " << int{type} << ")";
                 same = OnBoth([&](Kel_EnvelopeChannel& e) { return (e.SetKeyType(index, type), 0); });
                 break;
             }
-            case 11: {
+            case 4: {
                 op << "DelKey(" << index << ")";
                 same = OnBoth([&](Kel_EnvelopeChannel& e) { return (e.DelKey(index), 0); });
                 break;
             }
-            case 12: {
+            case 5: {
+                // Often the last key's, so that the next append changes the tangents before it.
+                const int at = Pick(0, 1) == 0 ? n - 1 : index;
                 const float value = Value();
-                op << "SetKeyValue(" << index << ", " << value << ")";
-                same = OnBoth([&](Kel_EnvelopeChannel& e) { return (e.SetKeyValue(index, value), 0); });
+                op << "SetKeyValue(" << at << ", " << value << ")";
+                same = OnBoth([&](Kel_EnvelopeChannel& e) { return (e.SetKeyValue(at, value), 0); });
                 break;
             }
-            case 13:
-            case 14: {
+            case 6: {
+                // Evaluations build the layout that the appends then keep in step.
+                const float time = std::uniform_real_distribution<float>(-3.0f, 3.0f)(random) +
+                                   (n > 0 ? append.GetKeyFrame(Pick(0, n - 1)) : 0.0f);
+                op << "CalculateFloat(" << time << ") three times";
+                same = OnBoth([&](Kel_EnvelopeChannel& e) {
+                    uint32_t bits = 0;
+                    for (int k = 0; k < 3; ++k) bits ^= BitsOf(e.CalculateFloat(time + static_cast<float>(k)));
+                    return bits;
+                });
+                break;
+            }
+            case 7: {
                 const auto component = static_cast<uint8_t>(Pick(0, 2));
                 const float value = static_cast<float>(Pick(-8, 8)) * 0.125f;
                 op << "SetKeyParameter(" << index << ", " << int{component} << ", " << value << ")";
@@ -242,15 +269,22 @@ TEST_P(AppendAgainstGeneralWay, GivesTheSameAnswersReportsKeysAndBytes) {
             "seed " + std::to_string(GetParam()) + " step " + std::to_string(step) + ": " + op.str();
         ASSERT_TRUE(same) << where;
         ASSERT_TRUE(SameState(append, general)) << where;
+        // Frames written into records may stand in any order; the layout in step must match
+        // the records.
+        ASSERT_TRUE(KeyListHoldsRules(append, {false, false, true})) << where;
+        if (op.str().find("after the last") != std::string::npos && EnvelopeInspector(append).LayoutReady()) {
+            ++appendsWithLayout;
+        }
         if (step % 30 == 29) {
             ASSERT_TRUE(SameSavedBytes(append, general)) << where;
         }
         // Now and then both start again without keys, the pools keeping their memory.
-        if (step % 300 == 299) {
+        if (step % 100 == 99) {
             append.Release();
             general.Release();
         }
     }
+    EXPECT_GT(appendsWithLayout, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, AppendAgainstGeneralWay, ::testing::Values(3u, 17u, 256u, 4099u, 65537u));
@@ -283,7 +317,7 @@ TEST(AppendAfterTheLastKey, EachInsertTypeAfterEachTypeOfLastKey) {
                     e->SetKeyValue(3, 7.0f);
                     ASSERT_EQ(e->AddKey(4.0f), 4);
                 }
-                EXPECT_TRUE(SameState(append, general, !withoutRightTriple));
+                EXPECT_TRUE(SameState(append, general));
                 EXPECT_EQ(append.GetKeyType(4), insertType);
                 if (withoutRightTriple && insertType == kTypeHermite) {
                     EXPECT_EQ(SharingOf(append), "Pos Pss Ps- Pos Pso ");

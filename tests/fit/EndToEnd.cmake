@@ -12,6 +12,8 @@ file(MAKE_DIRECTORY ${fit_work})
 add_test(NAME fit_sample_table COMMAND ${fit_check} ${fit_track} 0.001 ${fit_work} --table --max-keys 30)
 add_test(NAME fit_curve_file
   COMMAND ${fit_check} ${fit_examples}/demo-curve.json 0.0001 ${fit_work} --step 0.25 --max-keys 10)
+add_test(NAME fit_any_components
+  COMMAND ${fit_check} ${fit_track} 0.001 ${fit_work}/any --table --max-keys 30 --any-components)
 add_test(NAME fit_key_csv COMMAND ${fit_check} ${fit_examples}/keys.csv 0.001 ${fit_work} --step 0.5
   --reference ${fit_work}/keys-imported.json)
 add_test(NAME fit_import_key_csv COMMAND ${ENVHOST} import ${fit_examples}/keys.csv -o ${fit_work}/keys-imported.json)
@@ -36,14 +38,14 @@ endfunction()
 
 fit_case(report EXIT 0 ARGS ${fit_examples}/demo-curve.json --tolerance 0.0001 --step 0.25 --report -o -
   CHECKS --out "\"insertType\": \"hermite\""
-         --err "^fit: 9 keys [(]2 constant, 2 linear, 5 hermite[)] from 401 samples of a curve file$"
+         --err "^fit: 10 keys [(]2 constant, 2 linear, 6 hermite[)] from 401 samples of a curve file$"
          --err "^fit: largest error [0-9.e-]+ at frame [0-9.]+ [(]tolerance 0.0001[)]$" --err "^fit: [0-9.]+ s$")
 fit_case(steps_become_constant_keys EXIT 0 ARGS ${fit_track} --tolerance 0.001 --report -o -
   CHECKS --out "\"frame\": 0, \"value\": 1, \"type\": \"constant\"" --err " constant, ")
 fit_case(negative_tolerance EXIT 2 ARGS ${fit_track} --tolerance -1 -o -
   CHECKS --err "^envhost: error: --tolerance must be a number from 0$")
 fit_case(too_many_keys EXIT 1 ARGS ${fit_examples}/demo-curve.json --tolerance 0.0001 --step 0.25 --max-keys 2 -o -
-  CHECKS --err "^envhost: error: the fit needs 9 keys, more than --max-keys 2$")
+  CHECKS --err "^envhost: error: the fit needs 10 keys, more than --max-keys 2$")
 fit_case(step_of_a_table EXIT 2 ARGS ${fit_track} --tolerance 0.1 --step 1 -o -
   CHECKS --err "step belongs to curves and glTF. .*track.csv is read as a table of samples")
 fit_case(unknown_column EXIT 2 ARGS ${fit_track} --tolerance 0.1 --columns time,height -o -

@@ -24,8 +24,9 @@ public:
     }
 
     // The keys fitted to the samples, checked through the module.
-    envhost::FitOutcome Fit(const Samples& s, double tolerance) {
-        return envhost::FitKeys(s.Span(), tolerance, Checker(s, tolerance));
+    envhost::FitOutcome Fit(const Samples& s, double tolerance,
+                            envhost::ComponentRange components = envhost::ComponentRange::kUsual) {
+        return envhost::FitKeys(s.Span(), tolerance, Checker(s, tolerance), components);
     }
 
     envhost::FitChecker Checker(const Samples& s, double tolerance) {

@@ -3,8 +3,10 @@
 // fallbacks when a checker refuses its keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "curvelib/fit/TcbRange.h"
 #include "tests/fit/FitHost.h"
 
 namespace envhost {
@@ -12,7 +14,9 @@ namespace {
 
 class KeyFitTest : public ::testing::Test {
 protected:
-    FitOutcome Fit(const Samples& s, double tolerance) { return host.Fit(s, tolerance); }
+    FitOutcome Fit(const Samples& s, double tolerance, ComponentRange components = ComponentRange::kUsual) {
+        return host.Fit(s, tolerance, components);
+    }
     std::unique_ptr<Kel_EnvelopeChannel> Envelope(const std::vector<FitKey>& keys) { return host.Envelope(keys); }
     Samples SampleEveryFrame(const std::vector<FitKey>& keys) { return host.SampleEveryFrame(keys); }
 
@@ -47,6 +51,14 @@ Samples Placed(Samples s, const Placement& p) {
     return s;
 }
 
+bool ComponentsUsual(const std::vector<FitKey>& keys) {
+    return std::all_of(keys.begin(), keys.end(), [](const FitKey& k) {
+        return InUsualRange({k.tension, k.bias, k.continuity});
+    });
+}
+
+// Every sample within the tolerance, whichever components are allowed; with the usual range,
+// every key's components within -1 to 1.
 TEST_F(KeyFitTest, EverySampleWithinTheToleranceOnEveryShape) {
     const Placement placements[] = {
         {"as made", 0.0f, 1.0f, 1.0f},
@@ -59,17 +71,23 @@ TEST_F(KeyFitTest, EverySampleWithinTheToleranceOnEveryShape) {
             for (size_t count : {1u, 2u, 3u, 40u, 700u}) {
                 for (double relative : {0.0, 1e-4, 0.01, 0.3}) {
                     for (uint32_t seed = 1; seed <= 2; ++seed) {
-                        SCOPED_TRACE(shape + " " + placement.what + ", " + std::to_string(count) +
-                                     " samples, tolerance " + std::to_string(relative) + ", seed " +
-                                     std::to_string(seed));
-                        const Samples s = Placed(ShapeSamples(shape, count, seed), placement);
-                        const double tolerance = relative * placement.valueScale;
-                        const FitOutcome fit = Fit(s, tolerance);
-                        EXPECT_TRUE(fit.check.misses.empty());
-                        EXPECT_LE(LargestError(fit.keys, s), tolerance);
-                        EXPECT_LE(fit.keys.size(), count);
-                        EXPECT_EQ(fit.keys.front().frame, s.frames.front());
-                        EXPECT_EQ(fit.keys.back().frame, s.frames.back());
+                        for (ComponentRange components : {ComponentRange::kUsual, ComponentRange::kAny}) {
+                            const bool usual = components == ComponentRange::kUsual;
+                            SCOPED_TRACE(shape + " " + placement.what + ", " + std::to_string(count) +
+                                         " samples, tolerance " + std::to_string(relative) + ", seed " +
+                                         std::to_string(seed) + (usual ? ", usual components" : ", any components"));
+                            const Samples s = Placed(ShapeSamples(shape, count, seed), placement);
+                            const double tolerance = relative * placement.valueScale;
+                            const FitOutcome fit = Fit(s, tolerance, components);
+                            EXPECT_TRUE(fit.check.misses.empty());
+                            EXPECT_LE(LargestError(fit.keys, s), tolerance);
+                            EXPECT_LE(fit.keys.size(), count);
+                            EXPECT_EQ(fit.keys.front().frame, s.frames.front());
+                            EXPECT_EQ(fit.keys.back().frame, s.frames.back());
+                            if (usual) {
+                                EXPECT_TRUE(ComponentsUsual(fit.keys));
+                            }
+                        }
                     }
                 }
             }
@@ -86,6 +104,7 @@ TEST_F(KeyFitTest, SamplesOfRandomKeysComeBackAsAboutAsManyKeys) {
         const FitOutcome fit = Fit(s, tolerance);
         EXPECT_LE(LargestError(fit.keys, s), tolerance);
         EXPECT_LE(fit.keys.size(), made.size() * 12 / 10);
+        EXPECT_TRUE(ComponentsUsual(fit.keys));
     }
 }
 

@@ -57,6 +57,36 @@ TEST(SampleCsvTest, NamesTheLineAndColumnOfWhatCannotBeRead) {
     }
 }
 
+// A table read in pieces, as a file is read in chunks, split anywhere (inside the byte order
+// mark, a number, a CR LF), reads as the whole; and a row beyond the samples allowed is refused.
+TEST(SampleCsvTest, ReadsATableGivenInPiecesAsAWholeOne) {
+    const std::string text =
+        "\xEF\xBB\xBF"
+        "time;height\r\n\r\n0;1.5\r\n1;1.75\n2;2";
+    const SampleTable whole = ParseSampleCsv(text, "t.csv", {});
+    EXPECT_EQ(whole.frames, (std::vector<float>{0, 1, 2}));
+    EXPECT_EQ(whole.values, (std::vector<float>{1.5f, 1.75f, 2}));
+    for (size_t first = 0; first <= text.size(); ++first) {
+        for (size_t second = first; second <= text.size(); ++second) {
+            SampleCsvReader reader("t.csv", {}, 3);
+            reader.Add(text.substr(0, first));
+            reader.Add(text.substr(first, second - first));
+            reader.Add(text.substr(second));
+            const SampleTable table = reader.Finish();
+            EXPECT_EQ(table.frames, whole.frames) << "split at " << first << " and " << second;
+            EXPECT_EQ(table.values, whole.values) << "split at " << first << " and " << second;
+        }
+    }
+    SampleCsvReader reader("t.csv", {}, 2);
+    try {
+        reader.Add(text);
+        reader.Finish();
+        ADD_FAILURE() << "no error for a third sample";
+    } catch (const InputError& e) {
+        EXPECT_STREQ(e.what(), "t.csv:5: more than 2 samples");
+    }
+}
+
 TEST(SampleCsvTest, TellsATableFromOtherText) {
     EXPECT_TRUE(LooksLikeSampleCsv("\n0,1\n"));
     EXPECT_TRUE(LooksLikeSampleCsv("a\tb\n"));

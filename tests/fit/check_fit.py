@@ -1,12 +1,15 @@
 """Runs `envhost fit` on an input and holds the written curve to the tolerance: the fitted curve,
 evaluated by `envhost eval`, is within the tolerance of the input at every sample, where the
-samples are the rows of a sample table, or a curve's values from `envhost sample` at the step.
+samples are the rows of a sample table, or a curve's values from `envhost sample` at the step;
+and, unless the fit was given --any-components, every key's tension, bias and continuity lie
+within -1 to 1.
 
 Usage: check_fit.py ENVHOST INPUT TOLERANCE WORK [--step S] [--table] [--max-keys N] [--reference CURVE]
                     [fit options]
 """
 import argparse
 import csv
+import json
 import os
 import subprocess
 import sys
@@ -58,6 +61,10 @@ def main():
     print(f"{len(samples)} samples, {keys} keys, largest error {worst} (tolerance {args.tolerance})")
     if len(got) != len(samples) or worst > args.tolerance:
         sys.exit("the fitted curve misses the tolerance")
+    if "--any-components" not in extra:
+        for key in json.load(open(fitted))["keys"]:
+            if any(abs(key.get(name, 0)) > 1 for name in ("tension", "bias", "continuity")):
+                sys.exit(f"a key's components lie outside -1 to 1: {key}")
     if args.max_keys is not None and keys > args.max_keys:
         sys.exit(f"{keys} keys, more than the {args.max_keys} expected")
 

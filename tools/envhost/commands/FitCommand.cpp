@@ -63,6 +63,7 @@ private:
     std::optional<size_t> channel;
     std::optional<double> fps;
     bool report = false;
+    bool anyComponents = false;
 };
 
 void FitCommand::AddOptions(CLI::App& command) {
@@ -89,6 +90,8 @@ void FitCommand::AddOptions(CLI::App& command) {
         ->check(FloatNumber());
     AddRecordOption(command, record, "Project file: the record to fit (0-based)");
     AddGltfTrackOptions(command, fps, animation, channel);
+    command.add_flag("--any-components", anyComponents,
+                     "Let Hermite keys take tension, bias and continuity beyond -1 to 1 where that saves keys");
     command.add_flag("--report", report, "Print the key count, the largest error and its frame, and the time");
     command.add_option("-o,--output", output, "Curve file to write (- for standard output)")
         ->required()
@@ -107,7 +110,8 @@ int FitCommand::Run(Session& session) {
     FitInputOptions options{record, animation, channel, fps, step, ColumnsOf(columns)};
     const FitInput samples = ReadFitInput(input, options, modules, host);
     FitReport fitted;
-    const Curve curve = FitCurve(samples.frames, samples.values, tolerance, modules, host, &fitted);
+    const Curve curve = FitCurve(samples.frames, samples.values, tolerance, modules, host, &fitted,
+                                 anyComponents ? ComponentRange::kAny : ComponentRange::kUsual);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (report) PrintReport(fitted, samples.kind, tolerance, seconds);
     if (maxKeys && fitted.keys > *maxKeys) {
