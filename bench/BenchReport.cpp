@@ -19,8 +19,8 @@ constexpr const char* kOtherOperations[] = {"FlatAppend",  "AddInOrderUsed", "Fl
                                             "MemcpyFresh", "FlatLoad",       "FlatLoadUsed"};
 
 constexpr double kLinearLimit = 12.0;     // time(10 n) / time(n)
-constexpr double kFlatLimitFew = 1.5;     // up to 1,000 keys
-constexpr double kFlatLimitMany = 3.0;    // 10^6 keys, random times
+constexpr double kCalculateLimit = 1.2;   // CalculateFloat / the best flat bound, every size
+constexpr double kGetLimit = 1.4;         // GetFloat / the best flat bound, every size
 constexpr double kLoadNsPerKey = 50.0;    // at the larger count
 constexpr double kLoadToFlatLimit = 1.2;  // LoadChannel / FlatLoad
 constexpr double kBatchLimit = 1.2;       // CalculateFloats / the flat sweep
@@ -133,17 +133,19 @@ void BenchReport::PrintGoals() const {
         std::printf("| %s | %s | %.2f | %.2f | %s |\n", what.c_str(), figure.c_str(), measured, limit,
                     Verdict(measured, limit));
     };
-    for (const char* variant : {"CalculateFloat", "GetFloat"}) {
+    const struct {
+        const char* variant;
+        const char* bound;
+        double limit;
+    } evaluations[] = {{"CalculateFloat", "within 1.2x of the best flat bound", kCalculateLimit},
+                       {"GetFloat", "within 1.4x of the best flat bound", kGetLimit}};
+    for (const auto& evaluation : evaluations) {
         for (const char* mode : kModes) {
             for (const long n : evaluationSizes) {
-                const double ns = Time(Name(variant, mode, n));
-                const std::string figure = Name(variant, mode, n);
-                if (n <= 1000) {
-                    goal("faster than the peer", figure, ns / Time(Name("Peer", mode, n)), 1.0);
-                    goal("within 1.5x of the best flat bound", figure, ns / BestFlat(mode, n), kFlatLimitFew);
-                } else if (std::string(mode) == "Random") {
-                    goal("within 3x of the best flat bound", figure, ns / BestFlat(mode, n), kFlatLimitMany);
-                }
+                const std::string figure = Name(evaluation.variant, mode, n);
+                const double ns = Time(figure);
+                goal("faster than the peer", figure, ns / Time(Name("Peer", mode, n)), 1.0);
+                goal(evaluation.bound, figure, ns / BestFlat(mode, n), evaluation.limit);
             }
         }
     }

@@ -1,7 +1,7 @@
 // The key fitter on samples read from a table: a table that does not read, or samples the
 // fitter does not take, must be refused with InputError or a stated problem; samples it takes
-// must come back as keys that the envelope evaluates within the tolerance at every sample, and
-// no more keys than samples.
+// must come back as keys that the envelope evaluates within the tolerance at every sample, no
+// more keys than samples, and components within -1 to 1.
 //
 // Input: one byte choosing the tolerance (its value modulo 6: 0, 1e-4, 1e-2, 0.5, 5, 100), then
 // the table's text.
@@ -13,6 +13,7 @@
 #include "curvelib/fit/KeyFitter.h"
 #include "curvelib/fit/ModuleFitCheck.h"
 #include "curvelib/fit/SampleCsv.h"
+#include "curvelib/fit/TcbRange.h"
 #include "fuzz/FuzzHost.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -36,5 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Check(fit.check.misses.empty(), "a fitted curve misses the tolerance");
     fuzz::Check(fit.check.largestError <= tolerance, "the largest error exceeds the tolerance");
     fuzz::Check(fit.keys.size() <= samples.count, "more keys than samples");
+    for (const envhost::FitKey& key : fit.keys) {
+        fuzz::Check(envhost::InUsualRange({key.tension, key.bias, key.continuity}),
+                    "a key's components lie outside -1 to 1");
+    }
     return 0;
 }

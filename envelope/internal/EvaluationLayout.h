@@ -4,16 +4,19 @@
 // frames' own allocation. A time among many keys is then answered from 20 bytes a key that the
 // caches can hold instead of two list entries and two 64-byte records.
 //
-// The key store keeps the entries in step with every change it makes, or drops them (out of
-// step) where keeping them would cost more than the change: a key inserted or taken anywhere
-// but at the end, a list built anew. They are in step only while the frame cache is vouched
-// for, and the evaluations read them only while they are ready: in step, with at least two
-// keys. They are built again by an evaluation (KeyStore::PrepareLayout), which allocates
-// nothing: at once when the keys were built anew, else once enough evaluations have gone
-// without them to pay for a build, so that edits between evaluations never cost a build each.
+// The key store keeps the entries in step with the changes of single keys in place (a value, a
+// frame, a type, tangents), an append after the last key and the last key taken, and drops them
+// (out of step) where keeping them would cost the change more than it saves: a key inserted
+// among the keys, a key taken before the last, a list built anew.
+// They are in step only while the frame cache is vouched for, and the evaluations read them
+// only while they are ready: in step, with at least two keys. They are built by an evaluation
+// (KeyStore::PrepareLayout), which allocates nothing and touches their memory only then: at
+// once when they were never built since the keys were made (a new envelope, a release, a load,
+// a copy), else once enough evaluations have gone without them since they were dropped to pay
+// for a build, so that edits between evaluations never cost a build each.
 //
-// Only an envelope that is exactly one keeps its entries in step or builds them: a derived
-// channel's evaluations never read them.
+// Only an evaluation of an envelope that is exactly one builds them, and an object's type does
+// not change once it is constructed: a derived channel's evaluations never read them.
 #pragma once
 
 #include <cstddef>
@@ -57,10 +60,17 @@ public:
         inStep = true;
         missed = 0;
     }
-    // Out of step; `buildSoon`: built again by the next evaluation.
+    // Out of step. `buildSoon`: built by the next evaluation, as when never built since the
+    // keys were made; else the evaluations without them are counted anew from here (a drop
+    // before the first build keeps the build soon).
     void Drop(bool buildSoon) {
         inStep = false;
-        missed = buildSoon ? kBuildNow : 0;
+        if (buildSoon || missed != kBuildNow) missed = buildSoon ? kBuildNow : 0;
+    }
+    // Out of step after a build that could not be made: tried again only once it pays.
+    void Refuse() {
+        inStep = false;
+        missed = 0;
     }
     // Counts `evaluations` made without the entries, over n keys: true when a build pays, the
     // build then costing each of them the work of a few entries.
@@ -75,6 +85,6 @@ private:
     static constexpr uint32_t kMissedPerBuild = 8;
     static constexpr uint32_t kBuildNow = UINT32_MAX;
 
-    uint32_t missed = 0;
-    bool inStep = true;  // no keys
+    uint32_t missed = kBuildNow;  // never built
+    bool inStep = false;
 };

@@ -36,13 +36,11 @@ void FrameCache::GiveUp() {
     vouched = false;
 }
 
-void FrameCache::Reallocate(size_t newCapacity) {
+void FrameCache::Reallocate(size_t newCapacity, bool carryCompanion) {
     float* fresh = NewBuffer(newCapacity);  // throws before anything changes
     const size_t newStart = (newCapacity - count) / 2;
-    if (count > 0) {
-        std::memcpy(fresh + newStart, frames + start, count * sizeof(float));
-        std::memcpy(fresh + newCapacity, Companion(), count * kCompanionBytes);
-    }
+    if (count > 0) std::memcpy(fresh + newStart, frames + start, count * sizeof(float));
+    if (count > 0 && carryCompanion) std::memcpy(fresh + newCapacity, Companion(), count * kCompanionBytes);
     FreeBuffer();
     frames = fresh;
     capacity = newCapacity;
@@ -53,7 +51,7 @@ void FrameCache::Reallocate(size_t newCapacity) {
 // end has run out, the frames move to the middle: of the present buffer while it is at least
 // twice the room, else of a new one twice the room. Either happens once per insertions in the
 // order of the count, so an insertion costs constant time on the average.
-void FrameCache::Reserve(size_t room) {
+void FrameCache::Reserve(size_t room, bool carryCompanion) {
     if (!vouched || room <= count) return;
     const size_t back = capacity - start - count;
     if (start > 0 && back > 0) return;
@@ -63,7 +61,7 @@ void FrameCache::Reserve(size_t room) {
         start = centred;
         return;
     }
-    Reallocate(std::max(2 * room, kFirstCapacity));
+    Reallocate(std::max(2 * room, kFirstCapacity), carryCompanion);
 }
 
 void FrameCache::Insert(int index, float frame) {

@@ -13,8 +13,8 @@
 //
 // The buffer also holds a companion room of kCompanionBytes for each frame slot, which the key
 // store fills with its evaluation layout (EvaluationLayout.h): it comes with the frames' own
-// allocation, grows with them keeping the entries of the first Count() slots, and goes when the
-// cache is given up.
+// allocation and goes with it. When the buffer grows its content is carried only where the
+// store asks (an append while the layout is in step), and a buffer filled anew starts without.
 #pragma once
 
 #include <cmath>
@@ -43,16 +43,17 @@ public:
     void GiveUp();
 
     // Makes room for `room` frames in all, so that the insertions up to them allocate nothing.
-    // A cache given up stays so and allocates nothing.
-    void Reserve(size_t room);
+    // A cache given up stays so and allocates nothing. `carryCompanion`: a new buffer takes the
+    // companion entries of the first Count() slots, else none.
+    void Reserve(size_t room, bool carryCompanion = false);
     // Inserts the frame before the index (0 to the count); needs the room of Reserve. A frame
     // out of order with its neighbours makes the cache no longer vouched for.
     void Insert(int index, float frame);
     void Remove(int index);
     // Reserve(Count() + 1) and Insert(Count(), frame) for a frame after the last, without the
     // calls where the room is there already.
-    void ReserveOneMore() {
-        if (vouched && (start == 0 || start + count == capacity)) Reserve(count + 1);
+    void ReserveOneMore(bool carryCompanion = false) {
+        if (vouched && (start == 0 || start + count == capacity)) Reserve(count + 1, carryCompanion);
     }
     void Append(float frame) {
         if (!vouched) return;
@@ -88,9 +89,9 @@ private:
 
     template <typename Near>
     size_t FindAnew(float time, Near narrowed) const;
-    // Moves the frames into the middle of a new buffer of `newCapacity` frames, and the
-    // companion entries of the first Count() slots.
-    void Reallocate(size_t newCapacity);
+    // Moves the frames into the middle of a new buffer of `newCapacity` frames, and where asked
+    // the companion entries of the first Count() slots.
+    void Reallocate(size_t newCapacity, bool carryCompanion);
     // A buffer of at least `room` slots with their companion room; throws std::bad_alloc.
     static float* NewBuffer(size_t& room);
     void FreeBuffer();

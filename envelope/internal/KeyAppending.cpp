@@ -18,7 +18,7 @@ int KeyStore::AppendTyped(float frame, uint8_t type) {
         return -1;
     }
     try {
-        frameCache.ReserveOneMore();
+        frameCache.ReserveOneMore(LayoutInStep());  // a layout in step keeps its entries
         List().AddItem(key);  // an entry at the count is never refused
     } catch (const std::bad_alloc&) {
         FreeKey(key);

@@ -30,7 +30,7 @@ bool KeyStore::Insert(EnvelopeKey* key, int index) {
     }
     const bool inserted = KeyAt(index) == key;
     if (inserted) frameCache.Insert(index, key->frame);
-    if (inserted) LayoutInserted(index);
+    if (inserted) layout.Drop(false);  // the entries after the key would have to move
     if (betweenHermiteKeys && inserted) {
         KeyAt(index - 1)->params.pKeyParamsRight = ownCopy;
     } else {
@@ -81,7 +81,7 @@ EnvelopeKey* KeyStore::Take(int index) {
     }
     if (List().GetItemCount() == 0) {  // no record is left to be written behind its back
         frameCache.Clear();
-        ClearLayout();
+        layout.Drop(true);
     }
     return key;
 }
@@ -119,7 +119,7 @@ void KeyStore::ReleaseAll() {
     }
     List().ReleaseItems();
     frameCache.Clear();
-    ClearLayout();
+    layout.Drop(true);
     recordSlots.Rewind();
     tripleSlots.Rewind();
 }

@@ -124,8 +124,9 @@ public:
     // retyped key does. RecalcLastTangents follows it and makes the key's evaluation layout
     // entry with those of the two keys before, whose entries it changes.
     int AppendTyped(float frame, uint8_t type);
-    // Gives up the frame cache and the evaluation layout for good: a record was handed out
-    // (GetItem), whose fields may be written behind the store's back.
+    // Gives up the frame cache, and with it the evaluation layout, until the keys are built
+    // anew: a record was handed out (GetItem), whose fields may be written behind the store's
+    // back.
     void HandOut() {
         frameCache.GiveUp();
         layout.Drop(false);
@@ -182,9 +183,6 @@ private:
     // Recomputes the layout's entries from `from` to `to` (clamped to the list) while it is in
     // step, dropping it where an entry cannot be made.
     void RefreshLayout(int from, int to);
-    // The layout's upkeep after the key at the index was inserted, and once no key is left.
-    void LayoutInserted(int index);
-    void ClearLayout();
     LayoutKey* LayoutEntries() { return EvaluationLayout::EntriesIn(frameCache.Companion()); }
     KeyParams* SharedRightOf(int index) const;
 

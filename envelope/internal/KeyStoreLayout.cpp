@@ -59,40 +59,15 @@ bool KeyStore::PrepareLayout(int evaluations) {
     for (int i = 0; i < n; ++i) {
         const float cached = frameCache.Frame(i);
         if (!LayoutEntryOf(i, entries[i])) {
-            layout.Drop(false);
+            layout.Refuse();
             return false;
         }
         if (std::memcmp(&cached, &KeyAt(i)->frame, sizeof cached) != 0) {
             frameCache.GiveUp();
-            layout.Drop(false);
+            layout.Refuse();
             return false;
         }
     }
     layout.SetInStep();
     return true;
-}
-
-// An insertion at the end keeps the layout in step: the entries before stay where they are, and
-// the frame cache has made the room for one more. Anywhere else the entries would move with the
-// keys: the layout is dropped. Only an envelope that is exactly one keeps a layout.
-void KeyStore::LayoutInserted(int index) {
-    const int n = Count();
-    if (!IsExactlyEnvelope()) {
-        layout.Drop(false);
-        return;
-    }
-    if (n == 1) layout.SetInStep();  // in step with no keys before
-    if (LayoutInStep() && index == n - 1) {
-        RefreshLayout(index - 1, index);  // the key before arrives at the new one by its type
-    } else {
-        layout.Drop(false);
-    }
-}
-
-void KeyStore::ClearLayout() {
-    if (IsExactlyEnvelope()) {
-        layout.SetInStep();
-    } else {
-        layout.Drop(false);
-    }
 }

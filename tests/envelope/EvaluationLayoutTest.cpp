@@ -108,6 +108,7 @@ TEST(EvaluationLayout, EveryChangeKeepsItInStepOrDropsIt) {
         {"AddKey after the last key", [](auto& e) { e.AddKey(500.0f); }, true},
         {"AddKey after the last key, its value set", [](auto& e) { e.SetKeyValue(e.AddKey(500.0f), 4.0f); }, true},
         {"AddKey after the last key, linear", [](auto& e) { e.SetInsertType(kTypeLinear); e.AddKey(500.0f); }, true},
+        {"AddKey after the last key, 100 times", [](auto& e) { for (int i = 0; i < 100; ++i) e.AddKey(500.0f + static_cast<float>(i)); }, true},
         {"AddKey between keys", [](auto& e) { e.SetKeyValue(e.AddKey(10.25f), -2.0f); }, false},
         {"AddKey before the first key", [](auto& e) { e.AddKey(-50.0f); }, false},
         {"AddKey on a key's frame", [](auto& e) { e.SetKeyValue(e.AddKey(e.GetKeyFrame(7)), 9.0f); }, true},
@@ -127,7 +128,7 @@ TEST(EvaluationLayout, EveryChangeKeepsItInStepOrDropsIt) {
         {"SetFloat at the current time", [](auto& e) { Kel_FloatChannel t; t.floatValue = 7.75f; e.SetChild(0, &t); e.SetFloat(1.5f); e.SetChild(0, nullptr); }, false},
         {"LoadChannel", [&](auto& e) { TovFileLoader loader(other); e.LoadChannel(loader, nullptr); }, false},
         {"DeepCopy", [&](auto& e) { Kel_EnvelopeChannel source; TovFileLoader loader(other); source.LoadChannel(loader, nullptr); e.DeepCopy(&source); }, false},
-        {"Release, then AddKey", [](auto& e) { e.Release(); e.AddKey(1.0f); e.SetKeyValue(e.AddKey(2.0f), 5.0f); }, true},
+        {"Release, then AddKey", [](auto& e) { e.Release(); e.AddKey(1.0f); e.SetKeyValue(e.AddKey(2.0f), 5.0f); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
