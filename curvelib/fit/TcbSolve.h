@@ -6,8 +6,9 @@
 // segments after and before the key. Two tangents and three components leave a choice: the
 // solution keeps a and b nearest 1 (T and B nearest 0), and continuity is 0 unless the two
 // tangents differ (a corner). Components in the usual range, -1 to 1, are preferred: the ones
-// nearest zero among those that give the tangents exactly, with continuities on a grid of
-// 1/20; only where none do, components beyond it.
+// nearest zero among those that give the tangents (to within a rounding of float tangents),
+// with continuities on a grid of 1/20; only where none do, components beyond it. TcbRange
+// gives the tangents that this finds components in the usual range for.
 #pragma once
 
 #include <optional>

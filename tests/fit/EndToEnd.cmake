@@ -42,6 +42,8 @@ fit_case(report EXIT 0 ARGS ${fit_examples}/demo-curve.json --tolerance 0.0001 -
          --err "^fit: largest error [0-9.e-]+ at frame [0-9.]+ [(]tolerance 0.0001[)]$" --err "^fit: [0-9.]+ s$")
 fit_case(steps_become_constant_keys EXIT 0 ARGS ${fit_track} --tolerance 0.001 --report -o -
   CHECKS --out "\"frame\": 0, \"value\": 1, \"type\": \"constant\"" --err " constant, ")
+fit_case(table_on_standard_input EXIT 0 ARGS - --tolerance 0.001 --report -o -
+  CHECKS --stdin ${fit_track} --err "^fit: [0-9]+ keys [(].*[)] from 320 samples of a sample table$")
 fit_case(negative_tolerance EXIT 2 ARGS ${fit_track} --tolerance -1 -o -
   CHECKS --err "^envhost: error: --tolerance must be a number from 0$")
 fit_case(too_many_keys EXIT 1 ARGS ${fit_examples}/demo-curve.json --tolerance 0.0001 --step 0.25 --max-keys 2 -o -
