@@ -57,7 +57,7 @@ void LayoutViolations(const EnvelopeInspector& inspector, const checks::Vector<b
         }
         const bool isHermite = hermite[static_cast<size_t>(i)];
         const auto type = static_cast<uint8_t>(key->pInterpolation != nullptr ? key->pInterpolation->GetType() : 0);
-        const SegmentKind kind = isHermite ? SegmentKind::Hermite
+        const SegmentKind kind = isHermite             ? SegmentKind::Hermite
                                  : type == kTypeLinear ? SegmentKind::Linear
                                                        : SegmentKind::Constant;
         if (entry.kind != kind) broken.push_back("key " + std::to_string(i) + ": layout kind differs from the type");

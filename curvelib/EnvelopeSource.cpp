@@ -80,11 +80,14 @@ SourceEnvelope OpenEnvelope(const std::string& path, std::optional<size_t> recor
 
 CurveOrProject ReadCurveOrProject(const std::string& path, const ModuleRegistry& modules, ToolHost& host) {
     // The first bytes tell, and the reading that follows takes them again.
-    InputFile file(path, kCurveInput);
+    // Opened as a curve file is, but refused for its size only as what it turns out to be.
+    InputFile file(path, kCurveInput, InputFile::SizeCheck::kByReadAs);
     CurveOrProject read;
     if (StartsAsProjectFile(file)) {
+        file.ReadAs(kProjectInput);
         read.project = ReadProjectInput(file);
     } else {
+        file.ReadAs(kCurveInput);
         read.curve = CurveEnvelope(file, path, modules, host);
     }
     return read;

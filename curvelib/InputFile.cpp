@@ -50,7 +50,7 @@ std::string SizeText(uint64_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-InputFile::InputFile(const std::string& path, const InputRules& rules)
+InputFile::InputFile(const std::string& path, const InputRules& rules, SizeCheck check)
     : what(rules.kind), source(InputName(path)), limit(rules.sizeLimit), wording(rules.wording) {
     platform::FileKind kind = platform::FileKind::kOther;
     uint64_t size = 0;
@@ -76,14 +76,20 @@ InputFile::InputFile(const std::string& path, const InputRules& rules)
         kind = file.kind;
         size = file.size;
     }
-    if (kind == platform::FileKind::kRegular) {
-        regular = true;
-        knownSize = size;
-        if (knownSize > limit) {
-            if (owned) platform::Close(fd);
-            Fail(wording->holdsTooMuch(knownSize, limit, what));
-        }
+    regular = kind == platform::FileKind::kRegular;
+    knownSize = regular ? size : 0;
+    if (check == SizeCheck::kAtOpen && knownSize > limit) {
+        if (owned) platform::Close(fd);
+        Fail(wording->holdsTooMuch(knownSize, limit, what));
     }
+}
+
+void InputFile::ReadAs(const InputRules& rules) {
+    what = rules.kind;
+    limit = rules.sizeLimit;
+    wording = rules.wording;
+    if (!owned) name = rules.standardInputName;
+    if (knownSize > limit) Fail(wording->holdsTooMuch(knownSize, limit, what));
 }
 
 InputFile::~InputFile() {
@@ -142,10 +148,20 @@ size_t InputFile::ReadFromFile(char* buffer, size_t size) {
 }
 
 std::string InputFile::ReadAll() {
-    std::string bytes;
-    if (knownSize > 0) bytes.reserve(static_cast<size_t>(knownSize));
-    char chunk[size_t{1} << 16];
-    for (size_t got = 0; (got = Read(chunk, sizeof chunk)) > 0;) bytes.append(chunk, got);
+    // Read straight into the string: as large as a regular file says it is (one byte more, to
+    // see its end), growing as a stream's bytes come, never beyond the byte that tells an
+    // input above the limit (Read refuses it).
+    const uint64_t most = limit + 1;
+    uint64_t room = std::min(std::max<uint64_t>(knownSize + 1, uint64_t{1} << 16), most);
+    std::string bytes(static_cast<size_t>(room), '\0');
+    size_t used = 0;
+    while (const size_t got = Read(bytes.data() + used, bytes.size() - used)) {
+        used += got;
+        if (used < bytes.size()) continue;
+        room = std::min(room * 2, most);
+        bytes.resize(static_cast<size_t>(room));
+    }
+    bytes.resize(used);
     return bytes;
 }
 

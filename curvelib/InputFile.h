@@ -46,15 +46,20 @@ struct InputRules {
 
 class InputFile {
 public:
+    // When a regular file's size is held to the limit: as it is opened, or, for an input to be
+    // told by its first bytes, by ReadAs once it is known what it is.
+    enum class SizeCheck { kAtOpen, kByReadAs };
+
     // Opens the path, or standard input for "-". Throws InputError with the system's reason,
     // or with the rules' reason for an input they refuse.
-    InputFile(const std::string& path, const InputRules& rules);
+    InputFile(const std::string& path, const InputRules& rules, SizeCheck check = SizeCheck::kAtOpen);
     ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
     // Up to the first `count` bytes of the input (fewer only when it is shorter), without
-    // consuming them: Read still starts at the first byte. Throws InputError as Read does.
+    // consuming them: called before the first Read, which then still starts at the first
+    // byte. Throws InputError as Read does.
     std::string Peek(size_t count);
     // Reads up to `size` bytes into `buffer`; 0 only at the end. Throws InputError when the
     // read fails or the input goes on beyond the size limit.
@@ -66,6 +71,11 @@ public:
     // Up to `size` bytes from the offset of a regular file, independently of Read; 0 only at
     // the end. Throws InputError as Read does.
     size_t ReadAt(uint64_t offset, char* buffer, size_t size);
+
+    // From here on the input is read as a kind of its own: its kind, limit and wording, and
+    // standard input's name, in messages; a regular file above that limit is refused now. The
+    // rules it was opened by still tell what it may be (a FIFO, a terminal).
+    void ReadAs(const InputRules& rules);
 
     // The name for messages: the path in quotes, or the rules' name of standard input.
     const std::string& Name() const { return name; }

@@ -14,7 +14,7 @@ FrameCache::~FrameCache() { FreeBuffer(); }
 // The slots come in fours, so that the companion room after them starts 16-byte aligned.
 float* FrameCache::NewBuffer(size_t& room) {
     room = (room + 3) & ~size_t{3};
-    return static_cast<float*>(::operator new[](room * (sizeof(float) + kCompanionBytes)));
+    return static_cast<float*>(::operator new[](room*(sizeof(float) + kCompanionBytes)));
 }
 
 void FrameCache::FreeBuffer() {

@@ -18,7 +18,8 @@ int KeyStore::AppendTyped(float frame, uint8_t type) {
         return -1;
     }
     try {
-        frameCache.ReserveOneMore(LayoutInStep());  // a layout in step keeps its entries
+        // A layout in step keeps its entries, should the frame cache grow.
+        frameCache.ReserveOneMore(LayoutInStep());
         List().AddItem(key);  // an entry at the count is never refused
     } catch (const std::bad_alloc&) {
         FreeKey(key);

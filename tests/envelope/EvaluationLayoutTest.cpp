@@ -36,7 +36,8 @@ std::vector<KeySpec> Curve() {
     float frame = -3.0f;
     for (int i = 0; i < 42; ++i) {
         const auto type = static_cast<uint8_t>(i % 5 < 3 ? kTypeHermite : i % 5 - 3);
-        keys.push_back({frame, std::sin(static_cast<float>(i)) * 7.0f, type, type == kTypeHermite ? 0.125f * static_cast<float>(i % 4) : 0.0f});
+        keys.push_back({frame, std::sin(static_cast<float>(i)) * 7.0f, type,
+                        type == kTypeHermite ? 0.125f * static_cast<float>(i % 4) : 0.0f});
         frame += 0.5f + static_cast<float>(i % 3);
     }
     return keys;
@@ -97,7 +98,8 @@ TEST(EvaluationLayout, EveryChangeKeepsItInStepOrDropsIt) {
     using Change = std::function<void(Kel_EnvelopeChannel&)>;
     const std::vector<TovFileBlock> other = [] {
         Kel_EnvelopeChannel source;
-        BuildKeys(source, {{-1, 2, kTypeHermite, 0.5f}, {4, -1, kTypeLinear}, {6, 3, kTypeHermite}, {9, 1, kTypeHermite}});
+        BuildKeys(source,
+                  {{-1, 2, kTypeHermite, 0.5f}, {4, -1, kTypeLinear}, {6, 3, kTypeHermite}, {9, 1, kTypeHermite}});
         return Saved(source);
     }();
     const struct {
@@ -107,28 +109,77 @@ TEST(EvaluationLayout, EveryChangeKeepsItInStepOrDropsIt) {
     } cases[] = {
         {"AddKey after the last key", [](auto& e) { e.AddKey(500.0f); }, true},
         {"AddKey after the last key, its value set", [](auto& e) { e.SetKeyValue(e.AddKey(500.0f), 4.0f); }, true},
-        {"AddKey after the last key, linear", [](auto& e) { e.SetInsertType(kTypeLinear); e.AddKey(500.0f); }, true},
-        {"AddKey after the last key, 100 times", [](auto& e) { for (int i = 0; i < 100; ++i) e.AddKey(500.0f + static_cast<float>(i)); }, true},
+        {"AddKey after the last key, linear",
+         [](auto& e) {
+             e.SetInsertType(kTypeLinear);
+             e.AddKey(500.0f);
+         },
+         true},
+        {"AddKey after the last key, 100 times",
+         [](auto& e) {
+             for (int i = 0; i < 100; ++i) e.AddKey(500.0f + static_cast<float>(i));
+         },
+         true},
         {"AddKey between keys", [](auto& e) { e.SetKeyValue(e.AddKey(10.25f), -2.0f); }, false},
         {"AddKey before the first key", [](auto& e) { e.AddKey(-50.0f); }, false},
         {"AddKey on a key's frame", [](auto& e) { e.SetKeyValue(e.AddKey(e.GetKeyFrame(7)), 9.0f); }, true},
         {"DelKey of the last key", [](auto& e) { e.DelKey(e.GetKeyCount() - 1); }, true},
         {"DelKey of a middle key", [](auto& e) { e.DelKey(17); }, false},
         {"DelKey of the first key", [](auto& e) { e.DelKey(0); }, false},
-        {"DelKey down to one key", [](auto& e) { while (e.GetKeyCount() > 1) e.DelKey(e.GetKeyCount() - 1); }, true},
+        {"DelKey down to one key",
+         [](auto& e) {
+             while (e.GetKeyCount() > 1) e.DelKey(e.GetKeyCount() - 1);
+         },
+         true},
         {"SetKeyValue", [](auto& e) { e.SetKeyValue(12, 33.0f); }, true},
         {"SetKeyValue of the last key", [](auto& e) { e.SetKeyValue(e.GetKeyCount() - 1, -8.0f); }, true},
         {"SetKeyFrame", [](auto& e) { e.SetKeyFrame(12, e.GetKeyFrame(12) + 0.25f); }, true},
         {"SetKeyType to constant", [](auto& e) { e.SetKeyType(11, kTypeConstant); }, true},
         {"SetKeyType to linear", [](auto& e) { e.SetKeyType(10, kTypeLinear); }, true},
         {"SetKeyType to Hermite", [](auto& e) { e.SetKeyType(13, kTypeHermite); }, true},
-        {"SetKeyType of the first and last keys", [](auto& e) { e.SetKeyType(0, kTypeLinear); e.SetKeyType(e.GetKeyCount() - 1, kTypeConstant); }, true},
-        {"SetKeyParameter, then UpdateTangents", [](auto& e) { e.SetKeyParameter(5, 1, -0.75f); e.UpdateTangents(5); }, true},
+        {"SetKeyType of the first and last keys",
+         [](auto& e) {
+             e.SetKeyType(0, kTypeLinear);
+             e.SetKeyType(e.GetKeyCount() - 1, kTypeConstant);
+         },
+         true},
+        {"SetKeyParameter, then UpdateTangents",
+         [](auto& e) {
+             e.SetKeyParameter(5, 1, -0.75f);
+             e.UpdateTangents(5);
+         },
+         true},
         {"CopyKey", [](auto& e) { e.CopyKey(20, 6); }, true},
-        {"SetFloat at the current time", [](auto& e) { Kel_FloatChannel t; t.floatValue = 7.75f; e.SetChild(0, &t); e.SetFloat(1.5f); e.SetChild(0, nullptr); }, false},
-        {"LoadChannel", [&](auto& e) { TovFileLoader loader(other); e.LoadChannel(loader, nullptr); }, false},
-        {"DeepCopy", [&](auto& e) { Kel_EnvelopeChannel source; TovFileLoader loader(other); source.LoadChannel(loader, nullptr); e.DeepCopy(&source); }, false},
-        {"Release, then AddKey", [](auto& e) { e.Release(); e.AddKey(1.0f); e.SetKeyValue(e.AddKey(2.0f), 5.0f); }, false},
+        {"SetFloat at the current time",
+         [](auto& e) {
+             Kel_FloatChannel t;
+             t.floatValue = 7.75f;
+             e.SetChild(0, &t);
+             e.SetFloat(1.5f);
+             e.SetChild(0, nullptr);
+         },
+         false},
+        {"LoadChannel",
+         [&](auto& e) {
+             TovFileLoader loader(other);
+             e.LoadChannel(loader, nullptr);
+         },
+         false},
+        {"DeepCopy",
+         [&](auto& e) {
+             Kel_EnvelopeChannel source;
+             TovFileLoader loader(other);
+             source.LoadChannel(loader, nullptr);
+             e.DeepCopy(&source);
+         },
+         false},
+        {"Release, then AddKey",
+         [](auto& e) {
+             e.Release();
+             e.AddKey(1.0f);
+             e.SetKeyValue(e.AddKey(2.0f), 5.0f);
+         },
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

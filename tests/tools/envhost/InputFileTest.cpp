@@ -227,6 +227,30 @@ TEST_F(InputFileTest, AProjectFileInAPipeIsToldByItsBytesAndReadOnce) {
 }
 #endif
 
+TEST_F(InputFileTest, AnInputToldByItsBytesIsHeldToTheLimitOfWhatItIs) {
+    const std::string path = Path("input.bin");
+    std::ofstream(path, std::ios::binary) << "0123456789";
+    InputRules smallProject = kProjectInput;
+    smallProject.sizeLimit = 9;
+    const struct {
+        InputRules rules;
+        std::string message;
+    } cases[] = {
+        {smallProject, "cannot read project file '" + path + "': it is too large (10 bytes; the limit is 9)"},
+        {{"curve file", 9},
+         "cannot read curve file '" + path + "': it holds 10 bytes, more than the 9 bytes that a curve file may hold"},
+        {{"curve file", 10}, "no error"},
+    };
+    for (const auto& c : cases) {
+        InputFile file(path, {"curve file", 9}, InputFile::SizeCheck::kByReadAs);
+        EXPECT_EQ(file.Peek(4), "0123");
+        EXPECT_EQ(MessageOf([&] { file.ReadAs(c.rules); }), c.message);
+        if (c.message == "no error") {
+            EXPECT_EQ(file.ReadAll(), "0123456789");
+        }
+    }
+}
+
 TEST_F(InputFileTest, BytesOfAnotherKindAreRefusedAsAProjectFileByTheirFirstBytes) {
     const std::string curve = Path("curve.json");
     std::ofstream(curve) << "  {\"keys\": []}" << std::string(1000, ' ');
