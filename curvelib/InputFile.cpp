@@ -148,20 +148,22 @@ size_t InputFile::ReadFromFile(char* buffer, size_t size) {
 }
 
 std::string InputFile::ReadAll() {
-    // Read straight into the string: as large as a regular file says it is (one byte more, to
-    // see its end), growing as a stream's bytes come, never beyond the byte that tells an
-    // input above the limit (Read refuses it).
-    const uint64_t most = limit + 1;
-    uint64_t room = std::min(std::max<uint64_t>(knownSize + 1, uint64_t{1} << 16), most);
-    std::string bytes(static_cast<size_t>(room), '\0');
+    // A regular file's bytes go straight into a string of its size (one byte more, to see its
+    // end); a stream's, and those of a file that grew meanwhile, are appended as they come, so
+    // that no more memory is touched than the bytes take.
+    std::string bytes(regular ? static_cast<size_t>(std::min(knownSize, limit)) + 1 : 0, '\0');
     size_t used = 0;
-    while (const size_t got = Read(bytes.data() + used, bytes.size() - used)) {
+    while (used < bytes.size()) {
+        const size_t got = Read(bytes.data() + used, bytes.size() - used);
+        if (got == 0) break;
         used += got;
-        if (used < bytes.size()) continue;
-        room = std::min(room * 2, most);
-        bytes.resize(static_cast<size_t>(room));
     }
-    bytes.resize(used);
+    if (used < bytes.size()) {
+        bytes.resize(used);
+        return bytes;
+    }
+    char chunk[size_t{1} << 16];
+    for (size_t got = 0; (got = Read(chunk, sizeof chunk)) > 0;) bytes.append(chunk, got);
     return bytes;
 }
 
