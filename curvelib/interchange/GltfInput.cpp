@@ -9,6 +9,8 @@
 #include "curvelib/interchange/Base64.h"
 #include "curvelib/interchange/GltfAsset.h"
 #include "curvelib/interchange/GltfJson.h"
+#include "os/Files.h"
+#include "os/Paths.h"
 
 namespace envhost {
 namespace {
@@ -41,6 +43,19 @@ bool HasScheme(const std::string& uri) {
         if (std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '+' && c != '-' && c != '.') return false;
     }
     return true;
+}
+
+// Refuses a buffer file that the system reaches outside the asset's folder: the name stays
+// inside it, but a symbolic link on the way may lead anywhere. A name that reaches nothing is
+// left to the opening, which says so.
+void CheckInsideFolder(const std::string& name, const std::string& folder, const std::string& where) {
+    std::string file;
+    std::string home;
+    if (!os::FinalPath(name, file)) return;
+    if (!os::FinalPath(folder.empty() ? "." : folder, home) || !os::IsWithinFolder(file, home)) {
+        throw InputError(where + "'" + name + "' leads, through a symbolic link, to '" + file +
+                         "', outside the asset's folder; a buffer file lies in that folder or below it");
+    }
 }
 
 }  // namespace
@@ -206,6 +221,7 @@ std::vector<uint8_t> GltfInput::FileBytes(const std::string& uri, const std::str
     if (!path) throw InputError(where + "the URI names no file in the asset's folder or below it");
     // "-" is standard input only on the command line: a buffer file of that name is a file.
     const std::string name = *folder + *path;
+    CheckInsideFolder(name, *folder, where);
     InputFile file(name == kStandardStream ? "./-" : name, {"buffer file", kMaxBufferFileSize});
     if (!file.CanReadAgain()) throw InputError(where + "'" + *folder + *path + "' is not a regular file");
     if (file.KnownSize() < length) {
