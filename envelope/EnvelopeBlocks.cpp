@@ -71,7 +71,7 @@ private:
 struct BlockCopy {
     struct Release {
         size_t room;
-        void operator()(uint8_t* bytes) const { slab_memory::Free(bytes, room, alignof(std::max_align_t)); }
+        void operator()(uint8_t* memory) const { slab_memory::Free(memory, room, alignof(std::max_align_t)); }
     };
     std::unique_ptr<uint8_t[], Release> bytes{nullptr, Release{0}};
     size_t size = 0;

@@ -174,7 +174,7 @@ struct CurrentSegment {
     void MoveTo(const FrameCache& frames, const LayoutKey* keys, float time) {
         int at = left < 0 ? 0 : left;
         for (int steps = 0; steps < kWalkLimit && frames.Frame(at + 1) <= time; ++steps) ++at;
-        if (!((frames.Frame(at) <= time) & (time < frames.Frame(at + 1)))) at = frames.Find(time);
+        if (!(frames.Frame(at) <= time && time < frames.Frame(at + 1))) at = frames.Find(time);
         left = at;
         from = frames.Frame(at);
         to = frames.Frame(at + 1);

@@ -43,7 +43,7 @@ void SetUsualRanges(SampleSpan s, const FitSegment* before, size_t a, size_t b, 
     limits.arrivingRange = ArrivingRange(static_cast<double>(s.values[b]) - s.values[a]);
 }
 
-bool JointInUsualRange(SampleSpan s, const FitSegment* before, const FitSegment* after) {
+bool JointInUsualRange(const SampleSpan& s, const FitSegment* before, const FitSegment* after) {
     return InUsualRange(SolveTcb(JointGoal(s, before, after)));
 }
 

@@ -19,6 +19,6 @@ TangentGoal JointGoal(SampleSpan samples, const FitSegment* before, const FitSeg
 void SetUsualRanges(SampleSpan samples, const FitSegment* before, size_t a, size_t b, TangentLimits& limits);
 
 // Whether the key between the two segments gets components in the usual range.
-bool JointInUsualRange(SampleSpan samples, const FitSegment* before, const FitSegment* after);
+bool JointInUsualRange(const SampleSpan& samples, const FitSegment* before, const FitSegment* after);
 
 }  // namespace envhost

@@ -14,14 +14,16 @@ namespace {
 // many times larger than the changes on either side.
 constexpr double kJumpRatio = 4.0;
 // The look ahead of a Hermite segment's end: tried for segments of kLookAheadFrom to
-// kLookAheadUpTo samples (over long ones the reaches it compares cost most, and it saved no key
-// in the measurements), and ends up to kLookBack samples short of the farthest for segments of
-// kLookBackFrom on (white noise, whose segments are a sample or two long, gains nothing by them).
+// kLookAheadUpTo samples (over long ones the reaches it compares cost most: 3.5 times the time
+// for one key of 27 on 10^6 samples of filtered noise), and ends up to kLookBack samples short
+// of the farthest for segments of kLookBackFrom on (white noise, whose segments are a sample or
+// two long, gains nothing by them).
 constexpr size_t kLookAheadFrom = 2;
 constexpr size_t kLookBack = 1;
 constexpr size_t kLookBackFrom = 4;
 constexpr size_t kLookAheadUpTo = 1024;
-// How far a Hermite segment's end is sought where the ones before leave its key no tangent.
+// How far a Hermite segment's first end that fits is sought: shorter ones may find no tangents
+// in range for their key that fit.
 constexpr size_t kRangeSearch = 128;
 
 // The farthest end in (a, last] for which `fits` holds, given that it holds at `good` (a + 1
@@ -170,16 +172,13 @@ size_t Segmenter::HermiteReach(size_t a, bool smooth, bool looseArrival) {
     };
     if (fit.Components() == ComponentRange::kAny) return Reach(a, last, fits);
     // Key a's leaving tangents depend on the value change to the segment's end, so a short
-    // segment may have none where a longer one has some: the first end that has some, by
-    // doubling up to kRangeSearch samples, and the reach from there if the segment to it fits.
+    // segment may have none that fit where a longer one has some: the first end that fits, by
+    // doubling up to kRangeSearch samples, and the reach from there.
     size_t first = a + 1;
-    TangentLimits limits = LimitsFrom(a, first, smooth, looseArrival);
-    for (size_t step = 1; limits.leavingRange.empty(); step *= 2) {
+    for (size_t step = 1; !fits(first); step *= 2) {
         first = a + 2 * step;
         if (step >= kRangeSearch || first > last) return 0;
-        limits = LimitsFrom(a, first, smooth, looseArrival);
     }
-    if (!fit.FitHermite(a, first, limits)) return 0;
     return Reach(a, last, fits, first);
 }
 

@@ -38,7 +38,7 @@ endfunction()
 
 fit_case(report EXIT 0 ARGS ${fit_examples}/demo-curve.json --tolerance 0.0001 --step 0.25 --report -o -
   CHECKS --out "\"insertType\": \"hermite\""
-         --err "^fit: 10 keys [(]2 constant, 2 linear, 6 hermite[)] from 401 samples of a curve file$"
+         --err "^fit: 9 keys [(]2 constant, 2 linear, 5 hermite[)] from 401 samples of a curve file$"
          --err "^fit: largest error [0-9.e-]+ at frame [0-9.]+ [(]tolerance 0.0001[)]$" --err "^fit: [0-9.]+ s$")
 fit_case(steps_become_constant_keys EXIT 0 ARGS ${fit_track} --tolerance 0.001 --report -o -
   CHECKS --out "\"frame\": 0, \"value\": 1, \"type\": \"constant\"" --err " constant, ")
@@ -47,7 +47,7 @@ fit_case(table_on_standard_input EXIT 0 ARGS - --tolerance 0.001 --report -o -
 fit_case(negative_tolerance EXIT 2 ARGS ${fit_track} --tolerance -1 -o -
   CHECKS --err "^envhost: error: --tolerance must be a number from 0$")
 fit_case(too_many_keys EXIT 1 ARGS ${fit_examples}/demo-curve.json --tolerance 0.0001 --step 0.25 --max-keys 2 -o -
-  CHECKS --err "^envhost: error: the fit needs 10 keys, more than --max-keys 2$")
+  CHECKS --err "^envhost: error: the fit needs 9 keys, more than --max-keys 2$")
 fit_case(step_of_a_table EXIT 2 ARGS ${fit_track} --tolerance 0.1 --step 1 -o -
   CHECKS --err "step belongs to curves and glTF. .*track.csv is read as a table of samples")
 fit_case(unknown_column EXIT 2 ARGS ${fit_track} --tolerance 0.1 --columns time,height -o -
