@@ -8,7 +8,6 @@
 #include "curvelib/ToolError.h"
 #include "curvelib/interchange/Base64.h"
 #include "curvelib/interchange/GltfAsset.h"
-#include "curvelib/interchange/GltfJson.h"
 #include "os/Files.h"
 #include "os/Paths.h"
 
@@ -89,7 +88,7 @@ GltfInput::GltfInput(std::string assetBytes, std::string sourceName, std::option
     if (binary) {
         ReadContainer();
     } else {
-        json = ParseGltfJson(bytes, source, bytes.size() + kJsonAllowance);
+        document.json = ParseGltfJson(bytes, source, bytes.size() + kJsonAllowance, document.path);
         std::string().swap(bytes);  // the document holds what is needed now
     }
     CheckVersion();
@@ -115,7 +114,8 @@ void GltfInput::ReadContainer() {
         if (size > bytes.size() - at) throw InputError(source + ": a chunk of the binary container overruns the file");
         if (chunk == 0) {
             if (type != kJsonChunk) throw InputError(source + ": the binary container does not start with JSON");
-            json = ParseGltfJson(std::string_view(bytes).substr(at, size), source, size + kJsonAllowance);
+            document.json =
+                ParseGltfJson(std::string_view(bytes).substr(at, size), source, size + kJsonAllowance, document.path);
         } else if (chunk == 1 && type == kBinChunk) {
             hasBinaryChunk = true;
             binaryOffset = at;
