@@ -73,8 +73,9 @@ std::vector<std::string> FormatNames();
 // The format of an export: `given` (a name, or empty), else the one the output's extension
 // names. Throws InputError when neither names one, and when the extension fits another.
 const Format& ExportFormat(const std::string& given, const std::string& output);
-// The format of imported bytes: the first that sniffs them as its own, else the key CSV.
-const Format& ImportFormat(const std::string& bytes);
+// The format of imported bytes: the first that sniffs them as its own, else glTF for a file
+// `name`d .gltf or .glb, else the key CSV.
+const Format& ImportFormat(const std::string& bytes, const std::string& name);
 
 // The export options that only some formats take, and the refusal of one given to another.
 enum class ExportOption { kKeys, kStep, kFps };

@@ -83,7 +83,7 @@ private:
         given.animation = animation;
         given.channel = channel;
         given.resample = resample;
-        const Format& format = ImportFormat(bytes);
+        const Format& format = ImportFormat(bytes, input);
         return format.Import(std::move(bytes), {Source(), AssetFolderOf(input)}, given);
     }
 
