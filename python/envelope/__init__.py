@@ -62,6 +62,12 @@ __all__ = [
 ]
 
 
+def _curve_from_state(state, timer=None):
+    """The curve of a pickled state (Curve.__reduce__): its project file bytes, and the timer of a
+    curve without keys, which the bytes cannot hold."""
+    return _envelope._curve_from_state(state, timer)
+
+
 def check(path):
     """The damage report of a project file, as data: what envhost check --json reports.
 

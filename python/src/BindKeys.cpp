@@ -6,6 +6,7 @@
 #include <pybind11/pybind11.h>
 
 #include "curvelib/FloatText.h"
+#include "python/src/Arguments.h"
 #include "python/src/Bindings.h"
 #include "python/src/CurveLock.h"
 
@@ -64,11 +65,15 @@ void Set(const KeyView& key, Setter set) {
 void BindKeyFields(py::class_<KeyView>& key) {
     key.def_property(
            "frame", [](const KeyView& k) { return k.Read().frame; },
-           [](const KeyView& k, float frame) { Set(k, [&](CurveHandle& c, int i) { c.SetFrame(i, frame); }); },
+           [](const KeyView& k, double frame) {
+               Set(k, [&](CurveHandle& c, int i) { c.SetFrame(i, Float32Of(frame)); });
+           },
            "The key's frame; a new frame must lie between the neighbours' frames.")
         .def_property(
             "value", [](const KeyView& k) { return k.Read().value; },
-            [](const KeyView& k, float value) { Set(k, [&](CurveHandle& c, int i) { c.SetValue(i, value); }); },
+            [](const KeyView& k, double value) {
+                Set(k, [&](CurveHandle& c, int i) { c.SetValue(i, Float32Of(value)); });
+            },
             "The key's value.")
         .def_property(
             "type", [](const KeyView& k) { return envhost::TypeName(k.Read().type); },
@@ -85,8 +90,8 @@ void BindKeyFields(py::class_<KeyView>& key) {
                 const envhost::CurveKey read = k.Read();
                 return component == 0 ? read.tension : component == 1 ? read.bias : read.continuity;
             },
-            [component](const KeyView& k, float value) {
-                Set(k, [&](CurveHandle& c, int i) { c.SetParameter(i, component, value); });
+            [component](const KeyView& k, double value) {
+                Set(k, [&](CurveHandle& c, int i) { c.SetParameter(i, component, Float32Of(value)); });
             },
             "A TCB component of a Hermite key (0.0 for other keys; setting it on them raises ValueError).");
     }
