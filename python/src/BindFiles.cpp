@@ -51,9 +51,7 @@ std::string ToJson(CurveHandle& curve) {
     return envhost::FormatCurve(curve.ToCurve());
 }
 
-void WriteCurve(const py::object& path, CurveHandle& curve) {
-    envhost::WriteOutput(PathArgument(path), ToJson(curve));
-}
+void WriteCurve(const py::object& path, CurveHandle& curve) { envhost::WriteOutput(PathArgument(path), ToJson(curve)); }
 
 std::vector<envhost::Curve> CurvesOf(const std::vector<CurvePtr>& curves) {
     std::vector<envhost::Curve> read;
