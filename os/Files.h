@@ -53,7 +53,8 @@ struct PathStatus {
 };
 bool StatusOf(const std::string& path, PathStatus& status);
 // The file that replacing `path` replaces: the file a symbolic link finally points at, the
-// path itself otherwise (Windows replaces a link itself). False with the reason when there is
+// path itself otherwise (Windows replaces a link itself), and the link itself when it leads to
+// a pipe, a device or a socket, which is written in place. False with the reason when there is
 // none (a link to nothing, a name that is not UTF-8).
 bool FileToReplace(const std::string& path, std::string& target, std::string& reason);
 // Creates a new file named `stem` and six characters, for writing; -1 when it cannot. The

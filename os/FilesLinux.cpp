@@ -109,6 +109,10 @@ bool FileToReplace(const std::string& path, std::string& target, std::string& re
     target = path;
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    // A link to a pipe, a device or a socket (/dev/stdout, /dev/fd/N) is written through, in
+    // place: such a link may name no path (pipe:[N]), and there is nothing to replace.
+    struct stat followed {};
+    if (::stat(path.c_str(), &followed) == 0 && !S_ISREG(followed.st_mode) && !S_ISDIR(followed.st_mode)) return true;
     // Replace the file the link points at, not the link.
     char* resolved = ::realpath(path.c_str(), nullptr);
     if (resolved == nullptr) {

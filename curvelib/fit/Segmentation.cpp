@@ -14,9 +14,10 @@ namespace {
 // many times larger than the changes on either side.
 constexpr double kJumpRatio = 4.0;
 // The look ahead of a Hermite segment's end: tried for segments of kLookAheadFrom to
-// kLookAheadUpTo samples (over long ones the reaches it compares cost most, and it saved no key
-// in the measurements), and ends up to kLookBack samples short of the farthest for segments of
-// kLookBackFrom on (white noise, whose segments are a sample or two long, gains nothing by them).
+// kLookAheadUpTo samples (over long ones the reaches it compares cost most: 3.5 times the time
+// for one key of 27 on 10^6 samples of filtered noise), and ends up to kLookBack samples short
+// of the farthest for segments of kLookBackFrom on (white noise, whose segments are a sample or
+// two long, gains nothing by them).
 constexpr size_t kLookAheadFrom = 2;
 constexpr size_t kLookBack = 1;
 constexpr size_t kLookBackFrom = 4;

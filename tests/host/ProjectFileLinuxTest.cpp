@@ -87,6 +87,25 @@ TEST_F(ProjectFileOnDisk, ASaveThroughALinkToNothingIsRefused) {
     EXPECT_EQ(Listing(), std::vector<std::string>{"dangling.tov"});
 }
 
+// /dev/stdout on a pipe is such a link: /proc/self/fd/1 names "pipe:[N]", no path.
+TEST_F(ProjectFileOnDisk, ASaveThroughALinkToAPipeWritesThroughIt) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string path = PathOf("stdout");
+    ASSERT_EQ(::symlink(("/proc/self/fd/" + std::to_string(ends[1])).c_str(), path.c_str()), 0);
+    std::string error;
+    const bool written = SampleProject().Write(path, error);
+    ::close(ends[1]);
+    std::vector<uint8_t> received(1 << 16);
+    const ssize_t got = ::read(ends[0], received.data(), received.size());
+    ::close(ends[0]);
+    ASSERT_TRUE(written) << error;
+    ASSERT_GT(got, 0);
+    received.resize(static_cast<size_t>(got));
+    EXPECT_EQ(received, SampleProject().Serialize());
+    EXPECT_EQ(Listing(), std::vector<std::string>{"stdout"});
+}
+
 TEST_F(ProjectFileOnDisk, ASaveThatRunsOutOfRoomKeepsTheOldFileAndLeavesNoTemporaryFile) {
     const std::vector<uint8_t> oldBytes = Sentinel().Serialize();
     const std::string path = PathOf("old.tov");
