@@ -1,14 +1,17 @@
 import json
 import os
 import pickle
+import re
 import struct
+import subprocess
+import sys
 import warnings
 
 import numpy as np
 import pytest
 
 import envelope
-from conftest import EXAMPLE_CURVES, random_arrays
+from conftest import EXAMPLE_CURVES, EXAMPLES, random_arrays
 
 
 def test_write_project_writes_what_envhost_save_writes(envhost, tmp_path):
@@ -162,3 +165,21 @@ def test_curve_file_warnings_become_python_warnings(tmp_path):
         warnings.simplefilter("always")
         envelope.Curve.from_json('{"keys":[{"frame":0,"value":1,"type":"hermite","tension":3}]}')
     assert len(caught) == 1 and "lies outside -1 to 1" in str(caught[0].message)
+
+
+RETIME_FAILURES = [
+    (["damaged.tov"], 1, "retime: error: .*damaged.tov: record 0: .*\n  record 0: key 2: frame 20 is below"),
+    (["ramp.json", "--factor", "inf"], 2, "--factor must be a positive finite number"),
+    (["ramp.json", "--factor", "1e38"], 1, "retime: error: key 1 has a frame that is not finite"),
+]
+
+
+@pytest.mark.parametrize("arguments, status, text", RETIME_FAILURES, ids=[" ".join(a) for a, _, _ in RETIME_FAILURES])
+def test_the_example_refuses_cleanly(tmp_path, arguments, status, text):
+    script = EXAMPLES / "python" / "retime.py"
+    given = [str(EXAMPLES / arguments[0]), *arguments[1:], "-o", str(tmp_path / "out.tov")]
+    done = subprocess.run([sys.executable, str(script), *given, "--plot", str(tmp_path / "p.png")],
+                          capture_output=True, text=True, cwd=tmp_path)
+    assert done.returncode == status and "Traceback" not in done.stderr, done.stderr
+    assert re.search(text, done.stderr), done.stderr
+    assert not (tmp_path / "out.tov").exists()
