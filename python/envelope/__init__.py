@@ -39,6 +39,7 @@ from ._envelope import (  # noqa: E402  (the module must be loaded first)
 )
 
 _abc.Sequence.register(Keys)
+Keys.index, Keys.count = _abc.Sequence.index, _abc.Sequence.count  # by the views' equality
 for _type in (Curve, Key, Keys):
     _type.__module__ = __name__  # help() and repr name them envelope.Curve, not the extension's
 

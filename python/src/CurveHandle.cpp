@@ -101,14 +101,39 @@ int CurveHandle::AddKey(float frame, std::optional<float> value, std::optional<u
         throw std::invalid_argument("type code " + std::to_string(*type) + " names no interpolator");
     const float onCurve = value ? *value : ValueAt(frame);
     RequireFinite(onCurve, "the new key", "value");
+    const int count = KeyCount();
     const int index = envelope->AddKey(frame);
     if (index < 0) throw std::bad_alloc();  // the module adds no key only when memory runs out
+    if (KeyCount() != count) Remember({index, true});
     if (type && *type != envelope->GetKeyType(index)) envelope->SetKeyType(index, *type);
     envelope->SetKeyValue(index, onCurve);
     return index;
 }
 
-void CurveHandle::DeleteKey(int index) { envelope->DelKey(Resolve(index)); }
+void CurveHandle::DeleteKey(int index) {
+    const int at = Resolve(index);
+    envelope->DelKey(at);
+    Remember({at, false});
+}
+
+void CurveHandle::Remember(KeyEdit edit) {
+    // Forgetting the older half at twice the remembered count keeps the cost constant per edit.
+    if (edits.size() == 2 * kRemembered) edits.erase(edits.begin(), edits.begin() + kRemembered);
+    edits.push_back(edit);
+    ++editCount;
+}
+
+std::optional<int> CurveHandle::Follow(int index, uint64_t seen) const {
+    const uint64_t since = editCount - seen;
+    if (since > edits.size()) return std::nullopt;
+    for (size_t i = edits.size() - static_cast<size_t>(since); i < edits.size(); ++i) {
+        const KeyEdit& edit = edits[i];
+        if (edit.added && edit.index <= index) ++index;
+        if (!edit.added && edit.index == index) return std::nullopt;
+        if (!edit.added && edit.index < index) --index;
+    }
+    return index;
+}
 
 float CurveHandle::ValueAt(float time) {
     envhost::TimeSource source(*envelope);
