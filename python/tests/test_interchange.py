@@ -102,11 +102,13 @@ def test_the_interpreter_runs_other_threads_during_a_long_export(tmp_path):
 
     counter = threading.Thread(target=count_ticks)
     counter.start()
-    started = time.perf_counter()
-    curve.export(tmp_path / "long.csv", step=0.01)
-    ended = time.perf_counter()
-    finished.set()
-    counter.join()
+    try:
+        started = time.perf_counter()
+        curve.export(str(tmp_path / "long.csv"), step=0.01)
+        ended = time.perf_counter()
+    finally:
+        finished.set()
+        counter.join()
     during = [t for t in ticks if started < t < ended]
     assert len(during) >= 10, f"{len(during)} ticks in {ended - started:.3f} s"
 
