@@ -116,6 +116,9 @@ CurvePtr Import(const std::string& path, std::optional<double> fps, size_t anima
     options.channel = channel;
     options.fps = fps;
     options.resampleStep = resample;
+    options.moduleKeys = [](const envhost::Curve& curve) {
+        return envhost::ReadKeys(CurveHandle::FromCurve(curve)->Envelope());
+    };
     const std::optional<std::string> folder = envhost::AssetFolderOf(path);
     return CurveHandle::FromCurve(Parsed(path, [&] {
         try {
