@@ -57,6 +57,9 @@ bool StatusOf(const std::string& path, PathStatus& status);
 // a pipe, a device or a socket, which is written in place. False with the reason when there is
 // none (a link to nothing, a name that is not UTF-8).
 bool FileToReplace(const std::string& path, std::string& target, std::string& reason);
+// The path the system finally reaches: absolute, with every symbolic link (and, on Windows,
+// junction) followed and "." and ".." resolved. False when nothing is there.
+bool FinalPath(const std::string& path, std::string& final);
 // Creates a new file named `stem` and six characters, for writing; -1 when it cannot. The
 // file's name is in `path`.
 int CreateUniqueFile(const std::string& stem, std::string& path);

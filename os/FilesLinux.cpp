@@ -125,6 +125,14 @@ bool FileToReplace(const std::string& path, std::string& target, std::string& re
     return true;
 }
 
+bool FinalPath(const std::string& path, std::string& final) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return false;
+    final = resolved;
+    std::free(resolved);
+    return true;
+}
+
 int CreateUniqueFile(const std::string& stem, std::string& path) {
     std::string pattern = stem + "XXXXXX";
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);

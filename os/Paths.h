@@ -9,6 +9,8 @@ namespace os {
 std::string FolderOf(const std::string& path);
 // The path's last part: what follows its last separator.
 std::string NameOf(const std::string& path);
+// Whether `path` is `folder` or lies below it, both given as os::FinalPath gives them.
+bool IsWithinFolder(const std::string& path, const std::string& folder);
 // Whether the character ends a folder's name in a path.
 bool IsPathSeparator(char c);
 

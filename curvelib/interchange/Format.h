@@ -13,6 +13,7 @@
 
 #include "curvelib/Curve.h"
 #include "curvelib/ModuleRegistry.h"
+#include "curvelib/interchange/EnvelopeKeys.h"
 
 namespace envhost {
 
@@ -24,6 +25,8 @@ struct FormatOptions {
     std::optional<size_t> animation;  // glTF: the animation to read
     std::optional<size_t> channel;    // glTF: the animation's channel to read
     std::optional<double> resample;   // glTF: bake a CUBICSPLINE sampler every this many frames
+    // glTF import: the keys as the module holds a curve (GltfImportOptions::moduleKeys).
+    std::function<std::vector<KeyRecord>(const Curve&)> moduleKeys;
 };
 
 // Where imported bytes come from: their name in messages, and the folder of their files
@@ -73,8 +76,9 @@ std::vector<std::string> FormatNames();
 // The format of an export: `given` (a name, or empty), else the one the output's extension
 // names. Throws InputError when neither names one, and when the extension fits another.
 const Format& ExportFormat(const std::string& given, const std::string& output);
-// The format of imported bytes: the first that sniffs them as its own, else the key CSV.
-const Format& ImportFormat(const std::string& bytes);
+// The format of imported bytes: the first that sniffs them as its own, else glTF for a file
+// `name`d .gltf or .glb, else the key CSV.
+const Format& ImportFormat(const std::string& bytes, const std::string& name);
 
 // The export options that only some formats take, and the refusal of one given to another.
 enum class ExportOption { kKeys, kStep, kFps };

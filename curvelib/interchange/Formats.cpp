@@ -72,10 +72,13 @@ const Format& ExportFormat(const std::string& given, const std::string& output) 
     return *chosen;
 }
 
-const Format& ImportFormat(const std::string& bytes) {
+const Format& ImportFormat(const std::string& bytes, const std::string& name) {
     for (const Format* format : Formats()) {
         if (format->Sniff(bytes)) return *format;
     }
+    // A .gltf or .glb name means glTF, whose reader then says what is wrong with the bytes.
+    const std::string extension = ExtensionOf(name);
+    if (extension == "gltf" || extension == "glb") return *FindFormat("gltf");
     return *Formats().front();
 }
 

@@ -33,7 +33,9 @@ ExportWriter GltfFormat::Export(Kel_EnvelopeChannel& envelope, const std::string
 
 bool GltfFormat::Sniff(const std::string& bytes) const {
     if (container == Container::kBinary) return bytes.rfind("glTF", 0) == 0;
-    const size_t first = bytes.find_first_not_of(" \t\r\n");
+    // The JSON reader skips a UTF-8 byte order mark, as the curve reader does.
+    const size_t start = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+    const size_t first = bytes.find_first_not_of(" \t\r\n", start);
     return first != std::string::npos && bytes[first] == '{';
 }
 
@@ -43,6 +45,7 @@ Curve GltfFormat::Import(std::string bytes, const ImportSource& source, const Fo
     read.channel = options.channel.value_or(0);
     read.fps = options.fps;
     read.resampleStep = options.resample;
+    read.moduleKeys = options.moduleKeys;
     RequirePositiveRate(options.fps);
     try {
         return ImportGltf(std::move(bytes), source.name, source.folder, read);

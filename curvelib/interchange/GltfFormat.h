@@ -20,7 +20,8 @@ public:
     void CheckExportOptions(const FormatOptions& options) const override;
     ExportWriter Export(Kel_EnvelopeChannel& envelope, const std::string& name,
                         const FormatOptions& options) const override;
-    // A text asset begins with '{' (after whitespace), a binary one with "glTF".
+    // A text asset begins with '{' (after a byte order mark and whitespace), a binary one with
+    // "glTF".
     bool Sniff(const std::string& bytes) const override;
     Curve Import(std::string bytes, const ImportSource& source, const FormatOptions& options) const override;
 

@@ -8,7 +8,8 @@
 #include "curvelib/ToolError.h"
 #include "curvelib/interchange/Base64.h"
 #include "curvelib/interchange/GltfAsset.h"
-#include "curvelib/interchange/GltfJson.h"
+#include "os/Files.h"
+#include "os/Paths.h"
 
 namespace envhost {
 namespace {
@@ -43,6 +44,19 @@ bool HasScheme(const std::string& uri) {
     return true;
 }
 
+// Refuses a buffer file that the system reaches outside the asset's folder: the name stays
+// inside it, but a symbolic link on the way may lead anywhere. A name that reaches nothing is
+// left to the opening, which says so.
+void CheckInsideFolder(const std::string& name, const std::string& folder, const std::string& where) {
+    std::string file;
+    std::string home;
+    if (!os::FinalPath(name, file)) return;
+    if (!os::FinalPath(folder.empty() ? "." : folder, home) || !os::IsWithinFolder(file, home)) {
+        throw InputError(where + "'" + name + "' leads, through a symbolic link, to '" + file +
+                         "', outside the asset's folder; a buffer file lies in that folder or below it");
+    }
+}
+
 }  // namespace
 
 std::optional<std::string> RelativeBufferPath(const std::string& uri) {
@@ -74,7 +88,7 @@ GltfInput::GltfInput(std::string assetBytes, std::string sourceName, std::option
     if (binary) {
         ReadContainer();
     } else {
-        json = ParseGltfJson(bytes, source, bytes.size() + kJsonAllowance);
+        document.json = ParseGltfJson(bytes, source, bytes.size() + kJsonAllowance, document.path);
         std::string().swap(bytes);  // the document holds what is needed now
     }
     CheckVersion();
@@ -100,7 +114,8 @@ void GltfInput::ReadContainer() {
         if (size > bytes.size() - at) throw InputError(source + ": a chunk of the binary container overruns the file");
         if (chunk == 0) {
             if (type != kJsonChunk) throw InputError(source + ": the binary container does not start with JSON");
-            json = ParseGltfJson(std::string_view(bytes).substr(at, size), source, size + kJsonAllowance);
+            document.json =
+                ParseGltfJson(std::string_view(bytes).substr(at, size), source, size + kJsonAllowance, document.path);
         } else if (chunk == 1 && type == kBinChunk) {
             hasBinaryChunk = true;
             binaryOffset = at;
@@ -206,6 +221,7 @@ std::vector<uint8_t> GltfInput::FileBytes(const std::string& uri, const std::str
     if (!path) throw InputError(where + "the URI names no file in the asset's folder or below it");
     // "-" is standard input only on the command line: a buffer file of that name is a file.
     const std::string name = *folder + *path;
+    CheckInsideFolder(name, *folder, where);
     InputFile file(name == kStandardStream ? "./-" : name, {"buffer file", kMaxBufferFileSize});
     if (!file.CanReadAgain()) throw InputError(where + "'" + *folder + *path + "' is not a regular file");
     if (file.KnownSize() < length) {

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "curvelib/interchange/GltfJson.h"
+
 namespace envhost {
 
 class GltfInput {
@@ -21,7 +23,7 @@ public:
     // requires an extension.
     GltfInput(std::string bytes, std::string source, std::optional<std::string> folder);
 
-    const nlohmann::json& Json() const { return json; }
+    const nlohmann::json& Json() const { return document.json; }
     const std::string& Source() const { return source; }
 
     // The byteLength of buffer `index`. Throws InputError when there is no such buffer or its
@@ -43,7 +45,8 @@ private:
     std::string bytes;  // a .glb's, for its binary chunk; empty for a .gltf once parsed
     std::string source;
     std::optional<std::string> folder;
-    nlohmann::json json;
+    GltfDocument document;
+    const nlohmann::json& json = document.json;
     bool binary = false;
     size_t binaryOffset = 0;
     size_t binarySize = 0;

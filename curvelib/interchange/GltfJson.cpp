@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <vector>
 
 #include "curvelib/ToolError.h"
 
@@ -31,38 +33,130 @@ std::string Where(std::string_view text, size_t offset, const std::string& sourc
     return source + ":" + std::to_string(line) + ":" + std::to_string(column);
 }
 
+// Builds the document from the parser's events, keeping the kept members of the top-level
+// object and charging each kept value to the budget. It holds the open containers of the kept
+// members (the library's own builder would rescan a container each time a child closes, to
+// drop discarded values, which makes long arrays quadratic); a value inside a member let go
+// is only counted through. The root's members only are kept: an array at the root keeps
+// nothing.
 class KeptDocument {
 public:
-    explicit KeptDocument(size_t budget) : left(budget) {}
+    KeptDocument(size_t budget, Json& document, std::vector<Json*>& openContainers)
+        : left(budget), root(document), open(openContainers) {}
 
-    bool operator()(int depth, Json::parse_event_t event, Json& parsed) {
-        if (depth == 1 && event == Json::parse_event_t::key) {
-            keeping = IsKeptGltfMember(parsed.get_ref<const std::string&>());
-            if (keeping) Spend(kMemberCost);
-            return keeping;
+    bool null() { return Value(Json(nullptr), 0); }
+    bool boolean(bool value) { return Value(Json(value), 0); }
+    bool number_integer(Json::number_integer_t value) { return Value(Json(value), 0); }
+    bool number_unsigned(Json::number_unsigned_t value) { return Value(Json(value), 0); }
+    bool number_float(Json::number_float_t value, const std::string& /*text*/) { return Value(Json(value), 0); }
+    bool string(std::string& value) {
+        const size_t size = value.size();
+        return Value(Json(std::move(value)), size);
+    }
+    bool binary(Json::binary_t& /*value*/) { return true; }  // never in JSON text
+    bool start_object(size_t /*elements*/) { return Open(Json::value_t::object); }
+    bool start_array(size_t /*elements*/) { return Open(Json::value_t::array); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+
+    bool key(std::string& name) {
+        if (skipped > 0) return true;
+        if (open.size() == 1) {
+            if (!IsKeptGltfMember(name)) {
+                skipNext = true;
+                return true;
+            }
+            Spend(kMemberCost);
+        } else {
+            Spend(kMemberCost + name.size());
         }
-        if (depth == 0 || !keeping) return true;  // the root itself, or inside a member let go
-        switch (event) {
-            case Json::parse_event_t::key: Spend(kMemberCost + parsed.get_ref<const std::string&>().size()); break;
-            case Json::parse_event_t::object_start:
-            case Json::parse_event_t::array_start: Spend(kContainerCost); break;
-            case Json::parse_event_t::value:
-                Spend(kValueCost + (parsed.is_string() ? parsed.get_ref<const std::string&>().size() : 0));
-                break;
-            default: break;
-        }
+        slot = &(*open.back())[name];
         return true;
     }
 
+    bool parse_error(size_t position, const std::string& /*token*/, const nlohmann::detail::exception& error) {
+        errorPosition = position;
+        outOfRange = error.id == kOutOfRangeNumber;
+        return false;
+    }
+
+    size_t errorPosition = 0;
+    bool outOfRange = false;
+
 private:
+    static constexpr int kOutOfRangeNumber = 406;
+
+    bool Value(Json&& value, size_t textSize) {
+        if (Skipping()) return true;
+        if (open.empty()) {
+            root = std::move(value);
+            return true;
+        }
+        Spend(kValueCost + textSize);
+        Place(std::move(value));
+        return true;
+    }
+
+    bool Open(Json::value_t type) {
+        if (Skipping()) {
+            ++skipped;
+            return true;
+        }
+        if (open.empty()) {
+            root = Json(type);
+            if (type == Json::value_t::array)
+                skipped = 1;
+            else
+                open.push_back(&root);
+            return true;
+        }
+        Spend(kContainerCost);
+        open.push_back(Place(Json(type)));
+        return true;
+    }
+
+    bool Close() {
+        if (skipped > 0)
+            --skipped;
+        else
+            open.pop_back();
+        return true;
+    }
+
+    // Whether the value that starts now is dropped: inside a dropped value, or a dropped member.
+    bool Skipping() {
+        if (skipped > 0) return true;
+        if (!skipNext) return false;
+        skipNext = false;
+        return true;
+    }
+
+    Json* Place(Json&& value) {
+        Json& parent = *open.back();
+        if (parent.is_object()) {
+            *slot = std::move(value);
+            return slot;
+        }
+        auto& elements = parent.get_ref<Json::array_t&>();
+        elements.push_back(std::move(value));
+        return &elements.back();
+    }
+
     void Spend(size_t bytes) {
         if (bytes > left) throw BudgetSpent{};
         left -= bytes;
     }
 
     size_t left;
-    bool keeping = false;
+    Json& root;
+    std::vector<Json*>& open;
+    Json* slot = nullptr;  // the member that the next value of an open object fills
+    size_t skipped = 0;    // how deep the parser is inside a dropped value
+    bool skipNext = false;
 };
+
+// Whether the value holds elements or members.
+bool IsFilled(const Json& value) { return value.is_structured() && !value.empty(); }
 
 }  // namespace
 
@@ -72,23 +166,62 @@ bool IsKeptGltfMember(std::string_view name) {
     return std::find(kKept.begin(), kKept.end(), name) != kKept.end();
 }
 
-Json ParseGltfJson(std::string_view text, const std::string& source, size_t budget) {
+void DismantleGltfJson(Json& document, std::vector<Json*>& path) noexcept {
+    path.clear();
+    Json* node = &document;
+    for (;;) {
+        auto* const elements = node->get_ptr<Json::array_t*>();
+        auto* const members = node->get_ptr<Json::object_t*>();
+        Json* const last = elements != nullptr && !elements->empty() ? &elements->back()
+                           : members != nullptr && !members->empty() ? &std::prev(members->end())->second
+                                                                     : nullptr;
+        if (last != nullptr && IsFilled(*last) && path.size() < path.capacity()) {
+            path.push_back(node);  // within the capacity, which the deepest path fits: no allocation
+            node = last;
+        } else if (last != nullptr && elements != nullptr) {
+            elements->pop_back();
+        } else if (last != nullptr) {
+            members->erase(std::prev(members->end()));
+        } else if (path.empty()) {
+            return;
+        } else {
+            node = path.back();
+            path.pop_back();
+        }
+    }
+}
+
+Json ParseGltfJson(std::string_view text, const std::string& source, size_t budget, std::vector<Json*>& path) {
     if (const size_t zero = text.find('\0'); zero != std::string_view::npos) {
         throw InputError(Where(text, zero, source) + ": a zero byte in the asset's JSON");
     }
     Json json;
+    KeptDocument kept(budget, json, path);
+    bool parsed = false;
+    bool spent = false;
     try {
-        KeptDocument kept(budget);
-        json = Json::parse(text.begin(), text.end(), std::ref(kept));
+        parsed = Json::sax_parse(text.begin(), text.end(), &kept);
     } catch (const BudgetSpent&) {
+        spent = true;
+    } catch (...) {
+        DismantleGltfJson(json, path);  // out of memory: the destructor must not need more
+        throw;
+    }
+    if (spent || !parsed) {
+        DismantleGltfJson(json, path);
+        json = Json();
+    }
+    if (spent) {
         throw InputError(source + ": the asset's animation data takes more memory than envhost gives an asset of " +
                          std::to_string(text.size()) + " bytes of JSON");
-    } catch (const Json::parse_error& error) {
-        // error.byte counts the bytes read, the offending one included.
-        const size_t offset = std::min<size_t>(error.byte > 0 ? error.byte - 1 : 0, text.size());
-        throw InputError(Where(text, offset, source) + ": the asset's JSON does not parse");
-    } catch (const Json::exception&) {
+    }
+    if (!parsed && kept.outOfRange) {
         throw InputError(source + ": the asset's JSON holds a number beyond the range of a double");
+    }
+    if (!parsed) {
+        // The position counts the bytes read, the offending one included.
+        const size_t offset = std::min<size_t>(kept.errorPosition > 0 ? kept.errorPosition - 1 : 0, text.size());
+        throw InputError(Where(text, offset, source) + ": the asset's JSON does not parse");
     }
     if (!json.is_object()) throw InputError(source + ": the asset's JSON is not an object");
     return json;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -18,7 +19,26 @@ bool IsKeptGltfMember(std::string_view name);
 
 // Parses the text, keeping the members above of its top-level object. Throws InputError naming
 // `source`: with the line and column for text that does not parse, for a zero byte, for text
-// that is no object, and when the kept document would take more than `budget` bytes.
-nlohmann::json ParseGltfJson(std::string_view text, const std::string& source, size_t budget);
+// that is no object, and when the kept document would take more than `budget` bytes. `path`
+// is left with room for the document's deepest path, for DismantleGltfJson.
+nlohmann::json ParseGltfJson(std::string_view text, const std::string& source, size_t budget,
+                             std::vector<nlohmann::json*>& path);
+
+// Empties the document from its last leaves up, so that destroying it allocates nothing: the
+// library's destructor first moves a container's elements into a new vector, which fails when
+// memory has run out and ends the program from a destructor. `path` is the vector that
+// ParseGltfJson filled; it serves as this walk's stack without growing.
+void DismantleGltfJson(nlohmann::json& document, std::vector<nlohmann::json*>& path) noexcept;
+
+// A parsed document that is dismantled before it is destroyed.
+struct GltfDocument {
+    GltfDocument() = default;
+    GltfDocument(const GltfDocument&) = delete;
+    GltfDocument& operator=(const GltfDocument&) = delete;
+    ~GltfDocument() { DismantleGltfJson(json, path); }
+
+    nlohmann::json json;
+    std::vector<nlohmann::json*> path;
+};
 
 }  // namespace envhost

@@ -16,6 +16,7 @@
 #include "curvelib/interchange/BezierExport.h"
 #include "curvelib/interchange/EnvelopeKeys.h"
 #include "curvelib/interchange/ExportSource.h"
+#include "curvelib/interchange/Format.h"
 #include "curvelib/interchange/GltfAsset.h"
 #include "curvelib/interchange/GltfExport.h"
 #include "curvelib/interchange/GltfImport.h"
@@ -105,10 +106,9 @@ void Export(CurveHandle& curve, const py::object& file, const std::optional<std:
     envhost::WriteOutput(path, bytes);
 }
 
-bool IsGltf(const std::string& bytes) {
-    if (bytes.rfind("glTF", 0) == 0) return true;
-    const size_t first = bytes.find_first_not_of(" \t\r\n");
-    return first != std::string::npos && bytes[first] == '{';
+// glTF by the bytes' start or the path's extension, as envhost import tells.
+bool IsGltf(const std::string& bytes, const std::string& path) {
+    return std::string(envhost::ImportFormat(bytes, path).Name()) != "csv";
 }
 
 // A reader's refusal of the bytes, as a FormatError.
@@ -125,7 +125,7 @@ CurvePtr Import(const py::object& file, std::optional<double> fps, size_t animat
                 std::optional<double> resample) {
     const std::string path = PathArgument(file);
     std::string bytes = envhost::ReadInput(path, "file to import");
-    if (!IsGltf(bytes)) {
+    if (!IsGltf(bytes, path)) {
         if (fps || animation || channel || resample) {
             throw std::invalid_argument("fps, animation, channel and resample belong to glTF input; " + path +
                                         " is read as a key CSV");
@@ -138,6 +138,9 @@ CurvePtr Import(const py::object& file, std::optional<double> fps, size_t animat
     options.channel = channel;
     options.fps = fps;
     options.resampleStep = resample;
+    options.moduleKeys = [](const envhost::Curve& curve) {
+        return envhost::ReadKeys(CurveHandle::FromCurve(curve)->Envelope());
+    };
     const std::optional<std::string> folder = envhost::AssetFolderOf(path);
     return CurveHandle::FromCurve(Parsed(path, [&] {
         try {

@@ -12,6 +12,7 @@
 #include "host/TovFileSaver.h"
 #include "tests/alloc/CountingAllocator.h"
 #include "tests/support/EnvelopeAssertions.h"
+#include "tests/support/SavedBlocks.h"
 
 namespace {
 
@@ -36,12 +37,6 @@ void FailEachAllocationOf(Attempt attempt) {
         if (::testing::Test::HasFatalFailure() || !failureCame) return;
     }
     FAIL() << "the operation never ran to its end";
-}
-
-std::vector<TovFileBlock> SavedBlocks(Kel_EnvelopeChannel& envelope) {
-    TovFileSaver saver;
-    envelope.SaveChannel(saver);
-    return saver.GetBlocks();
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "host/TovFileLoader.h"
 #include "host/TovFileSaver.h"
 #include "tests/support/EnvelopeAssertions.h"
+#include "tests/support/SavedBlocks.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -81,12 +82,6 @@ std::vector<float> TimesAround(Kel_EnvelopeChannel& envelope) {
     return result;
 }
 
-std::vector<TovFileBlock> Saved(Kel_EnvelopeChannel& envelope) {
-    TovFileSaver saver;
-    envelope.SaveChannel(saver);
-    return saver.GetBlocks();
-}
-
 }  // namespace
 
 // Each change made to an envelope whose layout is ready and to a twin that handed out a record
@@ -100,7 +95,7 @@ TEST(EvaluationLayout, EveryChangeKeepsItInStepOrDropsIt) {
         Kel_EnvelopeChannel source;
         BuildKeys(source,
                   {{-1, 2, kTypeHermite, 0.5f}, {4, -1, kTypeLinear}, {6, 3, kTypeHermite}, {9, 1, kTypeHermite}});
-        return Saved(source);
+        return SavedBlocks(source);
     }();
     const struct {
         const char* name;

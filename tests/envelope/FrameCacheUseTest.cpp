@@ -18,6 +18,7 @@
 #include "host/TovFileLoader.h"
 #include "host/TovFileSaver.h"
 #include "tests/support/EnvelopeAssertions.h"
+#include "tests/support/SavedBlocks.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -69,12 +70,6 @@ std::vector<float> TimesAround(Kel_EnvelopeChannel& envelope) {
     return result;
 }
 
-std::vector<TovFileBlock> Saved(Kel_EnvelopeChannel& envelope) {
-    TovFileSaver saver;
-    envelope.SaveChannel(saver);
-    return saver.GetBlocks();
-}
-
 // Seeded random edits of two envelopes by the same operations, one of which never hands out a
 // record: after each step the one vouches for its cache, the other does not, and they answer
 // alike. Loads and copies, which build new records, are among the steps.
@@ -110,7 +105,7 @@ TEST(FrameCacheUse, EditsLoadsAndCopiesKeepTheCacheInStep) {
                 const uint8_t type = static_cast<uint8_t>(pick(0, 2));
                 both([&](Kel_EnvelopeChannel& e) { e.SetKeyType(index, type); });
             } else if (operation == 18) {
-                const std::vector<TovFileBlock> blocks = Saved(cached);
+                const std::vector<TovFileBlock> blocks = SavedBlocks(cached);
                 both([&](Kel_EnvelopeChannel& e) {
                     TovFileLoader loader(blocks);
                     e.LoadChannel(loader, nullptr);
@@ -156,7 +151,7 @@ TEST(FrameCacheUse, LoadedFramesAreVouchedForOnlyInOrder) {
         for (size_t i = 0; i < frames.size(); ++i) {
             source.SetKeyValue(source.AddKey(static_cast<float>(i)), static_cast<float>(i % 3));
         }
-        std::vector<TovFileBlock> blocks = Saved(source);
+        std::vector<TovFileBlock> blocks = SavedBlocks(source);
         for (TovFileBlock& block : blocks) {
             if (block.tag != "ENV1") continue;
             for (size_t i = 0; i < frames.size(); ++i) {

@@ -7,6 +7,9 @@
 - a pipe (as a shell's <(...) gives one) exported: read once, its first bytes not lost;
 - a project file on standard input exported with --record, as eval reads one;
 - an asset in the current folder whose buffer file is named "-": that file, not standard input;
+- buffer files reached through symbolic links: refused when a link leads out of the asset's
+  folder (to a file, to a folder, or one link after another), read when it stays inside or
+  when the asset's folder is itself reached through a link;
 - a curve file whose name is not UTF-8 exported to glTF and GLB: valid JSON, the name with
   U+FFFD.
 
@@ -19,6 +22,38 @@ import subprocess
 import sys
 
 TIMEOUT = 30  # seconds; every case answers at once
+
+
+def check_links(run, failures, asset, links):
+    import shutil
+    shutil.rmtree(links, ignore_errors=True)
+    outside = os.path.join(links, "outside")
+    sub = os.path.join(links, "sub")
+    os.makedirs(os.path.join(outside, "deeper"))
+    os.makedirs(os.path.join(sub, "inner"))
+    floats = struct.pack("<4f", 0, 10, 1, 2)
+    for folder in (outside, os.path.join(outside, "deeper"), os.path.join(sub, "inner")):
+        with open(os.path.join(folder, "secret.bin"), "wb") as file:
+            file.write(floats)
+    os.symlink(outside, os.path.join(sub, "out"))                           # a folder outside
+    os.symlink(os.path.join(outside, "secret.bin"), os.path.join(sub, "link.bin"))  # a file outside
+    os.symlink("out", os.path.join(sub, "hop"))                             # a link to a link outside
+    os.symlink("inner", os.path.join(sub, "in"))                            # a folder inside
+    os.symlink("inner/secret.bin", os.path.join(sub, "near.bin"))           # a file inside
+    os.symlink(sub, os.path.join(links, "via"))                             # the asset's folder itself
+    cases = [("out/secret.bin", "sub", 2), ("link.bin", "sub", 2), ("hop/deeper/secret.bin", "sub", 2),
+             ("in/secret.bin", "sub", 0), ("near.bin", "sub", 0), ("inner/secret.bin", "via", 0)]
+    for uri, folder, expected_exit in cases:
+        asset["buffers"][0]["uri"] = uri
+        path = os.path.join(links, folder, "x.gltf")
+        with open(path, "w") as file:
+            json.dump(asset, file)
+        err = "outside the asset's folder" if expected_exit else None
+        keys = run(["import", path, "-o", "-"], expected_exit, err)
+        if expected_exit == 0 and keys is not None and b'"frame": 240, "value": 2' not in keys:
+            failures.append("import of %s through %s: %r" % (uri, folder, keys))
+        if expected_exit and keys:
+            failures.append("import of %s wrote %r" % (uri, keys))
 
 
 def main():
@@ -71,6 +106,9 @@ def main():
     keys = run(["import", "dash.gltf", "-o", "-"], 0, stdin=b"not the buffer", cwd=dash_folder)
     if keys is not None and b'"frame": 240, "value": 2' not in keys:
         failures.append("import of a buffer named '-': %r" % keys)
+
+    # Symbolic links on the way to a buffer file: the file the system reaches decides.
+    check_links(run, failures, dashed, os.path.join(work, "links"))
 
     # A pipe, as /dev/fd/N: the curve's bytes are read once.
     with open(ramp, "rb") as file:

@@ -7,7 +7,12 @@ a clear error (exit code 2), never an abort, where the input is refused.
     animation reads 16 bytes: imported within the constant alone;
   - 100 MB of empty arrays, and 20 MB of numbers (the latter also under the 400,000 KiB of
     `ulimit -v 400000`), as the asset's accessors: refused as too large a document;
-  - a key CSV whose header is 100 MB of commas: refused as no key CSV's header.
+  - a key CSV whose header is 100 MB of commas: refused as no key CSV's header;
+  - 20 MB of numbers in one accessor's "min", and of small objects in the asset's extras, under
+    limits of `ulimit -v` below what the document's budget allows: the tool's out-of-memory
+    error (exit code 1) or the refusal, never an abort from freeing the partly read document;
+  - 100 MB of empty objects as the asset's animations: refused as too large a document (the
+    objects were once rescanned one by one as each closed, which took minutes).
 
 Usage: memory_cases.py --list                             the names of the cases
        memory_cases.py --make WORKDIR                     writes the inputs
@@ -44,14 +49,19 @@ def animation(buffer_uri=None, buffers=1, byte_length=16):
     }
 
 
-def write_json_with_accessors(path, item, count):
-    """An asset whose accessors are `count` copies of the JSON text `item`, written in pieces."""
+def write_json_in(path, head, item, count, tail):
+    """`count` copies of the JSON text `item` between `head` and `tail`, written in pieces."""
     with open(path, "w") as file:
-        file.write('{"asset": {"version": "2.0"}, "accessors": [')
+        file.write(head)
         piece = ",".join([item] * 65536)
         for written in range(0, count, 65536):
             file.write(("," if written else "") + (piece if count - written >= 65536 else ",".join([item] * (count - written))))
-        file.write("]}\n")
+        file.write(tail)
+
+
+def write_json_with_accessors(path, item, count):
+    """An asset whose accessors are `count` copies of the JSON text `item`."""
+    write_json_in(path, '{"asset": {"version": "2.0"}, "accessors": [', item, count, "]}\n")
 
 
 def make(workdir):
@@ -63,6 +73,12 @@ def make(workdir):
         json.dump(animation("big.bin", buffers=30, byte_length=BIG), file)
     write_json_with_accessors(os.path.join(workdir, "empty-arrays.gltf"), "[]", BIG // 3)
     write_json_with_accessors(os.path.join(workdir, "numbers.gltf"), "1", 20 * MiB // 2)
+    write_json_in(os.path.join(workdir, "min-numbers.gltf"), '{"asset": {"version": "2.0"}, "accessors": [{"min": [',
+                  "1", 20 * MiB // 2, "]}]}\n")
+    write_json_in(os.path.join(workdir, "extras-objects.gltf"), '{"asset": {"version": "2.0", "extras": [',
+                  '{"a":[1,2]}', 20 * MiB // 12, "]}}\n")
+    write_json_in(os.path.join(workdir, "empty-objects.gltf"), '{"asset": {"version": "2.0"}, "animations": [',
+                  "{}", BIG // 3, "]}\n")
     with open(os.path.join(workdir, "commas.csv"), "w") as file:
         for _ in range(BIG // MiB):
             file.write("," * MiB)
@@ -74,12 +90,19 @@ def twice(name):
 
 
 REFUSED_DOCUMENT = "the asset's animation data takes more memory than envhost gives an asset of"
+OUT_OF_MEMORY = "envhost: error: out of memory"
+# Either answer a process short of memory may give: the tool's out-of-memory error or the refusal.
+CLEAN = {1: OUT_OF_MEMORY, 2: REFUSED_DOCUMENT}
 CASES = {
-    # name: (input file, limit, exit code, what standard error must hold)
+    # name: (input file, limit, exit code or CLEAN, what standard error must hold)
     "import_thirty_buffers_of_one_file": ("thirty-buffers.gltf", twice("thirty-buffers.gltf"), 0, None),
     "import_empty_arrays": ("empty-arrays.gltf", twice("empty-arrays.gltf"), 2, REFUSED_DOCUMENT),
     "import_numbers": ("numbers.gltf", twice("numbers.gltf"), 2, REFUSED_DOCUMENT),
     "import_numbers_under_ulimit_400000": ("numbers.gltf", lambda workdir: 400000 * 1024, 2, REFUSED_DOCUMENT),
+    "import_min_numbers_under_ulimit_60000": ("min-numbers.gltf", lambda workdir: 60000 * 1024, CLEAN, None),
+    "import_min_numbers_under_ulimit_100000": ("min-numbers.gltf", lambda workdir: 100000 * 1024, CLEAN, None),
+    "import_extras_objects_under_ulimit_60000": ("extras-objects.gltf", lambda workdir: 60000 * 1024, CLEAN, None),
+    "import_empty_objects": ("empty-objects.gltf", twice("empty-objects.gltf"), 2, REFUSED_DOCUMENT),
     "import_csv_header_of_commas": ("commas.csv", twice("commas.csv"), 2,
                                     "commas.csv:1: the header is not a key CSV's: 104857601 columns"),
 }
@@ -96,6 +119,9 @@ def run(name, envhost, workdir):
                             preexec_fn=limited, timeout=120)
     err = result.stderr.decode("utf-8", "replace")
     failures = []
+    if expected_exit is CLEAN:
+        expected_exit = result.returncode if result.returncode in CLEAN else 1
+        expected_error = CLEAN[expected_exit]
     if result.returncode != expected_exit:
         failures.append("exit code %d, expected %d" % (result.returncode, expected_exit))
     if expected_error and expected_error not in err:

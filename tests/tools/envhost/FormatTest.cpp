@@ -41,18 +41,24 @@ TEST(Format, ExportTakesTheGivenFormatElseTheOutputsExtension) {
     }
 }
 
-TEST(Format, ImportedBytesAreGltfByTheirStartElseAKeyCsv) {
+TEST(Format, ImportedBytesAreGltfByTheirStartOrTheirNameElseAKeyCsv) {
     const struct {
         std::string bytes;
+        const char* name;
         const char* format;
     } cases[] = {
-        {"glTF\x02\x00\x00\x00", "glb"},
-        {" \r\n\t{\"asset\": {}}", "gltf"},
-        {"frame,value\n0,1\n", "csv"},
-        {"", "csv"},
-        {"[{}]", "csv"},
+        {"glTF\x02\x00\x00\x00", "-", "glb"},
+        {" \r\n\t{\"asset\": {}}", "-", "gltf"},
+        {"\xEF\xBB\xBF {\"asset\": {}}", "-", "gltf"},
+        {"frame,value\n0,1\n", "-", "csv"},
+        {"", "-", "csv"},
+        {"[{}]", "-", "csv"},
+        {"[{}]", "x.csv", "csv"},
+        {"[]", "dir/x.gltf", "gltf"},
+        {"frame,value\n0,1\n", "X.GLB", "gltf"},
+        {"[]", "x.gltf/y", "csv"},
     };
-    for (const auto& c : cases) EXPECT_STREQ(ImportFormat(c.bytes).Name(), c.format) << c.bytes;
+    for (const auto& c : cases) EXPECT_STREQ(ImportFormat(c.bytes, c.name).Name(), c.format) << c.bytes << c.name;
 }
 
 TEST(Format, EachExportRefusesTheOptionsItDoesNotTake) {
