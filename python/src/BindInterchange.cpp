@@ -49,7 +49,7 @@ std::string FormatNamedBy(const std::string& path) {
 // the extension names, where it names one, as envhost export refuses a mismatch.
 std::string FormatOf(const std::string& path, const std::optional<std::string>& format) {
     const std::string named = FormatNamedBy(path);
-    const std::string chosen = format.value_or("").empty() ? named : *format;
+    std::string chosen = format.value_or("").empty() ? named : *format;
     if (chosen != "csv" && chosen != "gltf" && chosen != "glb" && chosen != "bezier") {
         throw std::invalid_argument("cannot tell the format of '" + path +
                                     "': give format='csv', 'gltf', 'glb' or 'bezier' (or a .csv, .gltf or .glb path)");
