@@ -6,6 +6,7 @@
 
 #include "curvelib/CurveSampling.h"
 #include "curvelib/FloatText.h"
+#include "curvelib/TextEscape.h"
 #include "curvelib/ToolError.h"
 #include "curvelib/interchange/GltfAsset.h"
 #include "curvelib/interchange/GltfExport.h"
@@ -58,7 +59,7 @@ public:
         const auto type = accessor.find("type");
         if (type == accessor.end() || !type->is_string()) Fail(owner + " has no \"type\" that is a string");
         if (*type != "SCALAR") {
-            Fail(owner + " is of type " + type->get<std::string>() +
+            Fail(owner + " is of type " + EscapedText(type->get_ref<const std::string&>()) +
                  ", not SCALAR: the animation gives more than one number per key");
         }
         if (Index(accessor, "componentType", owner) != kComponentFloat) {
