@@ -13,6 +13,7 @@
 
 #include "curvelib/Curve.h"
 #include "curvelib/ModuleRegistry.h"
+#include "curvelib/interchange/EnvelopeKeys.h"
 
 namespace envhost {
 
@@ -24,6 +25,8 @@ struct FormatOptions {
     std::optional<size_t> animation;  // glTF: the animation to read
     std::optional<size_t> channel;    // glTF: the animation's channel to read
     std::optional<double> resample;   // glTF: bake a CUBICSPLINE sampler every this many frames
+    // glTF import: the keys as the module holds a curve (GltfImportOptions::moduleKeys).
+    std::function<std::vector<KeyRecord>(const Curve&)> moduleKeys;
 };
 
 // Where imported bytes come from: their name in messages, and the folder of their files

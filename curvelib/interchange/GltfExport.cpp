@@ -133,30 +133,38 @@ void SetBounds(nlohmann::ordered_json& accessor, const std::vector<float>& float
 
 }  // namespace
 
-GltfAnimation BuildGltfAnimation(const std::vector<KeyRecord>& keys, uint8_t insertType, double fps,
-                                 const std::string& name) {
+GltfSampler SamplerOfKeys(const std::vector<KeyRecord>& keys, double fps) {
     if (keys.empty()) throw InputError("the curve has no keys, so no animation to write");
     if (!(fps > 0.0) || !std::isfinite(fps)) throw InputError("--fps must be a positive number");
-    const double frameAtZero = std::min(0.0, static_cast<double>(keys.front().frame));
-    const std::vector<float> times = KeyTimes(keys, frameAtZero, fps);
+    GltfSampler sampler;
+    sampler.frameAtZero = std::min(0.0, static_cast<double>(keys.front().frame));
+    const std::vector<float> times = KeyTimes(keys, sampler.frameAtZero, fps);
 
     // Keys 0 to n - 2 decide; the last key governs no segment.
     const auto segments = keys.end() - 1;
     const auto all = [&](uint8_t type) {
         return std::all_of(keys.begin(), segments, [&](const KeyRecord& key) { return key.type == type; });
     };
-    const char* interpolation = keys.size() == 1 || all(kConstant) ? "STEP" : all(kLinear) ? "LINEAR" : "CUBICSPLINE";
-    std::vector<float> input;
-    std::vector<float> output;
-    if (std::string(interpolation) == "CUBICSPLINE") {
+    sampler.interpolation = keys.size() == 1 || all(kConstant) ? "STEP" : all(kLinear) ? "LINEAR" : "CUBICSPLINE";
+    if (sampler.interpolation == "CUBICSPLINE") {
         for (const Sample& sample : CubicSamples(keys, times)) {
-            input.push_back(sample.time);
-            output.insert(output.end(), {sample.in, sample.value, sample.out});
+            sampler.input.push_back(sample.time);
+            sampler.output.insert(sampler.output.end(), {sample.in, sample.value, sample.out});
         }
     } else {
-        input = times;
-        for (const KeyRecord& key : keys) output.push_back(key.value);
+        sampler.input = times;
+        for (const KeyRecord& key : keys) sampler.output.push_back(key.value);
     }
+    return sampler;
+}
+
+GltfAnimation BuildGltfAnimation(const std::vector<KeyRecord>& keys, uint8_t insertType, double fps,
+                                 const std::string& name) {
+    const GltfSampler sampler = SamplerOfKeys(keys, fps);
+    const double frameAtZero = sampler.frameAtZero;
+    const std::vector<float>& input = sampler.input;
+    const std::vector<float>& output = sampler.output;
+    const char* interpolation = sampler.interpolation.c_str();
 
     // A triangle facing +z whose morph target lifts it by the curve's value over its largest
     // magnitude, so that a viewer shows the motion at a fitting scale.

@@ -24,6 +24,18 @@
 
 namespace envhost {
 
+// The animation's sampler: its interpolation, input (seconds) and output, and the frame at
+// time zero that the asset's extras record.
+struct GltfSampler {
+    std::string interpolation;
+    std::vector<float> input;
+    std::vector<float> output;
+    double frameAtZero = 0.0;
+};
+
+// The sampler that exporting the keys at `fps` writes. Throws as BuildGltfAnimation does.
+GltfSampler SamplerOfKeys(const std::vector<KeyRecord>& keys, double fps);
+
 struct GltfAnimation {
     nlohmann::ordered_json asset;  // without "buffers", which the container adds
     std::vector<uint8_t> buffer;   // buffer 0: positions, morph target, sampler input, sampler output

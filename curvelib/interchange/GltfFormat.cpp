@@ -45,6 +45,7 @@ Curve GltfFormat::Import(std::string bytes, const ImportSource& source, const Fo
     read.channel = options.channel.value_or(0);
     read.fps = options.fps;
     read.resampleStep = options.resample;
+    read.moduleKeys = options.moduleKeys;
     RequirePositiveRate(options.fps);
     try {
         return ImportGltf(std::move(bytes), source.name, source.folder, read);

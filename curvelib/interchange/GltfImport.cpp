@@ -6,8 +6,10 @@
 
 #include "curvelib/CurveSampling.h"
 #include "curvelib/FloatText.h"
+#include "curvelib/TextEscape.h"
 #include "curvelib/ToolError.h"
 #include "curvelib/interchange/GltfAsset.h"
+#include "curvelib/interchange/GltfExport.h"
 #include "curvelib/interchange/GltfInput.h"
 #include "curvelib/interchange/GltfKeyRecord.h"
 
@@ -57,7 +59,7 @@ public:
         const auto type = accessor.find("type");
         if (type == accessor.end() || !type->is_string()) Fail(owner + " has no \"type\" that is a string");
         if (*type != "SCALAR") {
-            Fail(owner + " is of type " + type->get<std::string>() +
+            Fail(owner + " is of type " + EscapedText(type->get_ref<const std::string&>()) +
                  ", not SCALAR: the animation gives more than one number per key");
         }
         if (Index(accessor, "componentType", owner) != kComponentFloat) {
@@ -176,6 +178,24 @@ bool SamplerHolds(const Curve& curve, const std::vector<float>& times, const std
     return true;
 }
 
+bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
+}
+
+// Whether exporting the keys gives exactly this sampler: its interpolation, times, values and
+// tangents bit for bit, and its frame at time zero.
+bool ExportGives(const std::vector<KeyRecord>& keys, const std::string& kind, const std::vector<float>& times,
+                 const std::vector<float>& output, double frameAtZero, double fps) {
+    GltfSampler made;
+    try {
+        made = SamplerOfKeys(keys, fps);
+    } catch (const InputError&) {
+        return false;  // keys that no asset holds at this rate
+    }
+    return made.interpolation == kind && SameBits(made.input, times) && SameBits(made.output, output) &&
+           made.frameAtZero == frameAtZero;
+}
+
 }  // namespace
 
 Curve ImportGltf(std::string bytes, const std::string& source, const std::optional<std::string>& folder,
@@ -218,7 +238,10 @@ Curve ImportGltf(std::string bytes, const std::string& source, const std::option
     if (!(fps > 0.0) || !std::isfinite(fps)) throw InputError("the frame rate must be a positive number");
     const double frameAtZero = reader.Extra(kFrameAtZeroExtra).value_or(0.0);
     if (recorded) {
-        if (SamplerHolds(*recorded, times, output, cubic, frameAtZero, fps)) return *recorded;
+        const bool holds = options.moduleKeys
+                               ? ExportGives(options.moduleKeys(*recorded), kind, times, output, frameAtZero, fps)
+                               : SamplerHolds(*recorded, times, output, cubic, frameAtZero, fps);
+        if (holds) return *recorded;
         if (cubic) {
             reader.Fail(samplerName + kCubicRefusal +
                         " (the keys envhost recorded in it no longer match it: the asset was changed since)");

@@ -4,10 +4,13 @@
 // unless resampled, which bakes it into linear keys.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "curvelib/Curve.h"
+#include "curvelib/interchange/EnvelopeKeys.h"
 
 namespace envhost {
 
@@ -18,6 +21,10 @@ struct GltfImportOptions {
     std::optional<double> fps;
     // For CUBICSPLINE: sample every this many frames (and at every key), up to a million keys.
     std::optional<double> resampleStep;
+    // The keys as the module holds the curve: ReadKeys of an envelope built from it. With it,
+    // the keys envhost recorded in a sampler are taken only when exporting them gives exactly
+    // that sampler, bit for bit; without it, when each recorded key is among the samples.
+    std::function<std::vector<KeyRecord>(const Curve&)> moduleKeys;
 };
 
 // `folder` is the asset's folder, where buffer files are looked for: empty for the current

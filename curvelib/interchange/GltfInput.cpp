@@ -1,10 +1,12 @@
 #include "curvelib/interchange/GltfInput.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 
 #include "curvelib/InputFile.h"
 #include "curvelib/OutputFile.h"
+#include "curvelib/TextEscape.h"
 #include "curvelib/ToolError.h"
 #include "curvelib/interchange/Base64.h"
 #include "curvelib/interchange/GltfAsset.h"
@@ -54,6 +56,15 @@ void CheckInsideFolder(const std::string& name, const std::string& folder, const
     if (!os::FinalPath(folder.empty() ? "." : folder, home) || !os::IsWithinFolder(file, home)) {
         throw InputError(where + "'" + name + "' leads, through a symbolic link, to '" + file +
                          "', outside the asset's folder; a buffer file lies in that folder or below it");
+    }
+}
+
+// The buffer file, open; its refusal names the asset and the buffer.
+InputFile OpenBufferFile(const std::string& name, const std::string& where) {
+    try {
+        return InputFile(name, {"buffer file", kMaxBufferFileSize});
+    } catch (const InputError& error) {
+        throw InputError(where + error.what(), error.Hint());
     }
 }
 
@@ -140,8 +151,8 @@ void GltfInput::CheckVersion() const {
     }
     const auto required = json.find("extensionsRequired");
     if (required != json.end() && !(required->is_array() && required->empty())) {
-        const std::string first =
-            required->is_array() && required->front().is_string() ? required->front().get<std::string>() : "?";
+        const nlohmann::json& named = required->is_array() ? required->front() : *required;
+        const std::string first = named.is_string() ? EscapedText(named.get_ref<const std::string&>()) : "?";
         throw InputError(
             source + ": the asset requires the extension '" + first +
             "', which envhost does not read, and a reader must not load an asset without what it requires");
@@ -179,7 +190,11 @@ std::vector<uint8_t> GltfInput::BufferBytes(size_t index, uint64_t offset, uint6
     }
     if (!uri->is_string()) throw InputError(where + "the URI is not a string");
     const std::string& text = uri->get_ref<const std::string&>();
-    if (text.rfind("data:", 0) == 0) return DataUriBytes(text, where, length, offset, size);
+    // A scheme's letters may be of either case.
+    const bool data = text.size() >= 5 && std::equal(text.begin(), text.begin() + 5, "data:", [](char a, char b) {
+                          return std::tolower(static_cast<unsigned char>(a)) == b;
+                      });
+    if (data) return DataUriBytes(text, where, length, offset, size);
     return FileBytes(text, where, length, offset, size);
 }
 
@@ -222,7 +237,7 @@ std::vector<uint8_t> GltfInput::FileBytes(const std::string& uri, const std::str
     // "-" is standard input only on the command line: a buffer file of that name is a file.
     const std::string name = *folder + *path;
     CheckInsideFolder(name, *folder, where);
-    InputFile file(name == kStandardStream ? "./-" : name, {"buffer file", kMaxBufferFileSize});
+    InputFile file = OpenBufferFile(name == kStandardStream ? "./-" : name, where);
     if (!file.CanReadAgain()) throw InputError(where + "'" + *folder + *path + "' is not a regular file");
     if (file.KnownSize() < length) {
         throw InputError(where + "holds " + std::to_string(file.KnownSize()) + " bytes, fewer than its byteLength " +

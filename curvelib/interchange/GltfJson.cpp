@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "curvelib/TextEscape.h"
 #include "curvelib/ToolError.h"
 
 namespace envhost {
@@ -23,6 +24,10 @@ constexpr size_t kMemberCost = 64;
 // Thrown from the parser's callback when the budget is spent. The partly built document is
 // then within the budget, and freeing it takes a small share of that.
 struct BudgetSpent {};
+// Thrown from the handler for a member named twice in one kept object.
+struct DuplicateMember {
+    std::string name;
+};
 
 // "SOURCE:LINE:COLUMN" of the byte at the offset, lines and columns counted from 1.
 std::string Where(std::string_view text, size_t offset, const std::string& source) {
@@ -70,6 +75,7 @@ public:
         } else {
             Spend(kMemberCost + name.size());
         }
+        if (open.back()->contains(name)) throw DuplicateMember{name};
         slot = &(*open.back())[name];
         return true;
     }
@@ -203,6 +209,11 @@ Json ParseGltfJson(std::string_view text, const std::string& source, size_t budg
         parsed = Json::sax_parse(text.begin(), text.end(), &kept);
     } catch (const BudgetSpent&) {
         spent = true;
+    } catch (const DuplicateMember& duplicate) {
+        DismantleGltfJson(json, path);
+        json = Json();
+        throw InputError(source + ": the member " + QuotedText(duplicate.name) +
+                         " appears twice in one object of the asset's JSON; a member is named once");
     } catch (...) {
         DismantleGltfJson(json, path);  // out of memory: the destructor must not need more
         throw;

@@ -10,6 +10,7 @@
 #include "curvelib/MessageText.h"
 #include "curvelib/OutputFile.h"
 #include "curvelib/ToolError.h"
+#include "curvelib/interchange/EnvelopeKeys.h"
 #include "curvelib/interchange/Format.h"
 #include "curvelib/interchange/InterchangeFiles.h"
 #include "tools/envhost/Command.h"
@@ -52,7 +53,7 @@ public:
     int Run(Session& session) override {
         // The module folder is read before anything else is looked at.
         const ModuleRegistry& modules = session.Modules();
-        Curve curve = ReadKeys();
+        Curve curve = ReadKeys(modules, session);
         const std::string source = Source();
         RefuseBeyondCurveFile(curve.keys.size(), source);
         if (const std::string warning = ValueSpanWarning(curve.keys, source); !warning.empty()) {
@@ -76,9 +77,14 @@ private:
     // The input's name in messages.
     std::string Source() const { return InputName(input); }
 
-    Curve ReadKeys() const {
+    Curve ReadKeys(const ModuleRegistry& modules, Session& session) const {
         std::string bytes = ReadInput(input, "file to import");
         FormatOptions given;
+        given.moduleKeys = [&](const Curve& curve) {
+            EnvelopePtr envelope = modules.CreateEnvelope();
+            BuildEnvelope(curve, *envelope, session.Host().Timers());
+            return envhost::ReadKeys(*envelope);
+        };
         given.fps = fps;
         given.animation = animation;
         given.channel = channel;
