@@ -10,6 +10,7 @@ PROJECT is a project file (envhost save writes one) or, for a first try, a curve
 """
 
 import argparse
+import math
 import sys
 
 import numpy as np
@@ -20,12 +21,32 @@ import envelope
 def retimed(curve, factor):
     keys = curve.to_arrays()
     origin = keys["frames"][0] if len(curve) else np.float32(0)
-    keys["frames"] = (origin + (keys["frames"] - origin) * np.float32(factor)).astype(np.float32)
+    with np.errstate(over="ignore"):  # frames beyond float32 are refused by from_arrays
+        keys["frames"] = (origin + (keys["frames"] - origin) * np.float32(factor)).astype(np.float32)
     result = envelope.Curve.from_arrays(**keys)
     result.name, result.insert_type = curve.name, curve.insert_type
     if curve.timer:
         result.timer = curve.timer
     return result
+
+
+def read_curves(path):
+    """The project file's curves; a file that is no project file is read as a curve file. A
+    damaged project file is refused with check's problems."""
+    try:
+        return envelope.read_project(path)
+    except envelope.FormatError as refused:
+        try:
+            report = envelope.check(path)
+        except envelope.FormatError:
+            return [envelope.read_curve(path)]
+        problems = [
+            f"\n  record {record['record']}: {finding['text']}"
+            for record in report["records"]
+            for finding in record["findings"]
+            if finding["kind"] == "problem"
+        ]
+        raise envelope.Error(str(refused) + "".join(problems)) from None
 
 
 def plot(pairs, path):
@@ -57,13 +78,10 @@ def main():
     parser.add_argument("-o", "--output", default="retimed.tov", help="project file to write")
     parser.add_argument("--plot", default="retimed.png", help="plot to write, where matplotlib is installed")
     arguments = parser.parse_args()
-    if not arguments.factor > 0:
-        parser.error("--factor must be positive")
+    if not (arguments.factor > 0 and math.isfinite(arguments.factor)):
+        parser.error("--factor must be a positive finite number")
 
-    try:
-        curves = envelope.read_project(arguments.project)
-    except envelope.FormatError:
-        curves = [envelope.read_curve(arguments.project)]
+    curves = read_curves(arguments.project)
     results = [retimed(curve, arguments.factor) for curve in curves]
     envelope.write_project(arguments.output, results)
     print(f"wrote {arguments.output}: {len(results)} curves, retimed by {arguments.factor}")
@@ -73,5 +91,5 @@ def main():
 if __name__ == "__main__":
     try:
         main()
-    except envelope.Error as error:
+    except (envelope.Error, ValueError) as error:  # ValueError: a factor that takes frames beyond float32
         sys.exit(f"retime: error: {error}")

@@ -39,6 +39,7 @@ from ._envelope import (  # noqa: E402  (the module must be loaded first)
 )
 
 _abc.Sequence.register(Keys)
+Keys.index, Keys.count = _abc.Sequence.index, _abc.Sequence.count  # by the views' equality
 for _type in (Curve, Key, Keys):
     _type.__module__ = __name__  # help() and repr name them envelope.Curve, not the extension's
 
@@ -60,6 +61,12 @@ __all__ = [
     "write_curve",
     "write_project",
 ]
+
+
+def _curve_from_state(state, timer=None):
+    """The curve of a pickled state (Curve.__reduce__): its project file bytes, and the timer of a
+    curve without keys, which the bytes cannot hold."""
+    return _envelope._curve_from_state(state, timer)
 
 
 def check(path):

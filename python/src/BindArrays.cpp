@@ -13,6 +13,7 @@
 #include "curvelib/CurveSampling.h"
 #include "curvelib/FloatText.h"
 #include "curvelib/ToolError.h"
+#include "python/src/Arguments.h"
 #include "python/src/Bindings.h"
 #include "python/src/CurveLock.h"
 
@@ -21,8 +22,6 @@ namespace py = pybind11;
 namespace envelope_python {
 
 namespace {
-
-using FloatArray = py::array_t<float, py::array::c_style | py::array::forcecast>;
 
 // The argument as a C-ordered float32 array; copies only what is not one already. Refuses
 // what is not real numbers.
@@ -34,7 +33,7 @@ FloatArray FloatsOf(const py::handle& argument, const char* what) {
         throw py::type_error(std::string(what) + " must hold real numbers, not dtype " +
                              py::str(array.dtype()).cast<std::string>());
     }
-    return FloatArray::ensure(array);
+    return Float32Array(array);
 }
 
 FloatArray KeyColumn(const py::handle& argument, const char* what, py::ssize_t count) {
@@ -63,6 +62,7 @@ std::vector<uint8_t> TypeColumn(const py::object& types, py::ssize_t count) {
     }
     if (kind != 'i' && kind != 'u') throw py::type_error("types must be type names or uint8 codes");
     const auto wide = py::array_t<long long, py::array::c_style | py::array::forcecast>::ensure(array);
+    if (!wide) throw std::bad_alloc();  // an integer dtype converts by force: only memory is wanting
     for (py::ssize_t i = 0; i < count; ++i) {
         const long long code = wide.at(i);
         if (code < 0 || code > 2) {
@@ -79,10 +79,12 @@ std::vector<uint8_t> TypeColumn(const py::object& types, py::ssize_t count) {
 void CheckKeys(std::vector<envhost::CurveKey>& keys) {
     for (size_t i = 0; i < keys.size(); ++i) {
         const envhost::CurveKey& key = keys[i];
-        if (!std::isfinite(key.frame) || !std::isfinite(key.value) || !std::isfinite(key.tension) ||
-            !std::isfinite(key.bias) || !std::isfinite(key.continuity)) {
-            throw std::invalid_argument("key " + std::to_string(i) + " has a number that is not finite");
-        }
+        const std::string name = "key " + std::to_string(i);
+        RequireFinite(key.frame, name, "frame");
+        RequireFinite(key.value, name, "value");
+        RequireFinite(key.tension, name, "tension");
+        RequireFinite(key.bias, name, "bias");
+        RequireFinite(key.continuity, name, "continuity");
         if (key.type != envhost::kHermite && (key.tension != 0.0f || key.bias != 0.0f || key.continuity != 0.0f)) {
             throw std::invalid_argument("key " + std::to_string(i) + " is " + envhost::TypeName(key.type) +
                                         ": only Hermite keys have tension, bias and continuity");
@@ -174,12 +176,21 @@ py::array_t<float> EvaluateArray(CurveHandle& curve, const FloatArray& times) {
     return values;
 }
 
+bool IsBool(const py::handle& value) {
+    return PyBool_Check(value.ptr()) || py::isinstance(value, py::module_::import("numpy").attr("bool_"));
+}
+
+// A number is one time, as float() reads it (OverflowError, TypeError and the errors of
+// __float__ as float() raises them); anything else is an array of times. Booleans are no times.
 py::object Call(CurveHandle& curve, const py::object& time) {
+    if (IsBool(time)) throw py::type_error("times must be real numbers, not booleans");
     const bool scalar = PyFloat_Check(time.ptr()) || PyLong_Check(time.ptr()) ||
                         (PyObject_HasAttrString(time.ptr(), "__float__") && !py::isinstance<py::array>(time) &&
                          !py::isinstance<py::sequence>(time));
     if (!scalar) return EvaluateArray(curve, FloatsOf(time, "times"));
-    const auto t = static_cast<float>(time.cast<double>());
+    const double number = PyFloat_AsDouble(time.ptr());
+    if (number == -1.0 && PyErr_Occurred()) throw py::error_already_set();
+    const float t = Float32Of(number);
     CurveLock lock(curve);
     return py::float_(curve.ValueAt(t));
 }

@@ -5,6 +5,7 @@
 
 #include "curvelib/CurveFile.h"
 #include "curvelib/FloatText.h"
+#include "python/src/Arguments.h"
 #include "python/src/Bindings.h"
 #include "python/src/CurveLock.h"
 
@@ -60,13 +61,14 @@ void BindEditing(CurveClass& curve) {
     curve
         .def(
             "add_key",
-            [](const CurvePtr& c, float frame, std::optional<float> value, const py::object& type) {
+            [](const CurvePtr& c, double frame, std::optional<double> value, const py::object& type) {
                 const std::optional<uint8_t> code =
                     type.is_none() ? std::nullopt : std::optional<uint8_t>(TypeArgument(type));
                 int index = 0;
                 {
                     CurveLock lock(*c);
-                    index = c->AddKey(frame, value, code);
+                    index = c->AddKey(Float32Of(frame), value ? std::optional<float>(Float32Of(*value)) : std::nullopt,
+                                      code);
                 }
                 return KeysOf(c).attr("__getitem__")(index);
             },

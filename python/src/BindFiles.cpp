@@ -1,5 +1,6 @@
 // Curve files and project files, read and written by envhost's own readers and writers, so
 // that the package answers, writes and refuses exactly as the tool does.
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "curvelib/ProjectIO.h"
 #include "curvelib/ProjectInput.h"
 #include "curvelib/ToolError.h"
+#include "python/src/Arguments.h"
 #include "python/src/Bindings.h"
 #include "python/src/CurveLock.h"
 #include "python/src/Errors.h"
@@ -37,9 +39,9 @@ CurvePtr FromText(const std::string& text, const std::string& source) {
     return curve;
 }
 
-CurvePtr ReadCurve(const std::string& path) {
+CurvePtr ReadCurve(const py::object& path) {
     std::ostringstream warnings;
-    CurvePtr curve = CurveHandle::FromCurve(envhost::ReadCurveFile(path, warnings));
+    CurvePtr curve = CurveHandle::FromCurve(envhost::ReadCurveFile(PathArgument(path), warnings));
     Warn(warnings.str());
     return curve;
 }
@@ -49,7 +51,7 @@ std::string ToJson(CurveHandle& curve) {
     return envhost::FormatCurve(curve.ToCurve());
 }
 
-void WriteCurve(const std::string& path, CurveHandle& curve) { envhost::WriteOutput(path, ToJson(curve)); }
+void WriteCurve(const py::object& path, CurveHandle& curve) { envhost::WriteOutput(PathArgument(path), ToJson(curve)); }
 
 std::vector<envhost::Curve> CurvesOf(const std::vector<CurvePtr>& curves) {
     std::vector<envhost::Curve> read;
@@ -96,9 +98,9 @@ std::vector<uint8_t> ProjectBytes(const std::vector<CurvePtr>& curves) {
     return envhost::BuildProject(CurvesOf(curves), runtime->Modules(), runtime->Host()).Serialize();
 }
 
-void WriteProject(const std::string& path, const std::vector<CurvePtr>& curves) {
+void WriteProject(const py::object& path, const std::vector<CurvePtr>& curves) {
     const RuntimePtr runtime = CurrentRuntime();
-    envhost::SaveProject(CurvesOf(curves), path, runtime->Modules(), runtime->Host());
+    envhost::SaveProject(CurvesOf(curves), PathArgument(path), runtime->Modules(), runtime->Host());
 }
 
 std::vector<CurvePtr> ReadProjectBytes(const py::bytes& bytes, const std::string& name) {
@@ -112,24 +114,49 @@ std::vector<CurvePtr> ReadProjectBytes(const py::bytes& bytes, const std::string
     return CurvesIn(project, name);
 }
 
-std::string CheckReport(const std::string& path) {
+std::string CheckReport(const py::object& file) {
+    const std::string path = PathArgument(file);
     ProjectFile project = ReadProjectFile(path);
     std::ostringstream report;
     envhost::CheckProject(project, path, CurrentRuntime()->Modules(), envhost::ReportFormat::kJson, report);
     return report.str();
 }
 
-void BindPickling(CurveClass& curve) {
-    curve.def(py::pickle(
-        [](const CurvePtr& c) {
-            const std::vector<uint8_t> bytes = ProjectBytes({c});
-            return py::bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        },
-        [](const py::bytes& state) {
-            std::vector<CurvePtr> curves = ReadProjectBytes(state, "<pickle>");
-            if (curves.size() != 1) throw FormatFailure("<pickle>: the state holds no single envelope", "", "<pickle>");
-            return curves.front();
-        }));
+py::bytes StateOf(const CurvePtr& curve) {
+    const std::vector<uint8_t> bytes = ProjectBytes({curve});
+    return py::bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// The curve of a pickled state. The project file holds no timer for an envelope without keys,
+// so the state carries that timer beside the bytes.
+CurvePtr FromState(const py::bytes& state, const std::optional<std::string>& timer) {
+    std::vector<CurvePtr> curves = ReadProjectBytes(state, "<pickle>");
+    if (curves.size() != 1) throw FormatFailure("<pickle>: the state holds no single envelope", "", "<pickle>");
+    CurvePtr& curve = curves.front();
+    if (timer) {
+        CurveLock lock(*curve);
+        curve->SetTimer(*timer);
+    }
+    return curve;
+}
+
+// Every pickle protocol goes through __reduce__ and the package's envelope._curve_from_state (a
+// Python function, which pickle names by reference): protocols 0 and 1 would otherwise make
+// the object through copyreg, which a bound C++ class cannot take. __setstate__ stays for what
+// was pickled before.
+void BindPickling(py::module_& module, CurveClass& curve) {
+    module.def("_curve_from_state", &FromState, py::arg("state"), py::arg("timer") = py::none());
+    curve.def("__reduce__", [](const CurvePtr& c) {
+        const py::object restore = py::module_::import("envelope").attr("_curve_from_state");
+        std::optional<std::string> timer;
+        {
+            CurveLock lock(*c);
+            if (c->KeyCount() == 0) timer = c->Timer();
+        }
+        return py::make_tuple(restore, py::make_tuple(StateOf(c), timer));
+    });
+    curve.def(py::pickle([](const CurvePtr& c) { return StateOf(c); },
+                         [](const py::bytes& state) { return FromState(state, std::nullopt); }));
 }
 
 }  // namespace
@@ -140,13 +167,14 @@ void BindFiles(py::module_& module, CurveClass& curve) {
                     "A curve from curve file text, read as envhost reads a curve file; errors name `source`, the "
                     "line and the column (FormatError).")
         .def("to_json", &ToJson, "The curve file text, as envhost show writes it.");
-    BindPickling(curve);
+    BindPickling(module, curve);
     module.def("read_curve", &ReadCurve, py::arg("path"), "Reads a curve file as envhost does.")
         .def("write_curve", &WriteCurve, py::arg("path"), py::arg("curve"),
              "Writes the curve file (to_json's text), replacing the file atomically.")
         .def(
             "read_project",
-            [](const std::string& path) {
+            [](const py::object& file) {
+                const std::string path = PathArgument(file);
                 ProjectFile project = ReadProjectFile(path);
                 return CurvesIn(project, path);
             },

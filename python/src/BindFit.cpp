@@ -8,6 +8,7 @@
 
 #include "curvelib/fit/FitCurve.h"
 #include "curvelib/fit/KeyFitter.h"
+#include "python/src/Arguments.h"
 #include "python/src/Bindings.h"
 
 namespace py = pybind11;
@@ -16,14 +17,12 @@ namespace envelope_python {
 
 namespace {
 
-using FloatArray = py::array_t<float, py::array::c_style | py::array::forcecast>;
-
 FloatArray SampleColumn(const py::object& argument, const char* what) {
     const py::array array = py::array::ensure(argument);
     const char kind = array ? array.dtype().kind() : '\0';
     if (kind != 'f' && kind != 'i' && kind != 'u')
         throw py::type_error(std::string(what) + " must be an array of numbers");
-    FloatArray column = FloatArray::ensure(array);
+    FloatArray column = Float32Array(array);
     if (column.ndim() != 1) throw std::invalid_argument(std::string(what) + " must be one-dimensional");
     return column;
 }

@@ -1,7 +1,10 @@
 // Export and import: a curve as a key CSV, a sampled CSV, a glTF or GLB animation or Bezier
 // control points, written by the curve library's writers as envhost export writes them, and
 // curves read back from a key CSV or a glTF animation as envhost import reads them.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -20,6 +23,7 @@
 #include "curvelib/interchange/InterchangeFiles.h"
 #include "curvelib/interchange/KeysCsv.h"
 #include "curvelib/interchange/SampledCsv.h"
+#include "python/src/Arguments.h"
 #include "python/src/Bindings.h"
 #include "python/src/CurveLock.h"
 #include "python/src/Errors.h"
@@ -30,17 +34,30 @@ namespace envelope_python {
 
 namespace {
 
-// The format given, else the one the path's extension names (csv, gltf or glb).
+// The format a path's extension names (.csv, .gltf, .glb; .json the Bezier points), or "".
+std::string FormatNamedBy(const std::string& path) {
+    const size_t dot = path.find_last_of("./");
+    if (dot == std::string::npos || path[dot] != '.') return "";
+    std::string extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == "csv" || extension == "gltf" || extension == "glb") return extension;
+    return extension == "json" ? "bezier" : "";
+}
+
+// The format given, else the one the path's extension names; a format given must be the one
+// the extension names, where it names one, as envhost export refuses a mismatch.
 std::string FormatOf(const std::string& path, const std::optional<std::string>& format) {
-    std::string chosen = format.value_or("");
-    if (chosen.empty()) {
-        const size_t dot = path.find_last_of('.');
-        const std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);
-        chosen = extension;
-    }
+    const std::string named = FormatNamedBy(path);
+    std::string chosen = format.value_or("").empty() ? named : *format;
     if (chosen != "csv" && chosen != "gltf" && chosen != "glb" && chosen != "bezier") {
         throw std::invalid_argument("cannot tell the format of '" + path +
                                     "': give format='csv', 'gltf', 'glb' or 'bezier' (or a .csv, .gltf or .glb path)");
+    }
+    if (!named.empty() && named != chosen) {
+        throw std::invalid_argument("format='" + chosen + "' does not write the file '" + path +
+                                    "', whose extension names " + named +
+                                    ": give the file the format's extension, or leave format out");
     }
     return chosen;
 }
@@ -69,17 +86,21 @@ std::string ExportText(CurveHandle& curve, const std::string& path, const std::s
     return out.str();
 }
 
-void Export(CurveHandle& curve, const std::string& path, const std::optional<std::string>& format,
+// The bytes are made and written with the interpreter's lock released, as an evaluation is.
+void Export(CurveHandle& curve, const py::object& file, const std::optional<std::string>& format,
             std::optional<double> fps, std::optional<double> step) {
+    const std::string path = PathArgument(file);
     const std::string chosen = FormatOf(path, format);
     if (fps && !(*fps > 0.0 && std::isfinite(*fps))) throw std::invalid_argument("fps must be a positive number");
+    if (step && !(*step > 0.0 && std::isfinite(*step))) throw std::invalid_argument("step must be a positive number");
     if (step && chosen != "csv") throw std::invalid_argument("step belongs to the sampled CSV (format 'csv')");
     if (fps && chosen != "gltf" && chosen != "glb" && !step) {
         throw std::invalid_argument("fps belongs to glTF, GLB and the sampled CSV (with step)");
     }
+    py::gil_scoped_release release;
     std::string bytes;
     {
-        CurveLock lock(curve);
+        std::lock_guard<std::mutex> lock(curve.Mutex());
         bytes = ExportText(curve, path, chosen, fps, step);
     }
     envhost::WriteOutput(path, bytes);
@@ -100,8 +121,9 @@ envhost::Curve Parsed(const std::string& path, Read read) {
     }
 }
 
-CurvePtr Import(const std::string& path, std::optional<double> fps, size_t animation, size_t channel,
+CurvePtr Import(const py::object& file, std::optional<double> fps, size_t animation, size_t channel,
                 std::optional<double> resample) {
+    const std::string path = PathArgument(file);
     std::string bytes = envhost::ReadInput(path, "file to import");
     if (!IsGltf(bytes, path)) {
         if (fps || animation || channel || resample) {

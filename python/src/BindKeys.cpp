@@ -1,11 +1,16 @@
-// A key view names a key of a curve by its index: reading and setting its fields goes to the
-// envelope each time, so a view sees the curve as it is now. Deleting a key shifts the
-// indices of the keys after it, and the views with them.
+// A key view names a key of a curve: reading and setting its fields goes to the envelope each
+// time, so a view sees the curve as it is now. A view follows its key when other keys are
+// added or deleted (CurveHandle::Follow), and raises IndexError once its key is deleted.
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include <pybind11/pybind11.h>
 
 #include "curvelib/FloatText.h"
+#include "python/src/Arguments.h"
 #include "python/src/Bindings.h"
 #include "python/src/CurveLock.h"
 
@@ -17,11 +22,27 @@ namespace {
 
 struct KeyView {
     CurvePtr curve;
-    int index;
+    mutable int index;
+    mutable uint64_t seen;  // the curve's key edits when index was last followed
+
+    KeyView(CurvePtr of, int at) : curve(std::move(of)), index(at), seen(curve->KeyEdits()) {}
+
+    // The key's index now; called with the curve locked.
+    int Current() const {
+        const std::optional<int> now = curve->Follow(index, seen);
+        if (!now) {
+            throw py::index_error(
+                "the key of this view was deleted, or the curve's keys changed too often since to follow it: "
+                "take the key anew from curve.keys");
+        }
+        index = *now;
+        seen = curve->KeyEdits();
+        return index;
+    }
 
     envhost::CurveKey Read() const {
         CurveLock lock(*curve);
-        return curve->Key(index);
+        return curve->Key(Current());
     }
 };
 
@@ -41,7 +62,7 @@ std::string KeyText(const envhost::CurveKey& key) {
 
 KeyView ViewAt(const KeyList& keys, int index) {
     CurveLock lock(*keys.curve);
-    return KeyView{keys.curve, keys.curve->Resolve(index)};
+    return KeyView(keys.curve, keys.curve->Resolve(index));
 }
 
 py::list ViewsOf(const KeyList& keys, const py::slice& slice) {
@@ -51,24 +72,28 @@ py::list ViewsOf(const KeyList& keys, const py::slice& slice) {
         throw py::error_already_set();
     }
     py::list views;
-    for (size_t i = 0; i < length; ++i) views.append(KeyView{keys.curve, static_cast<int>(start + i * step)});
+    for (size_t i = 0; i < length; ++i) views.append(KeyView(keys.curve, static_cast<int>(start + i * step)));
     return views;
 }
 
 template <typename Setter>
 void Set(const KeyView& key, Setter set) {
     CurveLock lock(*key.curve);
-    set(*key.curve, key.curve->Resolve(key.index));
+    set(*key.curve, key.Current());
 }
 
 void BindKeyFields(py::class_<KeyView>& key) {
     key.def_property(
            "frame", [](const KeyView& k) { return k.Read().frame; },
-           [](const KeyView& k, float frame) { Set(k, [&](CurveHandle& c, int i) { c.SetFrame(i, frame); }); },
+           [](const KeyView& k, double frame) {
+               Set(k, [&](CurveHandle& c, int i) { c.SetFrame(i, Float32Of(frame)); });
+           },
            "The key's frame; a new frame must lie between the neighbours' frames.")
         .def_property(
             "value", [](const KeyView& k) { return k.Read().value; },
-            [](const KeyView& k, float value) { Set(k, [&](CurveHandle& c, int i) { c.SetValue(i, value); }); },
+            [](const KeyView& k, double value) {
+                Set(k, [&](CurveHandle& c, int i) { c.SetValue(i, Float32Of(value)); });
+            },
             "The key's value.")
         .def_property(
             "type", [](const KeyView& k) { return envhost::TypeName(k.Read().type); },
@@ -85,8 +110,8 @@ void BindKeyFields(py::class_<KeyView>& key) {
                 const envhost::CurveKey read = k.Read();
                 return component == 0 ? read.tension : component == 1 ? read.bias : read.continuity;
             },
-            [component](const KeyView& k, float value) {
-                Set(k, [&](CurveHandle& c, int i) { c.SetParameter(i, component, value); });
+            [component](const KeyView& k, double value) {
+                Set(k, [&](CurveHandle& c, int i) { c.SetParameter(i, component, Float32Of(value)); });
             },
             "A TCB component of a Hermite key (0.0 for other keys; setting it on them raises ValueError).");
     }
@@ -95,12 +120,30 @@ void BindKeyFields(py::class_<KeyView>& key) {
 }  // namespace
 
 void BindKeys(py::module_& module) {
-    py::class_<KeyView> key(module, "Key",
-                            "A view of one key of a curve, by its index: its fields read and write the curve.");
+    py::class_<KeyView> key(
+        module, "Key",
+        "A view of one key of a curve: its fields read and write the curve. It follows its key when "
+        "other keys are added or deleted, and raises IndexError once its key is deleted.");
     BindKeyFields(key);
     key.def_property_readonly(
-           "index", [](const KeyView& k) { return k.index; }, "The key's index in its curve.")
-        .def("__repr__", [](const KeyView& k) { return KeyText(k.Read()); });
+           "index",
+           [](const KeyView& k) {
+               CurveLock lock(*k.curve);
+               return k.Current();
+           },
+           "The key's index in its curve now.")
+        .def("__repr__", [](const KeyView& k) { return KeyText(k.Read()); })
+        .def(
+            "__eq__",
+            [](const KeyView& k, const py::object& other) -> py::object {
+                if (!py::isinstance<KeyView>(other)) return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+                const KeyView& second = other.cast<const KeyView&>();
+                if (k.curve != second.curve) return py::bool_(false);
+                CurveLock lock(*k.curve);
+                return py::bool_(k.Current() == second.Current());
+            },
+            py::arg("other"), "Whether the views name the same key of the same curve.")
+        .def("__hash__", [](const KeyView& k) { return std::hash<const CurveHandle*>()(k.curve.get()); });
 
     py::class_<KeyList>(module, "Keys", "The keys of a curve in frame order, as a sequence of Key views.")
         .def("__len__",

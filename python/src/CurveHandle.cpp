@@ -8,6 +8,7 @@
 #include "curvelib/FloatText.h"
 #include "curvelib/ToolError.h"
 #include "host/TovFileLoader.h"
+#include "python/src/Arguments.h"
 #include "python/src/KeyBlocks.h"
 
 namespace envelope_python {
@@ -59,7 +60,7 @@ CurveKey CurveHandle::Key(int index) { return envhost::KeyOf(*envelope, Resolve(
 
 void CurveHandle::SetFrame(int index, float frame) {
     const int at = Resolve(index);
-    if (!std::isfinite(frame)) throw std::invalid_argument("a key's frame must be a finite number");
+    RequireFinite(frame, "key " + std::to_string(at), "frame");
     envelope->SetKeyFrame(at, frame);
     // The envelope refuses a frame at or beyond a neighbour's; the keys keep their order.
     if (envelope->GetKeyFrame(at) != frame) {
@@ -70,7 +71,11 @@ void CurveHandle::SetFrame(int index, float frame) {
     }
 }
 
-void CurveHandle::SetValue(int index, float value) { envelope->SetKeyValue(Resolve(index), value); }
+void CurveHandle::SetValue(int index, float value) {
+    const int at = Resolve(index);
+    RequireFinite(value, "key " + std::to_string(at), "value");
+    envelope->SetKeyValue(at, value);
+}
 
 void CurveHandle::SetType(int index, uint8_t type) {
     const int at = Resolve(index);
@@ -84,23 +89,51 @@ void CurveHandle::SetParameter(int index, uint8_t component, float value) {
         throw std::invalid_argument("key " + std::to_string(at) + " is " + envhost::TypeName(envelope->GetKeyType(at)) +
                                     ": only Hermite keys have tension, bias and continuity");
     }
+    static const char* const kNames[] = {"tension", "bias", "continuity"};
+    RequireFinite(value, "key " + std::to_string(at), kNames[component % 3]);
     envelope->SetKeyParameter(at, component, value);
     envelope->UpdateTangents(at);
 }
 
 int CurveHandle::AddKey(float frame, std::optional<float> value, std::optional<uint8_t> type) {
-    if (!std::isfinite(frame)) throw std::invalid_argument("a key's frame must be a finite number");
+    RequireFinite(frame, "the new key", "frame");
     if (type && *type >= 3)
         throw std::invalid_argument("type code " + std::to_string(*type) + " names no interpolator");
     const float onCurve = value ? *value : ValueAt(frame);
+    RequireFinite(onCurve, "the new key", "value");
+    const int count = KeyCount();
     const int index = envelope->AddKey(frame);
     if (index < 0) throw std::bad_alloc();  // the module adds no key only when memory runs out
+    if (KeyCount() != count) Remember({index, true});
     if (type && *type != envelope->GetKeyType(index)) envelope->SetKeyType(index, *type);
     envelope->SetKeyValue(index, onCurve);
     return index;
 }
 
-void CurveHandle::DeleteKey(int index) { envelope->DelKey(Resolve(index)); }
+void CurveHandle::DeleteKey(int index) {
+    const int at = Resolve(index);
+    envelope->DelKey(at);
+    Remember({at, false});
+}
+
+void CurveHandle::Remember(KeyEdit edit) {
+    // Forgetting the older half at twice the remembered count keeps the cost constant per edit.
+    if (edits.size() == 2 * kRemembered) edits.erase(edits.begin(), edits.begin() + kRemembered);
+    edits.push_back(edit);
+    ++editCount;
+}
+
+std::optional<int> CurveHandle::Follow(int index, uint64_t seen) const {
+    const uint64_t since = editCount - seen;
+    if (since > edits.size()) return std::nullopt;
+    for (size_t i = edits.size() - static_cast<size_t>(since); i < edits.size(); ++i) {
+        const KeyEdit& edit = edits[i];
+        if (edit.added && edit.index <= index) ++index;
+        if (!edit.added && edit.index == index) return std::nullopt;
+        if (!edit.added && edit.index < index) --index;
+    }
+    return index;
+}
 
 float CurveHandle::ValueAt(float time) {
     envhost::TimeSource source(*envelope);
@@ -119,6 +152,7 @@ std::optional<std::string> CurveHandle::Name() {
 }
 
 void CurveHandle::SetName(const std::optional<std::string>& name) {
+    if (name) RefuseNul(*name, "a channel's name");
     envelope->SetChannelName(name ? name->c_str() : runtime->DefaultName().c_str());
 }
 
@@ -134,6 +168,7 @@ std::optional<std::string> CurveHandle::Timer() {
 
 void CurveHandle::SetTimer(const std::string& name) {
     if (name.empty()) throw std::invalid_argument("a timer's name must not be empty");
+    RefuseNul(name, "a timer's name");
     envelope->SetTimerID(runtime->Host().Timers().CreateTimer(name.c_str()));
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -50,6 +51,13 @@ public:
     int AddKey(float frame, std::optional<float> value, std::optional<uint8_t> type);
     void DeleteKey(int index);
 
+    // The edits that added or deleted keys so far, and where the key at `index` after `seen` of
+    // them is now: std::nullopt when it was deleted since, or when more edits came than the
+    // handle remembers (kRemembered). Key views follow their keys with it.
+    uint64_t KeyEdits() const { return editCount; }
+    std::optional<int> Follow(int index, uint64_t seen) const;
+    static constexpr size_t kRemembered = 4096;
+
     // The curve at each time as envhost eval answers it: GetFloat with the time on "Value".
     float ValueAt(float time);
     void Evaluate(const float* times, float* values, size_t count);
@@ -69,6 +77,13 @@ private:
     RuntimePtr runtime;  // declared first: the module outlives the envelope
     envhost::EnvelopePtr envelope;
     std::mutex mutex;
+    struct KeyEdit {
+        int index;
+        bool added;
+    };
+    void Remember(KeyEdit edit);
+    std::vector<KeyEdit> edits;  // the last edits, at least kRemembered of them where there were
+    uint64_t editCount = 0;
 };
 
 using CurvePtr = std::shared_ptr<CurveHandle>;

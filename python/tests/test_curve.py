@@ -45,7 +45,8 @@ BAD_ARRAYS = [
     (dict(frames=[[0, 1]], values=[0, 1]), ValueError, "one-dimensional"),
     (dict(frames=[0, 0], values=[1, 2]), ValueError, "cannot share a frame"),
     (dict(frames=[0, np.nan], values=[1, 2]), ValueError, "not finite"),
-    (dict(frames=[0, 1], values=[1, np.inf]), ValueError, "not finite"),
+    (dict(frames=[0, 1], values=[1, np.inf]), ValueError, "key 1 has a value that is not finite"),
+    (dict(frames=[0, 1], values=[1, 1e39]), ValueError, "key 1 has a value that is not finite"),
     (dict(frames=[0, 1], values=[1, 2], types=[0, 3]), ValueError, "names no interpolator"),
     (dict(frames=[0, 1], values=[1, 2], types=["linear", "cubic"]), ValueError, "unknown key type"),
     (dict(frames=[0, 1], values=[1, 2], types=[1, 1], tension=[0.5, 0]), ValueError, "only Hermite keys"),
@@ -73,7 +74,7 @@ def test_key_views_read_and_write_the_curve():
     assert [k.type for k in curve.keys] == ["hermite", "hermite", "constant"]
     assert [k.frame for k in curve.keys[::2]] == [0, 20]
     del curve.keys[0]
-    assert len(curve) == 2 and key.frame == 20  # the view names index 1, now the last key
+    assert len(curve) == 2 and (key.frame, key.index) == (12, 0)  # the view follows its key
 
 
 KEY_MISUSE = [
@@ -87,6 +88,16 @@ KEY_MISUSE = [
     (lambda c: c.keys[-4], IndexError, "outside the 3 keys"),
     (lambda c: c.keys.__delitem__(3), IndexError, "outside"),
     (lambda c: c.add_key(float("inf")), ValueError, "finite"),
+    (lambda c: c.add_key(5, 1e39), ValueError, "the new key has a value that is not finite"),
+    (lambda c: setattr(c.keys[1], "value", float("nan")), ValueError, "key 1 has a value that is not finite"),
+    (lambda c: setattr(c.keys[1], "value", float("-inf")), ValueError, "key 1 has a value that is not finite"),
+    (lambda c: setattr(c.keys[1], "value", 1e39), ValueError, "key 1 has a value that is not finite"),
+    (lambda c: setattr(c.keys[1], "frame", 1e39), ValueError, "key 1 has a frame that is not finite"),
+    (lambda c: setattr(c.keys[1], "tension", float("inf")), ValueError, "key 1 has a tension that is not finite"),
+    (lambda c: setattr(c.keys[1], "bias", float("nan")), ValueError, "key 1 has a bias that is not finite"),
+    (lambda c: setattr(c.keys[1], "continuity", -1e39), ValueError, "key 1 has a continuity that is not"),
+    (lambda c: setattr(c, "name", "a\0b"), ValueError, "must not hold a NUL"),
+    (lambda c: setattr(c, "timer", "a\0b"), ValueError, "must not hold a NUL"),
     (lambda c: setattr(c, "insert_type", "cubic"), ValueError, "unknown key type"),
     (lambda c: setattr(c, "timer", ""), ValueError, "must not be empty"),
     (lambda c: c.sample(0, 10, 0), ValueError, "positive"),
@@ -104,12 +115,31 @@ def test_bad_edits_raise_and_change_nothing(misuse, error, text):
     assert curve.to_json() == before
 
 
-def test_a_view_of_a_deleted_key_raises():
+def test_views_follow_their_keys_and_raise_once_theirs_is_deleted():
     curve = three_keys()
-    last = curve.keys[2]
+    first, last = curve.keys[0], curve.keys[-1]
+    curve.add_key(5, 1.0)
+    del curve.keys[1]  # the key at 5 again
+    curve.add_key(15, 3.0)
+    assert (last.index, last.frame, last.value) == (3, 20, 2) and first.frame == 0
+    assert last == curve.keys[3] and last != curve.keys[2] and last != three_keys().keys[2]
+    assert curve.keys.index(last) == 3 and curve.keys.count(curve.keys[1]) == 1 and last in curve.keys
     del curve.keys[0]
-    with pytest.raises(IndexError):
-        last.value
+    for use in (lambda: first.value, lambda: setattr(first, "value", 1), lambda: first.index):
+        with pytest.raises(IndexError, match="deleted"):
+            use()
+    assert last.index == 2
+
+
+def test_a_view_too_old_to_follow_raises():
+    curve = three_keys()
+    key = curve.keys[2]
+    for _ in range(2 * 4096 + 1):  # more edits than a curve remembers
+        curve.add_key(30)
+        del curve.keys[-1]
+    with pytest.raises(IndexError, match="too often"):
+        key.value
+    assert curve.keys[2].value == 2
 
 
 def test_add_key_keeps_the_curve_where_no_value_is_given():

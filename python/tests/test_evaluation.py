@@ -1,3 +1,6 @@
+import os
+import subprocess
+import sys
 import threading
 import time
 
@@ -75,6 +78,46 @@ def test_any_shape_and_real_dtype_evaluates_as_float32(times):
 def test_times_that_are_not_real_numbers_are_refused(times):
     with pytest.raises(TypeError):
         envelope.Curve.from_arrays([0, 1], [0, 1])(times)
+
+
+class FailingFloat:
+    def __float__(self):
+        raise ZeroDivisionError("no float here")
+
+
+@pytest.mark.parametrize(
+    "time, error",
+    [(10**400, OverflowError), (FailingFloat(), ZeroDivisionError), (True, TypeError), (np.bool_(True), TypeError),
+     (np.array([True, False]), TypeError)],
+    ids=["huge int", "failing __float__", "bool", "numpy bool", "bool array"],
+)
+def test_times_fail_as_float_would_and_booleans_are_no_times(time, error):
+    with pytest.raises(error):
+        envelope.Curve.from_arrays([0, 1], [0, 1])(time)
+
+
+OUT_OF_MEMORY = [
+    "c(np.broadcast_to(np.float32(1), (10**9,)))",
+    "c(np.broadcast_to(np.float64(1), (10**10,)))",
+    "a = np.arange(1.5e8); envelope.Curve.from_arrays(a, a)",
+]
+
+
+@pytest.mark.skipif(os.environ.get("ENVELOPE_SANITIZED") == "1", reason="the sanitizers reserve more address space")
+@pytest.mark.parametrize("statement", OUT_OF_MEMORY)
+def test_running_out_of_memory_raises_memory_error(statement):
+    # In a child with its address space limited, so that converting the array cannot succeed.
+    program = (
+        "import resource, numpy as np, envelope\n"
+        "c = envelope.Curve.from_arrays([0, 1], [0, 1])\n"
+        "resource.setrlimit(resource.RLIMIT_AS, (1_800_000_000, 1_800_000_000))\n"
+        "try:\n"
+        f"    {statement}\n"
+        "except MemoryError:\n"
+        "    print('MemoryError')\n"
+    )
+    done = subprocess.run([sys.executable, "-c", program], capture_output=True, timeout=120)
+    assert (done.returncode, done.stdout.decode().strip()) == (0, "MemoryError"), done.stderr.decode()[-500:]
 
 
 def test_an_empty_curve_answers_zero():

@@ -1,13 +1,17 @@
 import json
+import os
 import pickle
+import re
 import struct
+import subprocess
+import sys
 import warnings
 
 import numpy as np
 import pytest
 
 import envelope
-from conftest import EXAMPLE_CURVES, random_arrays
+from conftest import EXAMPLE_CURVES, EXAMPLES, random_arrays
 
 
 def test_write_project_writes_what_envhost_save_writes(envhost, tmp_path):
@@ -49,6 +53,45 @@ def test_pickling_and_copies_keep_everything():
         assert (copy.name, copy.insert_type, copy.timer) == ("fade", "linear", curve.timer)
         copy.keys[0].value = 99
         assert copy != curve
+
+
+@pytest.mark.parametrize("protocol", range(pickle.HIGHEST_PROTOCOL + 1))
+def test_every_pickle_protocol_round_trips(protocol):
+    curve = envelope.Curve.from_arrays([0, 1], [0, 1])
+    assert pickle.loads(pickle.dumps(curve, protocol)) == curve
+    assert pickle.loads(pickle.dumps([curve], protocol))[0] == curve
+    empty = envelope.Curve(name="idle", timer="clock")  # the project bytes hold no timer without keys
+    back = pickle.loads(pickle.dumps(empty, protocol))
+    assert back == empty and back.timer == "clock"
+
+
+NUL_PATHS = [
+    lambda p: envelope.read_curve(str(p / "ramp.json") + "\0x"),
+    lambda p: envelope.read_project(str(p / "a.tov") + "\0x"),
+    lambda p: envelope.write_curve(str(p / "out.json") + "\0x", envelope.Curve()),
+    lambda p: envelope.write_project(str(p / "out.tov") + "\0x", [envelope.Curve()]),
+    lambda p: envelope.check(str(p / "a.tov") + "\0x"),
+]
+
+
+@pytest.mark.parametrize("use", NUL_PATHS)
+def test_a_nul_in_a_path_is_refused_and_touches_nothing(tmp_path, use):
+    (tmp_path / "ramp.json").write_bytes((EXAMPLE_CURVES[0]).read_bytes())
+    envelope.write_project(tmp_path / "a.tov", [envelope.read_curve(tmp_path / "ramp.json")])
+    before = sorted(tmp_path.iterdir())
+    with pytest.raises(ValueError, match="embedded null byte"):
+        use(tmp_path)
+    assert sorted(tmp_path.iterdir()) == before
+
+
+def test_paths_may_be_path_objects_and_undecodable_bytes(tmp_path):
+    curve = envelope.read_curve(EXAMPLE_CURVES[0])
+    odd = os.fsdecode(bytes(tmp_path) + b"/caf\xe9.tov")  # not UTF-8: a surrogate escape
+    envelope.write_project(odd, [curve])
+    assert os.path.exists(os.fsencode(odd))
+    assert envelope.read_project(odd)[0] == curve and envelope.check(odd)["problems"] == 0
+    envelope.write_curve(tmp_path / "c.json", curve)
+    assert envelope.read_curve(tmp_path / "c.json") == curve
 
 
 def test_json_round_trip_and_from_json_names_the_source():
@@ -122,3 +165,21 @@ def test_curve_file_warnings_become_python_warnings(tmp_path):
         warnings.simplefilter("always")
         envelope.Curve.from_json('{"keys":[{"frame":0,"value":1,"type":"hermite","tension":3}]}')
     assert len(caught) == 1 and "lies outside -1 to 1" in str(caught[0].message)
+
+
+RETIME_FAILURES = [
+    (["damaged.tov"], 1, "retime: error: .*damaged.tov: record 0: .*\n  record 0: key 2: frame 20 is below"),
+    (["ramp.json", "--factor", "inf"], 2, "--factor must be a positive finite number"),
+    (["ramp.json", "--factor", "1e38"], 1, "retime: error: key 1 has a frame that is not finite"),
+]
+
+
+@pytest.mark.parametrize("arguments, status, text", RETIME_FAILURES, ids=[" ".join(a) for a, _, _ in RETIME_FAILURES])
+def test_the_example_refuses_cleanly(tmp_path, arguments, status, text):
+    script = EXAMPLES / "python" / "retime.py"
+    given = [str(EXAMPLES / arguments[0]), *arguments[1:], "-o", str(tmp_path / "out.tov")]
+    done = subprocess.run([sys.executable, str(script), *given, "--plot", str(tmp_path / "p.png")],
+                          capture_output=True, text=True, cwd=tmp_path)
+    assert done.returncode == status and "Traceback" not in done.stderr, done.stderr
+    assert re.search(text, done.stderr), done.stderr
+    assert not (tmp_path / "out.tov").exists()

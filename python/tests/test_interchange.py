@@ -1,5 +1,7 @@
 import re
 import shutil
+import threading
+import time
 from pathlib import Path
 
 import numpy as np
@@ -73,6 +75,11 @@ EXPORT_MISUSE = [
     (dict(path="x.glb", fps=0), ValueError, "fps must be a positive number"),
     (dict(path="x.glb", step=1), ValueError, "step belongs"),
     (dict(path="x.csv", fps=24), ValueError, "fps belongs"),
+    (dict(path="x.csv", step=0), ValueError, "^step must be a positive number"),
+    (dict(path="x.csv", step=float("inf")), ValueError, "^step must be a positive number"),
+    (dict(path="mis.glb", format="gltf"), ValueError, "does not write the file"),
+    (dict(path="mis.gltf", format="csv"), ValueError, "does not write the file"),
+    (dict(path="x.csv\0junk"), ValueError, "embedded null byte"),
 ]
 
 
@@ -82,6 +89,36 @@ def test_bad_export_arguments_are_refused_and_write_nothing(tmp_path, arguments,
     with pytest.raises(error, match=text):
         envelope.read_curve(str(EXAMPLE_CURVES[0])).export(**arguments)
     assert not list(tmp_path.iterdir())
+
+
+def test_the_interpreter_runs_other_threads_during_a_long_export(tmp_path):
+    curve = envelope.Curve.from_arrays(np.arange(20000), np.sin(np.arange(20000)))
+    ticks, finished = [], threading.Event()
+
+    def count_ticks():
+        while not finished.is_set():
+            ticks.append(time.perf_counter())
+            time.sleep(0.001)
+
+    counter = threading.Thread(target=count_ticks)
+    counter.start()
+    try:
+        started = time.perf_counter()
+        curve.export(str(tmp_path / "long.csv"), step=0.01)
+        ended = time.perf_counter()
+    finally:
+        finished.set()
+        counter.join()
+    during = [t for t in ticks if started < t < ended]
+    assert len(during) >= 10, f"{len(during)} ticks in {ended - started:.3f} s"
+
+
+def test_paths_are_os_paths_and_refuse_a_nul(tmp_path):
+    curve = envelope.read_curve(EXAMPLES / "ramp.json")
+    curve.export(tmp_path / "ramp.gltf")
+    assert envelope.import_file(tmp_path / "ramp.gltf") == envelope.import_file(str(tmp_path / "ramp.gltf"))
+    with pytest.raises(ValueError, match="embedded null byte"):
+        envelope.import_file(str(tmp_path / "ramp.gltf") + "\0junk")
 
 
 def test_unreadable_imports_raise_error_with_envhost_message(envhost, tmp_path):
