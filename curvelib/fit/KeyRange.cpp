@@ -10,6 +10,12 @@ double FramesBetween(SampleSpan s, size_t from, size_t to) {
     return static_cast<double>(s.frames[to]) - s.frames[from];
 }
 
+// The sample of the key where `before` ends and `after` starts, one of them given.
+size_t KeyBetween(const FitSegment* before, const FitSegment* after) {
+    if (after != nullptr) return after->start;
+    return before != nullptr ? before->end : 0;
+}
+
 }  // namespace
 
 // A key's tangents are blends of its value changes over the frames between its neighbours; a
@@ -17,7 +23,8 @@ double FramesBetween(SampleSpan s, size_t from, size_t to) {
 // frames between the neighbours over the segment's frames. Neighbours clamp to the list, as the
 // module's tangents do.
 TangentGoal JointGoal(SampleSpan s, const FitSegment* before, const FitSegment* after) {
-    const size_t key = after != nullptr ? after->start : before->end;
+    if (before == nullptr && after == nullptr) return TangentGoal{};  // no segment, no key
+    const size_t key = KeyBetween(before, after);
     const size_t left = before != nullptr ? before->start : key;
     const size_t right = after != nullptr ? after->end : key;
     const double across = FramesBetween(s, left, right);
