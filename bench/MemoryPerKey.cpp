@@ -1,9 +1,9 @@
 // Bytes per key at 10^6 Hermite keys: the growth of this process's peak resident set while it
 // builds them (by AddKey in frame order), against the sum of the sizes of what each key needs at
 // the least: its record and its tangent pair, its list entry, one triple (neighbours share the
-// other) and its frame in the frame cache. The envelope lays a record and its pair out one to
-// a cache line, which the ratio shows. The goal is at most 100 bytes per key. Then the same once
-// the keys are evaluated, which builds the evaluation layout (16 bytes a key beside the frame).
+// other) and its frame in the frame cache. The goal is at most 100 bytes per key. Then the same
+// once the keys are evaluated, which builds the evaluation layout (16 bytes a key beside the
+// frame).
 // Usage: bench_memory [keys]
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // tangents of the segment it starts and that segment's kind. The entries lie in the frame
 // cache's companion room (FrameCache.h), entry i beside frame i, so that they come with the
 // frames' own allocation. A time among many keys is then answered from 20 bytes a key that the
-// caches can hold instead of two list entries and two 64-byte records.
+// caches can hold instead of two list entries and two records with their tangent pairs.
 //
 // The key store keeps the entries in step with the changes of single keys in place (a value, a
 // frame, a type, tangents), an append after the last key and the last key taken, and drops them

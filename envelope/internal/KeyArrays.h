@@ -2,9 +2,9 @@
 // carry, from the envelope's slot pools (SlotPool.h). Each free sets the pointer to null, so
 // that no array is freed twice through the same reference.
 //
-// A record's slot also holds the room of the key's tangent pair, behind the record in the same
-// cache line: a Hermite key's pair points there, is made with the key's type and goes with the
-// record. Triples, which neighbours share, come from a pool of their own.
+// A record's slot also holds the room of the key's tangent pair, right behind the record: a
+// Hermite key's pair points there, is made with the key's type and goes with the record.
+// Triples, which neighbours share, come from a pool of their own.
 #pragma once
 
 #include <new>
@@ -14,11 +14,14 @@
 
 namespace key_arrays {
 
-// What a record's slot holds: the record, then the room of its tangent pair.
-struct alignas(64) KeySlot {
+// What a record's slot holds: the record, then the room of its tangent pair (56 bytes), not
+// padded to a cache line. The evaluations read the evaluation layout rather than the records
+// while it is ready, so a slot that straddles two lines costs only the record path.
+struct KeySlot {
     EnvelopeKey key;
     float pair[2];
 };
+static_assert(sizeof(KeySlot) == sizeof(EnvelopeKey) + 2 * sizeof(float), "a record and its pair, unpadded");
 
 // The pools of an envelope's records and of its triples.
 inline SlotPool RecordPool() { return SlotPool(sizeof(KeySlot), alignof(KeySlot)); }

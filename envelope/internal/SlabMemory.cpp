@@ -10,7 +10,7 @@
 namespace {
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(MADV_HUGEPAGE)
-constexpr std::size_t kHugePage = std::size_t{1} << 21;
+constexpr std::size_t kHugePage = slab_memory::kHugePageBytes;
 
 std::size_t AlignmentFor(std::size_t bytes, std::size_t alignment) {
     return bytes >= kHugePage ? std::max(kHugePage, alignment) : alignment;

@@ -14,4 +14,8 @@ void* Allocate(std::size_t bytes, std::size_t alignment);
 // Memory from Allocate with the same size and alignment.
 void Free(void* memory, std::size_t bytes, std::size_t alignment);
 
+// The size of a huge page: memory from Allocate of that size or more is advised in whole huge
+// pages from its start, and the rest of it has small pages.
+constexpr std::size_t kHugePageBytes = std::size_t{1} << 21;
+
 }  // namespace slab_memory

@@ -40,7 +40,7 @@ unsigned char* SlotPool::SlotsOf(Slab* slab) const {
 
 std::size_t SlotPool::HeaderSize() const { return RoundUp(sizeof(Block), alignment); }
 
-// Slabs and blocks are aligned for their slots: records lie one to a cache line.
+// Slabs and blocks are aligned for their slots.
 std::size_t SlotPool::SlabBytes(std::size_t slots) const { return RoundUp(sizeof(Slab), alignment) + slots * stride; }
 std::size_t SlotPool::BlockBytes() const { return HeaderSize() + stride; }
 
@@ -57,8 +57,7 @@ void* SlotPool::TakeAnew() {
     if (current != nullptr && current->next != nullptr) {
         Start(current->next);  // a slab kept by Rewind
     } else {
-        const std::size_t slots =
-            current == nullptr ? kFirstSlabSlots : std::min(current->slots * 2, kLargestSlabSlots);
+        const std::size_t slots = current == nullptr ? kFirstSlabSlots : std::min(current->slots * 2, LargestSlab());
         auto* slab = static_cast<Slab*>(slab_memory::Allocate(SlabBytes(slots), alignment));
         slab->next = nullptr;
         slab->slots = slots;
@@ -70,6 +69,17 @@ void* SlotPool::TakeAnew() {
         Start(slab);
     }
     return Take();
+}
+
+// kLargestSlabSlots, or where they take a huge page or more, the slots that fill the nearest
+// whole number of huge pages: a slab is advised for huge pages only where they are whole, so a
+// slab ending within one would fault the rest of its slots in 4 KiB at a time.
+std::size_t SlotPool::LargestSlab() const {
+    constexpr std::size_t huge = slab_memory::kHugePageBytes;
+    const std::size_t bytes = SlabBytes(kLargestSlabSlots);
+    if (bytes < huge) return kLargestSlabSlots;
+    const std::size_t whole = std::max(std::size_t{1}, (bytes + huge / 2) / huge) * huge;
+    return (whole - RoundUp(sizeof(Slab), alignment) + stride - 1) / stride;
 }
 
 void SlotPool::Start(Slab* slab) {

@@ -89,6 +89,7 @@ private:
     // The memory of a slab of that many slots, and of a slot that is a block of its own.
     std::size_t SlabBytes(std::size_t slots) const;
     std::size_t BlockBytes() const;
+    std::size_t LargestSlab() const;
     // Take's way when no slot is free and the current slab is used up, and Give's for a slot
     // that is a heap block of its own.
     void* TakeAnew();
