@@ -13,6 +13,7 @@
 #include "curvelib/ProjectCommands.h"
 #include "curvelib/ProjectInput.h"
 #include "curvelib/ToolError.h"
+#include "curvelib/interchange/EnvelopeKeys.h"
 #include "curvelib/interchange/GltfImport.h"
 #include "curvelib/interchange/InterchangeFiles.h"
 #include "curvelib/interchange/KeysCsv.h"
@@ -154,6 +155,7 @@ FitInput ReadFitInput(const std::string& path, const FitInputOptions& options, c
         gltfOptionsGiven.channel = options.channel.value_or(0);
         gltfOptionsGiven.fps = options.fps;
         gltfOptionsGiven.resampleStep = options.step;
+        gltfOptionsGiven.moduleKeys = ModuleKeys(modules, host.Timers());
         SampleCurve(ImportGltf(std::move(bytes), source, AssetFolderOf(path), gltfOptionsGiven), options.step, modules,
                     host, input);
         input.kind = "glTF animation";

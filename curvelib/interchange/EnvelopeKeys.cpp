@@ -36,4 +36,13 @@ SegmentTangents TangentsOf(const std::vector<KeyRecord>& keys, size_t k) {
     }
 }
 
+std::function<std::vector<KeyRecord>(const Curve&)> ModuleKeys(const ModuleRegistry& modules,
+                                                               StandaloneUniqueTimers& timers) {
+    return [&modules, &timers](const Curve& curve) {
+        EnvelopePtr envelope = modules.CreateEnvelope();
+        BuildEnvelope(curve, *envelope, timers);
+        return ReadKeys(*envelope);
+    };
+}
+
 }  // namespace envhost

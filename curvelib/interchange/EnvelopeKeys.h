@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+#include "curvelib/Curve.h"
 #include "curvelib/ModuleRegistry.h"
+#include "host/StandaloneUniqueTimers.h"
 
 namespace envhost {
 
@@ -35,5 +38,10 @@ struct SegmentTangents {
     double arriving = 0.0;
 };
 SegmentTangents TangentsOf(const std::vector<KeyRecord>& keys, size_t k);
+
+// The keys as the module holds a curve: ReadKeys of a new envelope built from it
+// (BuildEnvelope), for a glTF import to check the keys it recorded against (GltfImport.h).
+std::function<std::vector<KeyRecord>(const Curve&)> ModuleKeys(const ModuleRegistry& modules,
+                                                               StandaloneUniqueTimers& timers);
 
 }  // namespace envhost

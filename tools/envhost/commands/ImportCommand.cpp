@@ -80,11 +80,7 @@ private:
     Curve ReadKeys(const ModuleRegistry& modules, Session& session) const {
         std::string bytes = ReadInput(input, "file to import");
         FormatOptions given;
-        given.moduleKeys = [&](const Curve& curve) {
-            EnvelopePtr envelope = modules.CreateEnvelope();
-            BuildEnvelope(curve, *envelope, session.Host().Timers());
-            return envhost::ReadKeys(*envelope);
-        };
+        given.moduleKeys = ModuleKeys(modules, session.Host().Timers());
         given.fps = fps;
         given.animation = animation;
         given.channel = channel;
