@@ -127,6 +127,9 @@ WebResult ImportGltf(const std::string& bytes, const std::string& source, double
         options.animation = static_cast<size_t>(animation < 0 ? 0 : animation);
         options.channel = static_cast<size_t>(channel < 0 ? 0 : channel);
         if (fps > 0) options.fps = fps;
+        // The keys recorded in an asset count only while exporting them gives its sampler.
+        WebHost& web = WebHost::Instance();
+        options.moduleKeys = envhost::ModuleKeys(web.Modules(), web.Timers());
         result.curve = Imported(envhost::ImportGltf(bytes, source, "", options));
     });
 }

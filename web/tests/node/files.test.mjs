@@ -7,7 +7,7 @@ import {basename, join} from 'node:path';
 import {test} from 'node:test';
 
 import {envhost, envhostPath, exampleCurves, loadEngine, random, randomCurveText, scratchFolder,
-  writeScratch} from './support.mjs';
+  sourceDir, writeScratch} from './support.mjs';
 
 const engine = await loadEngine();
 const skip = envhostPath ? false : 'ENVHOST names no native envhost to compare with';
@@ -113,7 +113,7 @@ test('a file that is no project is refused with envhost\'s message', {skip}, (t)
 // glTF has a CUBICSPLINE sampler, which import takes only resampled).
 function checkImport(folder, name, bytes) {
   const file = writeScratch(folder, name, bytes);
-  const read = () => (name.endsWith('.glb') ? engine.importGltf(bytes, file) : engine.importCsv(bytes, file));
+  const read = () => (/\.gl(b|tf)$/.test(name) ? engine.importGltf(bytes, file) : engine.importCsv(bytes, file));
   const native = spawnSync(envhostPath, ['import', file, '-o', '-'], {encoding: 'utf8'});
   if (native.status !== 0) {
     const message = native.stderr.split('\n')[0].replace(/^envhost: error: /, '');
@@ -140,5 +140,14 @@ test('exports are envhost export\'s, and imports envhost import\'s', {skip}, (t)
         if (format === 'keys-csv' || format === 'glb') checkImport(folder, `${base}.${format === 'glb' ? 'glb' : 'csv'}`, exported);
       }
     });
+  }
+});
+
+// Assets changed since envhost wrote them: their recorded keys no longer make the sampler, and
+// the import says so, or reads the samples, as envhost import does.
+test('an asset changed since it was written is imported as envhost imports it', {skip}, (t) => {
+  const folder = scratchFolder(t);
+  for (const name of ['edited-tangent.gltf', 'edited-hold.gltf', 'record-short.gltf']) {
+    checkImport(folder, name, readFileSync(join(sourceDir, 'tests/interchange/bad', name)));
   }
 });
