@@ -4,9 +4,7 @@
 // answered from it.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
-#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,10 +20,9 @@
 #include "tests/support/EnvelopeAssertions.h"
 #include "tests/support/SavedBlocks.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/TimesAround.h"
 
 namespace {
-
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 bool Ready(const Kel_EnvelopeChannel& envelope) { return EnvelopeInspector(envelope).LayoutReady(); }
 bool InStep(const Kel_EnvelopeChannel& envelope) { return EnvelopeInspector(envelope).LayoutInStep(); }
@@ -42,20 +39,6 @@ std::vector<KeySpec> Curve() {
         frame += 0.5f + static_cast<float>(i % 3);
     }
     return keys;
-}
-
-std::vector<float> TimesAround(Kel_EnvelopeChannel& envelope) {
-    std::vector<float> times{kNaN, HUGE_VALF, -HUGE_VALF, -1000.0f, 1000.0f};
-    const int n = envelope.GetKeyCount();
-    for (int i = 0; i < n; ++i) {
-        const float frame = envelope.GetKeyFrame(i);
-        times.insert(times.end(), {frame, std::nextafter(frame, -HUGE_VALF), std::nextafter(frame, HUGE_VALF)});
-        if (i + 1 < n) {
-            const float next = envelope.GetKeyFrame(i + 1);
-            for (const float part : {0.3f, 0.5f, 0.8f}) times.push_back(frame + (next - frame) * part);
-        }
-    }
-    return times;
 }
 
 // CalculateFloat, GetFloat and CalculateFloats of `layout` have the bits of `records`' at every

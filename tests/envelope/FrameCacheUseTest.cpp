@@ -20,6 +20,7 @@
 #include "tests/support/EnvelopeAssertions.h"
 #include "tests/support/SavedBlocks.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/TimesAround.h"
 
 namespace {
 
@@ -30,19 +31,6 @@ bool Vouched(const Kel_EnvelopeChannel& envelope) { return EnvelopeInspector(env
 // Hands a record out, so that the envelope searches its keys as written from now on.
 void GiveUpCache(Kel_EnvelopeChannel& envelope) {
     if (envelope.GetKeyCount() > 0) envelope.GetItem(0);
-}
-
-// The times around every frame: on it, one ulp either side, halfway to the next, and beyond
-// the ends, and those that are not numbers or infinite.
-std::vector<float> TimesAround(Kel_EnvelopeChannel& envelope) {
-    std::vector<float> times{kNaN, HUGE_VALF, -HUGE_VALF, -1000.0f, 1000.0f};
-    const int n = envelope.GetKeyCount();
-    for (int i = 0; i < n; ++i) {
-        const float frame = envelope.GetKeyFrame(i);
-        times.insert(times.end(), {frame, std::nextafter(frame, -HUGE_VALF), std::nextafter(frame, HUGE_VALF)});
-        if (i + 1 < n) times.push_back((frame + envelope.GetKeyFrame(i + 1)) * 0.5f);
-    }
-    return times;
 }
 
 // Every lookup and evaluation of `cached` has the bits of `written`'s at every time around the
