@@ -29,4 +29,10 @@ void AddProjectArgument(CLI::App& command, std::string& project) {
     command.add_option("PROJECT", project, "Project file (- for standard input)")->required()->type_name("FILE");
 }
 
+void AddCurveArgument(CLI::App& command, std::string& curve) {
+    command.add_option("CURVE", curve, "Curve file (JSON; - for standard input), or a project file with --record")
+        ->required()
+        ->type_name("FILE");
+}
+
 }  // namespace envhost

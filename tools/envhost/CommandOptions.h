@@ -22,5 +22,7 @@ void AddGltfTrackOptions(CLI::App& command, std::optional<double>& fps, std::opt
 
 // PROJECT: the project file a command reads, "-" for standard input.
 void AddProjectArgument(CLI::App& command, std::string& project);
+// CURVE: the curve file a command reads, "-" for standard input, or with --record a project file.
+void AddCurveArgument(CLI::App& command, std::string& curve);
 
 }  // namespace envhost

@@ -31,9 +31,7 @@ public:
     const char* Summary() const override { return "Evaluate a curve at times (CSV of time and value)"; }
 
     void AddOptions(CLI::App& command) override {
-        command.add_option("CURVE", curve, "Curve file (JSON; - for standard input), or a project file with --record")
-            ->required()
-            ->type_name("FILE");
+        AddCurveArgument(command, curve);
         command.add_option("TIME", times, "Times to evaluate at (negative ones too: -5, -inf)")
             ->required()
             ->type_name("TIME");

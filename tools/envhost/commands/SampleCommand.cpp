@@ -21,9 +21,7 @@ public:
     const char* Summary() const override { return "Sample a curve at evenly spaced times (CSV of time and value)"; }
 
     void AddOptions(CLI::App& command) override {
-        command.add_option("CURVE", curve, "Curve file (JSON; - for standard input), or a project file with --record")
-            ->required()
-            ->type_name("FILE");
+        AddCurveArgument(command, curve);
         command.add_option("--from", from, "First time (default: the first key's frame)")
             ->type_name("NUMBER")
             ->check(FloatNumber());
