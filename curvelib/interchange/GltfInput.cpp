@@ -174,7 +174,7 @@ const nlohmann::json& GltfInput::Buffer(size_t index) const {
 
 uint64_t GltfInput::BufferLength(size_t index) const { return Buffer(index)["byteLength"].get<uint64_t>(); }
 
-std::vector<uint8_t> GltfInput::BufferBytes(size_t index, uint64_t offset, uint64_t size) const {
+void GltfInput::ReadBuffer(size_t index, uint64_t offset, uint64_t size, size_t unit, const Pieces& take) const {
     const nlohmann::json& buffer = Buffer(index);
     const uint64_t length = buffer["byteLength"].get<uint64_t>();
     const std::string where = source + ": buffer " + std::to_string(index) + ": ";
@@ -185,8 +185,8 @@ std::vector<uint8_t> GltfInput::BufferBytes(size_t index, uint64_t offset, uint6
             throw InputError(where + "holds " + std::to_string(binarySize) + " bytes, fewer than its byteLength " +
                              std::to_string(length));
         }
-        const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(binaryOffset + offset);
-        return std::vector<uint8_t>(first, first + static_cast<std::ptrdiff_t>(size));
+        take(reinterpret_cast<const uint8_t*>(bytes.data()) + binaryOffset + offset, static_cast<size_t>(size));
+        return;
     }
     if (!uri->is_string()) throw InputError(where + "the URI is not a string");
     const std::string& text = uri->get_ref<const std::string&>();
@@ -194,8 +194,12 @@ std::vector<uint8_t> GltfInput::BufferBytes(size_t index, uint64_t offset, uint6
     const bool data = text.size() >= 5 && std::equal(text.begin(), text.begin() + 5, "data:", [](char a, char b) {
                           return std::tolower(static_cast<unsigned char>(a)) == b;
                       });
-    if (data) return DataUriBytes(text, where, length, offset, size);
-    return FileBytes(text, where, length, offset, size);
+    if (data) {
+        const std::vector<uint8_t> decoded = DataUriBytes(text, where, length, offset, size);
+        take(decoded.data(), decoded.size());
+        return;
+    }
+    ReadFile(text, where, length, offset, size, unit, take);
 }
 
 std::vector<uint8_t> GltfInput::DataUriBytes(const std::string& uri, const std::string& where, uint64_t length,
@@ -225,8 +229,8 @@ std::vector<uint8_t> GltfInput::DataUriBytes(const std::string& uri, const std::
     return std::vector<uint8_t>(first, first + static_cast<std::ptrdiff_t>(size));
 }
 
-std::vector<uint8_t> GltfInput::FileBytes(const std::string& uri, const std::string& where, uint64_t length,
-                                          uint64_t offset, uint64_t size) const {
+void GltfInput::ReadFile(const std::string& uri, const std::string& where, uint64_t length, uint64_t offset,
+                         uint64_t size, size_t unit, const Pieces& take) const {
     if (!folder) {
         throw InputError(where +
                          "the URI names a file, which an asset read from standard input cannot; embed the "
@@ -238,18 +242,25 @@ std::vector<uint8_t> GltfInput::FileBytes(const std::string& uri, const std::str
     const std::string name = *folder + *path;
     CheckInsideFolder(name, *folder, where);
     InputFile file = OpenBufferFile(name == kStandardStream ? "./-" : name, where);
-    if (!file.CanReadAgain()) throw InputError(where + "'" + *folder + *path + "' is not a regular file");
+    if (!file.CanReadAgain()) throw InputError(where + "'" + name + "' is not a regular file");
     if (file.KnownSize() < length) {
         throw InputError(where + "holds " + std::to_string(file.KnownSize()) + " bytes, fewer than its byteLength " +
                          std::to_string(length));
     }
-    std::vector<uint8_t> data(static_cast<size_t>(size));
-    for (size_t done = 0; done < data.size();) {
-        const size_t got = file.ReadAt(offset + done, reinterpret_cast<char*>(data.data()) + done, data.size() - done);
-        if (got == 0) throw InputError(where + "'" + *folder + *path + "' ended while it was read");
-        done += got;
+    // Pieces of about a mebibyte, whole units each.
+    const size_t pieceSize = std::max<size_t>(1, (size_t{1} << 20) / unit) * unit;
+    std::vector<uint8_t> piece(static_cast<size_t>(std::min<uint64_t>(size, pieceSize)));
+    for (uint64_t done = 0; done < size;) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(size - done, pieceSize));
+        for (size_t got = 0; got < want;) {
+            const size_t step =
+                file.ReadAt(offset + done + got, reinterpret_cast<char*>(piece.data()) + got, want - got);
+            if (step == 0) throw InputError(where + "'" + name + "' ended while it was read");
+            got += step;
+        }
+        take(piece.data(), want);
+        done += want;
     }
-    return data;
 }
 
 }  // namespace envhost

@@ -54,6 +54,10 @@ TEST(LinkedModule, CurveTextGoesThroughAnEnvelopeAndAProjectUnchanged) {
     unnamed.name.reset();
     EXPECT_EQ(FormatCurve(ReadEnvelope(*envelope, linked.host.Timers())), FormatCurve(unnamed));
     EXPECT_STREQ(envelope->GetChannelName(), "fade");
+    // Written as the keys are read, the text is the same, and so is its size.
+    std::ostringstream streamed;
+    EXPECT_EQ(WriteEnvelopeCurve(*envelope, linked.host.Timers(), streamed), FormatCurve(unnamed).size());
+    EXPECT_EQ(streamed.str(), FormatCurve(unnamed));
 
     const std::vector<uint8_t> bytes = BuildProject({curve, curve}, linked.modules, linked.host).Serialize();
     ProjectFile project = ParseProjectBytes(bytes.data(), bytes.size(), "in memory");
