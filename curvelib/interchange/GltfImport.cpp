@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 
 #include "curvelib/CurveFile.h"
 #include "curvelib/CurveSampling.h"
@@ -174,23 +175,6 @@ constexpr const char* kCubicRefusal =
     " is CUBICSPLINE: its tangents are free at every key, while TCB keys take theirs from the neighbouring keys, so "
     "no envelope holds it in general; --resample STEP bakes it into linear keys every STEP frames";
 
-// Whether the sampler is what the recorded keys make: each key at its own time, with its own
-// value, in order; every sample for STEP and LINEAR, and for CUBICSPLINE the keys among its
-// samples (the hold keys of constant segments lie between them).
-bool SamplerHolds(const Curve& curve, const std::vector<float>& times, const std::vector<float>& output, bool cubic,
-                  double frameAtZero, double fps) {
-    if (cubic ? times.size() < curve.keys.size() : times.size() != curve.keys.size()) return false;
-    size_t sample = 0;
-    for (const CurveKey& key : curve.keys) {
-        const auto time = static_cast<float>(SecondsOf(key.frame, frameAtZero, fps));
-        while (cubic && sample < times.size() && times[sample] < time) ++sample;
-        if (sample == times.size() || times[sample] != time) return false;
-        if (output[cubic ? 3 * sample + 1 : sample] != key.value) return false;
-        ++sample;
-    }
-    return true;
-}
-
 bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
 }
@@ -342,15 +326,14 @@ Curve ResampledKeys(const Samples& samples, const std::vector<float>& frames, do
 
 Curve ImportGltf(std::string bytes, const std::string& source, const std::optional<std::string>& folder,
                  const GltfImportOptions& options) {
+    if (!options.moduleKeys) throw std::invalid_argument("ImportGltf: GltfImportOptions::moduleKeys is required");
     Samples samples = ReadSamples(std::move(bytes), source, folder, options);
     const bool cubic = samples.kind == "CUBICSPLINE";
     if (samples.recorded) {
-        const bool holds = options.moduleKeys
-                               ? ExportGives(options.moduleKeys(*samples.recorded), samples.kind, samples.times,
-                                             samples.output, samples.frameAtZero, samples.fps)
-                               : SamplerHolds(*samples.recorded, samples.times, samples.output, cubic,
-                                              samples.frameAtZero, samples.fps);
-        if (holds) return *std::move(samples.recorded);
+        if (ExportGives(options.moduleKeys(*samples.recorded), samples.kind, samples.times, samples.output,
+                        samples.frameAtZero, samples.fps)) {
+            return *std::move(samples.recorded);
+        }
         if (cubic) {
             throw InputError(source + ": " + samples.samplerName + kCubicRefusal +
                              " (the keys envhost recorded in it no longer match it: the asset was changed since)");
