@@ -46,15 +46,19 @@ bool HasScheme(const std::string& uri) {
     return true;
 }
 
-// Refuses a buffer file that the system reaches outside the asset's folder: the name stays
-// inside it, but a symbolic link on the way may lead anywhere. A name that reaches nothing is
-// left to the opening, which says so.
-void CheckInsideFolder(const std::string& name, const std::string& folder, const std::string& where) {
-    std::string file;
+// Refuses a buffer file, open, that lies outside the asset's folder: the name stays inside it,
+// but a symbolic link on the way may lead anywhere. The path checked is that of the file
+// opened, which is the one read, so a link changed meanwhile cannot slip another file in.
+void CheckInsideFolder(const InputFile& file, const std::string& name, const std::string& folder,
+                       const std::string& where) {
+    std::string reached;
+    if (!file.FinalPath(reached)) {
+        throw InputError(where + "'" + name +
+                         "' changed while it was opened: its path no longer leads to the file opened");
+    }
     std::string home;
-    if (!os::FinalPath(name, file)) return;
-    if (!os::FinalPath(folder.empty() ? "." : folder, home) || !os::IsWithinFolder(file, home)) {
-        throw InputError(where + "'" + name + "' leads, through a symbolic link, to '" + file +
+    if (!os::FinalPath(folder.empty() ? "." : folder, home) || !os::IsWithinFolder(reached, home)) {
+        throw InputError(where + "'" + name + "' leads, through a symbolic link, to '" + reached +
                          "', outside the asset's folder; a buffer file lies in that folder or below it");
     }
 }
@@ -240,9 +244,9 @@ void GltfInput::ReadFile(const std::string& uri, const std::string& where, uint6
     if (!path) throw InputError(where + "the URI names no file in the asset's folder or below it");
     // "-" is standard input only on the command line: a buffer file of that name is a file.
     const std::string name = *folder + *path;
-    CheckInsideFolder(name, *folder, where);
     InputFile file = OpenBufferFile(name == kStandardStream ? "./-" : name, where);
     if (!file.CanReadAgain()) throw InputError(where + "'" + name + "' is not a regular file");
+    CheckInsideFolder(file, name, *folder, where);
     if (file.KnownSize() < length) {
         throw InputError(where + "holds " + std::to_string(file.KnownSize()) + " bytes, fewer than its byteLength " +
                          std::to_string(length));
