@@ -20,6 +20,9 @@ namespace {
 
 using Json = nlohmann::json;
 
+// The largest byteStride glTF allows.
+constexpr size_t kMaxStride = 252;
+
 // The little-endian 32-bit float at the bytes.
 float FloatAt(const uint8_t* at) {
     const uint32_t bits = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
@@ -92,6 +95,8 @@ public:
         const uint64_t bufferLength = input.BufferLength(bufferIndex);
         if (count == 0) Fail(owner + " holds no values");
         if (stride < sizeof(float)) Fail(viewName + ": a byteStride below 4");
+        if (stride > kMaxStride)
+            Fail(viewName + ": a byteStride above " + std::to_string(kMaxStride) + ", glTF's most");
         if (viewOffset > bufferLength || viewLength > bufferLength - viewOffset) {
             Fail(viewName + " reaches beyond buffer " + std::to_string(bufferIndex));
         }

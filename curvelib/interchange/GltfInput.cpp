@@ -72,6 +72,20 @@ InputFile OpenBufferFile(const std::string& name, const std::string& where) {
     }
 }
 
+// Reads `size` bytes from the offset of the open file; false when it ends before them.
+bool ReadExactly(InputFile& file, uint64_t offset, uint8_t* data, size_t size) {
+    for (size_t got = 0; got < size;) {
+        const size_t step = file.ReadAt(offset + got, reinterpret_cast<char*>(data) + got, size - got);
+        if (step == 0) return false;
+        got += step;
+    }
+    return true;
+}
+
+[[noreturn]] void FailEnded(const std::string& where, const std::string& name) {
+    throw InputError(where + "'" + name + "' ended while it was read");
+}
+
 }  // namespace
 
 std::optional<std::string> RelativeBufferPath(const std::string& uri) {
@@ -256,12 +270,7 @@ void GltfInput::ReadFile(const std::string& uri, const std::string& where, uint6
     std::vector<uint8_t> piece(static_cast<size_t>(std::min<uint64_t>(size, pieceSize)));
     for (uint64_t done = 0; done < size;) {
         const size_t want = static_cast<size_t>(std::min<uint64_t>(size - done, pieceSize));
-        for (size_t got = 0; got < want;) {
-            const size_t step =
-                file.ReadAt(offset + done + got, reinterpret_cast<char*>(piece.data()) + got, want - got);
-            if (step == 0) throw InputError(where + "'" + name + "' ended while it was read");
-            got += step;
-        }
+        if (!ReadExactly(file, offset + done, piece.data(), want)) FailEnded(where, name);
         take(piece.data(), want);
         done += want;
     }
