@@ -80,10 +80,12 @@ namespace {
     if (time >= frames.Frame(n - 1)) return keys[n - 1].value;
     int left;
     if (n >= left_key_search::kFetchAheadFrom) {
-        // Four entries to a cache line: the lines of the entries from..from + length.
+        // The lines of the entries from..from + length, the last one's value included.
         left = frames.Find(time, [keys](size_t from, size_t length) {
-            for (size_t i = from; i < from + length; i += 4) __builtin_prefetch(keys + i);
-            __builtin_prefetch(keys + from + length);
+            const char* line = reinterpret_cast<const char*>(keys + from);
+            const char* end = reinterpret_cast<const char*>(&keys[from + length].value);
+            for (; line < end; line += 64) __builtin_prefetch(line);
+            __builtin_prefetch(end);
         });
     } else {
         left = frames.Find(time, [](size_t, size_t) {});

@@ -34,7 +34,7 @@ public:
 
     // The companion room: kCompanionBytes for each of the slots, 16-byte aligned; null without
     // a buffer.
-    static constexpr size_t kCompanionBytes = 16;
+    static constexpr size_t kCompanionBytes = 12;
     void* Companion() const { return frames != nullptr ? frames + capacity : nullptr; }
 
     // Empty and vouched for: the cache of an envelope without keys.
