@@ -18,13 +18,16 @@ namespace segment_arithmetic {
 // value among the keys, two inlined copies of the same arithmetic could give NaNs of opposite
 // sign, so that the evaluations' paths, or a copy and a reload of a tangent, differed. The bits
 // are those of 0 / 0 on x86.
-inline float SameNaN(float rounded) {
-    if (rounded == rounded) return rounded;
+[[gnu::cold, gnu::noinline]] inline float TheNaN() {
     const uint32_t bits = 0xFFC00000u;
     float nan;
     std::memcpy(&nan, &bits, sizeof nan);
     return nan;
 }
+
+// The NaN comes from a call, so that the test is a branch, seldom taken, and not a selection
+// on the result's chain of dependent operations.
+inline float SameNaN(float rounded) { return rounded == rounded ? rounded : TheNaN(); }
 
 inline float TangentOrNaN(double tangent) { return SameNaN(static_cast<float>(tangent)); }
 
