@@ -67,7 +67,7 @@ std::string ExportText(CurveHandle& curve, const std::string& path, const std::s
     Kel_EnvelopeChannel& envelope = curve.Envelope();
     std::ostringstream out;
     if (format == "csv" && step) {
-        envhost::WriteSampledCsv(envelope, *step, fps, out);
+        envhost::WriteSampledCsv(envelope, envhost::SampledCsvFrames(envelope, *step), fps, out);
         return out.str();
     }
     const std::vector<envhost::KeyRecord> records = envhost::ReadKeys(envelope);
