@@ -23,6 +23,9 @@ RAMP = b'{"insertType": "linear", "keys": [{"frame": 0, "value": 0, "type": "lin
 PROJECT = b"TOVPROJ\x1a\x01\x00\x00\x00\x00\x00\x00\x00"
 # An envelope and a channel of another type (make_project.py's "known").
 KNOWN = make_project.project(make_project.VARIANTS["known"]())
+# An envelope without keys, as `save` stores one: no ENV1.
+NO_KEYS = make_project.project([make_project.record(make_project.ENVELOPE, [
+    make_project.block("CHNM", b"Envelope"), make_project.block("ITYP", bytes([2]))])])
 NOT_PLOTTED = ("envhost: record 1 of '{input}' is a channel of type 0D15EA5E-1234-4321-8000-00000000BEEF, not an "
                "envelope: not plotted")
 LIN = b'"type": "linear"'
@@ -213,6 +216,13 @@ CASES = {
     "export_of_a_record_in_a_pipe": Case(KNOWN, exit=0, args=(
         "export", "--record", "0", "{input}", "--format", "csv", "--keys", "-o", "-"), kind="pipe",
         out="^20,0.5,hermite,0,-0.25,1,0,nan$"),
+    # An export that the curve cannot make names the input, its record too, as reading errors do.
+    "export_of_a_curve_without_keys": Case(b'{"keys": []}', [
+        "envhost: error: {input}: the curve has no keys, so no segments to write"], kind="stdin",
+        args=("export", "-", "--format", "bezier", "-o", "-")),
+    "export_of_a_record_without_keys": Case(NO_KEYS, [
+        "envhost: error: {input} record 0: the curve has no keys, so no animation to write"],
+        args=("export", "{input}", "--format", "gltf", "-o", "-")),
     "show_into_a_full_disk": Case(PROJECT, ["envhost: error: cannot write to standard output: No space left on device"],
                                   exit=1, args=("show", "{input}"), stdout="/dev/full"),
     "blocks_into_a_full_disk": Case(PROJECT, ["envhost: error: cannot write to standard output: No space left on device"],

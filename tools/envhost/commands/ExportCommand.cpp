@@ -71,7 +71,7 @@ public:
         chosen.CheckExportOptions(given);
         RequirePositiveRate(given.fps);
         const ExportEnvelope source = LoadExportSource(input, record, modules, session.Host());
-        WriteWhole(output, chosen.Export(*source.envelope, source.name, given));
+        WriteWhole(output, ExportNamingSource(chosen, *source.envelope, source.name, given, source.where));
         return kExitOk;
     }
 
