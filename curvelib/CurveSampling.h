@@ -32,6 +32,10 @@ private:
     Kel_FloatChannel time;
 };
 
+// The most times that one range gives: `sample`, `export --format csv` and the Python package's
+// sampling hold to it.
+inline constexpr size_t kMaxSampleTimes = 100000000;
+
 // The times from `first` to `last` in steps of `stepSize`: time i is first + i * stepSize,
 // formed in double and rounded to float. `last` itself is the last time when (last - first) /
 // stepSize is a whole number up to rounding. Each time is made when asked for, so that a long
@@ -40,7 +44,7 @@ class SampleSteps {
 public:
     // Throws InputError for a step that is not positive, a range that runs backwards or is not
     // finite, or more than `limit` times.
-    SampleSteps(double first, double last, double stepSize, size_t limit = 100000000);
+    SampleSteps(double first, double last, double stepSize, size_t limit = kMaxSampleTimes);
 
     size_t Count() const { return count; }
     float At(size_t index) const;
@@ -52,7 +56,7 @@ private:
 };
 
 // All the times of SampleSteps(from, to, step, limit).
-std::vector<float> SampleTimes(double from, double to, double step, size_t limit = 100000000);
+std::vector<float> SampleTimes(double from, double to, double step, size_t limit = kMaxSampleTimes);
 
 // Times for a plot: `count` evenly spaced times from `from` to `to`, plus, for at most
 // `keyLimit` key frames inside the range, each frame and the float just below it, so that

@@ -28,7 +28,7 @@ const InputRules kProjectInput = {
     "project file",
     ProjectFile::kMaxFileSize,
     "'<stdin>'",
-    false,
+    true,
     "standard input is a terminal; give it a project file with '<' or a pipe",
     &kProjectWording,
 };

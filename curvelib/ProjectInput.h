@@ -11,9 +11,9 @@
 
 namespace envhost {
 
-// A project file as an input: at most ProjectFile::kMaxFileSize bytes, a regular file or
-// standard input (not a FIFO, nor a terminal), named "'<stdin>'" in messages for "-", and
-// refused in the words of the host core's reader.
+// A project file as an input: at most ProjectFile::kMaxFileSize bytes, a regular file, a FIFO
+// or pipe named by a path (read once, never waited on), or standard input (not a terminal),
+// named "'<stdin>'" in messages for "-", and refused in the words of the host core's reader.
 extern const InputRules kProjectInput;
 
 // Reads the project file at `path`, or from standard input for "-". Throws InputError with the

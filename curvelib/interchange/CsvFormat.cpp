@@ -17,9 +17,10 @@ void CsvFormat::CheckExportOptions(const FormatOptions& options) const {
 
 ExportWriter CsvFormat::Export(Kel_EnvelopeChannel& envelope, const std::string&, const FormatOptions& options) const {
     if (!options.keys) {
-        return [&envelope, step = options.step.value_or(1.0), fps = options.fps](std::ostream& out) {
-            WriteSampledCsv(envelope, step, fps, out);
-        };
+        // The frames are checked now, so that a range too long is refused before anything is
+        // written.
+        return [&envelope, frames = SampledCsvFrames(envelope, options.step.value_or(1.0)),
+                fps = options.fps](std::ostream& out) { WriteSampledCsv(envelope, frames, fps, out); };
     }
     return [records = ReadKeys(envelope)](std::ostream& out) { WriteKeysCsv(records, out); };
 }

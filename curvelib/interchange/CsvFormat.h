@@ -1,4 +1,4 @@
-// CSV: exported as samples (frame, value, and seconds with --fps) or, with --keys, as the keys
+// CSV: exported as samples (time, value, and seconds with --fps) or, with --keys, as the keys
 // with their TCB and stored tangents; imported from a key CSV, the format of any bytes that
 // no other format claims.
 #pragma once

@@ -1,6 +1,7 @@
 #include "curvelib/interchange/ExportSource.h"
 
 #include "curvelib/EnvelopeSource.h"
+#include "curvelib/MessageText.h"
 #include "curvelib/OutputFile.h"
 #include "curvelib/ProjectInput.h"
 #include "curvelib/ToolError.h"
@@ -63,8 +64,9 @@ ExportEnvelope LoadExportSource(const std::string& path, std::optional<size_t> r
             source = std::move(read.curve);
         }
     }
-    ExportEnvelope chosen{std::move(source->envelope), {}};
+    ExportEnvelope chosen{std::move(source->envelope), {}, {}};
     chosen.name = NameOf(*chosen.envelope, path, record);
+    chosen.where = Printable(InputName(path)) + (record ? " record " + std::to_string(*record) : "");
     return chosen;
 }
 

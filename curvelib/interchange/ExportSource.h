@@ -16,6 +16,9 @@ struct ExportEnvelope {
     // project's record, else the file's name without its folder and extension ("envelope" for
     // standard input).
     std::string name;
+    // The input in messages about the curve: the path ("<stdin>" for standard input), and
+    // " record N" after it for a project's record.
+    std::string where;
 };
 
 // The name an exported asset gives an envelope named after a file: the path's last part

@@ -69,6 +69,13 @@ public:
     virtual Curve Import(std::string bytes, const ImportSource& source, const FormatOptions& options) const = 0;
 };
 
+// What `format` exports of the envelope, as Format::Export answers it, with every InputError
+// of the export (from Export and from the writer) prefixed with `where`, the curve's input or
+// output as messages name files ("ramp.json: the curve has no keys, ..."), as the errors of
+// reading it are.
+ExportWriter ExportNamingSource(const Format& format, Kel_EnvelopeChannel& envelope, const std::string& name,
+                                const FormatOptions& options, const std::string& where);
+
 // The formats, in the order --format lists them: csv, gltf, glb, bezier.
 const std::vector<const Format*>& Formats();
 // The format of the name, or null.

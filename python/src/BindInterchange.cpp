@@ -10,19 +10,16 @@
 #include <string>
 
 #include <pybind11/stl.h>
+#include <nlohmann/json.hpp>
 
 #include "curvelib/CurveEnvelope.h"
 #include "curvelib/ToolError.h"
-#include "curvelib/interchange/BezierExport.h"
 #include "curvelib/interchange/EnvelopeKeys.h"
 #include "curvelib/interchange/ExportSource.h"
 #include "curvelib/interchange/Format.h"
-#include "curvelib/interchange/GltfAsset.h"
-#include "curvelib/interchange/GltfExport.h"
 #include "curvelib/interchange/GltfImport.h"
 #include "curvelib/interchange/InterchangeFiles.h"
 #include "curvelib/interchange/KeysCsv.h"
-#include "curvelib/interchange/SampledCsv.h"
 #include "python/src/Arguments.h"
 #include "python/src/Bindings.h"
 #include "python/src/CurveLock.h"
@@ -62,27 +59,17 @@ std::string FormatOf(const std::string& path, const std::optional<std::string>& 
     return chosen;
 }
 
+// What envhost export writes of the curve in the format: the key CSV for "csv" without a step.
+// Its errors name the output, the one file the call names, where envhost's name its input.
 std::string ExportText(CurveHandle& curve, const std::string& path, const std::string& format,
                        std::optional<double> fps, std::optional<double> step) {
-    Kel_EnvelopeChannel& envelope = curve.Envelope();
+    envhost::FormatOptions given;
+    given.keys = format == "csv" && !step;
+    given.fps = fps;
+    given.step = step;
     std::ostringstream out;
-    if (format == "csv" && step) {
-        envhost::WriteSampledCsv(envelope, *step, fps, out);
-        return out.str();
-    }
-    const std::vector<envhost::KeyRecord> records = envhost::ReadKeys(envelope);
-    if (format == "csv") {
-        envhost::WriteKeysCsv(records, out);
-    } else if (format == "bezier") {
-        envhost::WriteBezier(records, out);
-    } else {
-        const envhost::GltfAnimation animated =
-            envhost::BuildGltfAnimation(records, envelope.GetInsertType(), fps.value_or(envhost::kDefaultFps),
-                                        curve.Name().value_or(envhost::FileStem(path)));
-        if (format == "gltf") return envhost::GltfText(animated.asset, animated.buffer);
-        const std::vector<uint8_t> bytes = envhost::GlbBytes(animated.asset, animated.buffer);
-        return std::string(bytes.begin(), bytes.end());
-    }
+    envhost::ExportNamingSource(*envhost::FindFormat(format), curve.Envelope(),
+                                curve.Name().value_or(envhost::FileStem(path)), given, path)(out);
     return out.str();
 }
 

@@ -22,10 +22,11 @@ class Envhost:
         return done
 
     def error(self, *args):
-        """The message of envhost's error line for a command that fails."""
+        """The message of envhost's error line for a command that fails, after its warnings."""
         done = self.run(*args, check=False)
         assert done.returncode != 0, f"envhost {args} succeeded"
-        line = done.stderr.decode().splitlines()[0]
+        lines = [line for line in done.stderr.decode().splitlines() if not line.startswith("envhost: warning: ")]
+        line = lines[0]
         assert line.startswith("envhost: error: "), line
         return line[len("envhost: error: "):]
 

@@ -129,9 +129,29 @@ def test_unreadable_imports_raise_error_with_envhost_message(envhost, tmp_path):
     assert str(raised.value) == envhost.error("import", missing, "-o", "-")
 
 
-def test_exports_that_cannot_be_made_raise_the_tools_error(envhost, tmp_path):
+STEEP = Path(__file__).resolve().parents[2] / "tests" / "interchange" / "steep.json"
+# (the curve file, what Curve.export is given, what envhost export is given): exports that the
+# curve cannot make, found before the writing starts and while it goes on (Bezier).
+UNMADE = [
+    (None, dict(path="empty.glb"), ["--format", "glb"]),
+    (None, dict(path="empty.csv", step=1), ["--format", "csv"]),
+    (None, dict(path="empty.json", format="bezier"), ["--format", "bezier"]),
+    (STEEP, dict(path="steep.gltf"), ["--format", "gltf"]),
+    (STEEP, dict(path="steep.json", format="bezier"), ["--format", "bezier"]),
+]
+
+
+@pytest.mark.parametrize("source, given, options", UNMADE, ids=[a["path"] for _, a, _ in UNMADE])
+def test_exports_that_cannot_be_made_raise_the_tools_error(envhost, tmp_path, source, given, options):
+    # envhost names the file it read, the package the file it was to write.
+    if source is None:
+        source = tmp_path / "empty-curve.json"
+        source.write_text('{"keys": []}')
+    output = tmp_path / "out" / given["path"]
+    output.parent.mkdir()
     with pytest.raises(envelope.Error) as raised:
-        envelope.Curve().export(str(tmp_path / "empty.glb"))
-    (tmp_path / "empty.json").write_text('{"keys": []}')
-    assert str(raised.value) == envhost.error("export", tmp_path / "empty.json", "--format", "glb", "-o", "-")
-    assert not (tmp_path / "empty.glb").exists()
+        envelope.read_curve(str(source)).export(**dict(given, path=str(output)))
+    expected = envhost.error("export", source, *options, "-o", "-")
+    assert expected.startswith(f"{source}: ")
+    assert str(raised.value) == str(output) + expected[len(str(source)):]
+    assert not list(output.parent.iterdir())

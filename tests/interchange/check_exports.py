@@ -66,13 +66,13 @@ class Checker:
         for step in ("1", "0.25", "3"):
             exported = self.run("export", curve, "--format", "csv", "--step", step, "-o", "-").decode()
             sampled = self.run("sample", curve, "--from", repr(first), "--to", repr(last), "--step", step).decode()
-            self.expect(exported.splitlines()[1:] == sampled.splitlines()[1:] and exported.startswith("frame,value\n"),
+            self.expect(exported == sampled and exported.startswith("time,value\n"),
                         "%s: csv --step %s differs from sample over the keys' range" % (name, step))
-        # Without --step both take one frame.
-        self.expect(self.run("export", curve, "--format", "csv", "-o", "-").splitlines()[1:] ==
-                    self.run("sample", curve).splitlines()[1:], "%s: the default steps differ" % name)
+        # Without --step both take one frame; the headers are the same too.
+        self.expect(self.run("export", curve, "--format", "csv", "-o", "-") == self.run("sample", curve),
+                    "%s: the default export differs from the default sample" % name)
         exported = self.run("export", curve, "--format", "csv", "--fps", "30", "-o", "-").decode().splitlines()
-        self.expect(exported[0] == "frame,value,seconds", "%s: csv --fps header is %r" % (name, exported[0]))
+        self.expect(exported[0] == "time,value,seconds", "%s: csv --fps header is %r" % (name, exported[0]))
         rows = [row.split(",") for row in exported[1:]]
         values = self.eval(curve, [float(row[0]) for row in rows])
         self.expect([row[1] for row in rows] == values, "%s: csv --fps values differ from eval" % name)

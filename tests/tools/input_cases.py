@@ -23,6 +23,9 @@ RAMP = b'{"insertType": "linear", "keys": [{"frame": 0, "value": 0, "type": "lin
 PROJECT = b"TOVPROJ\x1a\x01\x00\x00\x00\x00\x00\x00\x00"
 # An envelope and a channel of another type (make_project.py's "known").
 KNOWN = make_project.project(make_project.VARIANTS["known"]())
+# An envelope without keys, as `save` stores one: no ENV1.
+NO_KEYS = make_project.project([make_project.record(make_project.ENVELOPE, [
+    make_project.block("CHNM", b"Envelope"), make_project.block("ITYP", bytes([2]))])])
 NOT_PLOTTED = ("envhost: record 1 of '{input}' is a channel of type 0D15EA5E-1234-4321-8000-00000000BEEF, not an "
                "envelope: not plotted")
 LIN = b'"type": "linear"'
@@ -192,16 +195,34 @@ CASES = {
         "file of one"], args=("check", "-"), kind="stdin"),
     "blocks_of_standard_input": Case(PROJECT, exit=0, out="^project file '<stdin>': version 1, 0 records$",
                                      args=("blocks", "-"), kind="stdin"),
-    # plot and export tell a project file by its first bytes wherever it comes from, and read
-    # it once; show, check and blocks take no FIFO or pipe named by a path.
+    # plot and export tell a project file by its first bytes wherever it comes from; every
+    # command that reads a project file takes a pipe named by a path, and reads it once (a
+    # second read would find the pipe empty).
     "plot_of_a_project_file_in_a_pipe": Case(KNOWN, [NOT_PLOTTED], exit=0, args=("plot", "{input}", "-o", "-"),
                                              kind="pipe", out="^<svg "),
     "export_of_a_project_file_on_standard_input": Case(KNOWN, exit=0, args=(
         "export", "-", "--format", "csv", "--keys", "-o", "-"), kind="stdin", out="^frame,value,type"),
     "plot_of_a_project_file_without_envelopes_on_standard_input": Case(PROJECT, [
         "envhost: error: '<stdin>' holds no envelope"], args=("plot", "-", "-o", "-"), kind="stdin"),
-    "show_of_a_project_file_in_a_pipe": Case(KNOWN, ["envhost: error: cannot read project file '{input}': not a "
-                                                     "regular file"], args=("show", "{input}"), kind="pipe"),
+    "show_of_a_project_file_in_a_pipe": Case(KNOWN, [
+        "envhost: record 1 is a channel of type 0D15EA5E-1234-4321-8000-00000000BEEF, not an envelope: not shown"],
+        exit=0, args=("show", "{input}"), kind="pipe", out='"frame": 20, "value": 0.5, "type": "hermite"'),
+    "check_of_a_project_file_in_a_pipe": Case(KNOWN, exit=0, args=("check", "{input}"), kind="pipe",
+                                              out="^record 0: envelope, 6 blocks\n(.*\n)*no damage found$"),
+    "blocks_of_a_project_file_in_a_pipe": Case(KNOWN, exit=0, args=("blocks", "{input}"), kind="pipe",
+                                               out="^record 1 at offset 185, 52 bytes: type 0D15EA5E-1234-4321-8000-00000000BEEF, 1 block$"),
+    "eval_of_a_record_in_a_pipe": Case(KNOWN, exit=0, args=("eval", "--no-header", "--record", "0", "{input}", "5"),
+                                       kind="pipe", out="^5,0$"),
+    "export_of_a_record_in_a_pipe": Case(KNOWN, exit=0, args=(
+        "export", "--record", "0", "{input}", "--format", "csv", "--keys", "-o", "-"), kind="pipe",
+        out="^20,0.5,hermite,0,-0.25,1,0,nan$"),
+    # An export that the curve cannot make names the input, its record too, as reading errors do.
+    "export_of_a_curve_without_keys": Case(b'{"keys": []}', [
+        "envhost: error: {input}: the curve has no keys, so no segments to write"], kind="stdin",
+        args=("export", "-", "--format", "bezier", "-o", "-")),
+    "export_of_a_record_without_keys": Case(NO_KEYS, [
+        "envhost: error: {input} record 0: the curve has no keys, so no animation to write"],
+        args=("export", "{input}", "--format", "gltf", "-o", "-")),
     "show_into_a_full_disk": Case(PROJECT, ["envhost: error: cannot write to standard output: No space left on device"],
                                   exit=1, args=("show", "{input}"), stdout="/dev/full"),
     "blocks_into_a_full_disk": Case(PROJECT, ["envhost: error: cannot write to standard output: No space left on device"],

@@ -143,9 +143,7 @@ TEST_F(InputFileTest, PeekedBytesAreReadAgainFromTheFirstByte) {
 TEST_F(InputFileTest, ProjectFilesAreRefusedInTheHostReadersWords) {
     const std::string large = Path("large.tov");
     std::ofstream(large) << "0123456789";
-    const std::string fifo = Path("fifo.tov");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    FilledPipe pipe("TOVPROJ");
+    FilledPipe pipe("TOVPROJ...");
     ASSERT_TRUE(pipe.Ready());
     InputRules small = kProjectInput;
     small.sizeLimit = 9;
@@ -153,13 +151,14 @@ TEST_F(InputFileTest, ProjectFilesAreRefusedInTheHostReadersWords) {
         std::string path, message;
     } cases[] = {
         {folder, "cannot read project file '" + folder + "': Is a directory"},
-        {fifo, "cannot read project file '" + fifo + "': not a regular file"},
-        {pipe.Path(), "cannot read project file '" + pipe.Path() + "': not a regular file"},
         {"/dev/null", "cannot read project file '/dev/null': not a regular file"},
         {large, "cannot read project file '" + large + "': it is too large (10 bytes; the limit is 9)"},
+        {pipe.Path(), "cannot read project file '" + pipe.Path() + "': it is too large (more than 9 bytes, the limit)"},
         {folder + "/none", "cannot open project file '" + folder + "/none': No such file or directory"},
     };
-    for (const auto& c : cases) EXPECT_EQ(MessageOf([&] { InputFile file(c.path, small); }), c.message) << c.path;
+    for (const auto& c : cases) {
+        EXPECT_EQ(MessageOf([&] { InputFile(c.path, small).ReadAll(); }), c.message) << c.path;
+    }
 }
 
 // Standard input replaced by a pipe of these bytes while the object lives.
@@ -224,6 +223,19 @@ TEST_F(InputFileTest, AProjectFileInAPipeIsToldByItsBytesAndReadOnce) {
     ASSERT_EQ(read.Records()[0].blocks.size(), 1u);
     EXPECT_EQ(read.Records()[0].blocks[0].tag, "DATA");
     EXPECT_EQ(read.Serialize(), bytes);
+
+    // Named as a project file, as show and --record N take it.
+    FilledPipe named(std::string(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(named.Ready());
+    EXPECT_EQ(ReadProjectInput(named.Path()).Serialize(), bytes);
+}
+
+TEST_F(InputFileTest, AProjectFifoWithoutAWriterReadsAsEmpty) {
+    const std::string fifo = Path("fifo.tov");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(MessageOf([&] { ReadProjectInput(fifo); }),
+              "cannot load project file '" + fifo +
+                  "': truncated project file: the header needs 16 bytes at offset 0, the file has 0");
 }
 #endif
 

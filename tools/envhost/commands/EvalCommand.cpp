@@ -1,4 +1,5 @@
 // `eval`: a curve's value at the times given, as CSV or explained.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,9 +9,9 @@
 #include "curvelib/MessageText.h"
 #include "curvelib/StandardOutput.h"
 #include "curvelib/ToolError.h"
+#include "curvelib/ValueCsv.h"
 #include "tools/envhost/Command.h"
 #include "tools/envhost/CommandOptions.h"
-#include "tools/envhost/commands/ValueCsv.h"
 
 namespace envhost {
 namespace {
@@ -48,7 +49,8 @@ public:
             Explain(*source.envelope, at, StandardOutput());
         } else {
             WriteValueCsv(
-                *source.envelope, at.size(), [&](size_t i) { return at[i]; }, !noHeader, StandardOutput());
+                *source.envelope, at.size(), [&](size_t i) { return at[i]; }, !noHeader, std::nullopt,
+                StandardOutput());
         }
         return kExitOk;
     }

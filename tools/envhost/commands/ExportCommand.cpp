@@ -23,9 +23,13 @@ void WriteWhole(const std::string& output, const std::function<void(std::ostream
         WriteOutput(output, produce);
         return;
     }
-    std::ostringstream text;
+    std::stringstream text;
     produce(text);
-    WriteOutput(output, text.str());
+    // Streamed from the buffer rather than copied out of it: a long sampled CSV is held once.
+    // (An empty buffer is not streamed: inserting no characters would mark the output failed.)
+    WriteOutput(output, [&text](std::ostream& out) {
+        if (text.rdbuf()->in_avail() > 0) out << text.rdbuf();
+    });
 }
 
 class ExportCommand : public Command {
@@ -67,7 +71,7 @@ public:
         chosen.CheckExportOptions(given);
         RequirePositiveRate(given.fps);
         const ExportEnvelope source = LoadExportSource(input, record, modules, session.Host());
-        WriteWhole(output, chosen.Export(*source.envelope, source.name, given));
+        WriteWhole(output, ExportNamingSource(chosen, *source.envelope, source.name, given, source.where));
         return kExitOk;
     }
 

@@ -6,11 +6,11 @@
 #include "curvelib/MessageText.h"
 #include "curvelib/OutputFile.h"
 #include "curvelib/ToolError.h"
+#include "curvelib/ValueCsv.h"
 #include "tools/envhost/Command.h"
 #include "tools/envhost/CommandLine.h"
 #include "tools/envhost/CommandOptions.h"
 #include "tools/envhost/commands/KeyRange.h"
-#include "tools/envhost/commands/ValueCsv.h"
 
 namespace envhost {
 namespace {
@@ -48,7 +48,7 @@ public:
                                 step);
         WriteOutput(output, [&](std::ostream& out) {
             WriteValueCsv(
-                *source.envelope, steps.Count(), [&](size_t i) { return steps.At(i); }, !noHeader, out);
+                *source.envelope, steps.Count(), [&](size_t i) { return steps.At(i); }, !noHeader, std::nullopt, out);
         });
         return kExitOk;
     }
