@@ -2,7 +2,7 @@
 // builds them (by AddKey in frame order), against the sum of the sizes of what each key needs at
 // the least: its record and its tangent pair, its list entry, one triple (neighbours share the
 // other) and its frame in the frame cache. The goal is at most 100 bytes per key. Then the same
-// once the keys are evaluated, which builds the evaluation layout (16 bytes a key beside the
+// once the keys are evaluated, which builds the evaluation layout (12 bytes a key beside the
 // frame).
 // Usage: bench_memory [keys]
 #include <cstdio>
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     volatile float sink = envelope->CalculateFloat(0.5f);
     static_cast<void>(sink);
     const double evaluated = static_cast<double>(PeakResidentBytes() - before) / n;
-    std::printf("evaluated: %.1f bytes per key (goal <= %.0f: %s), with the evaluation layout's 16\n", evaluated,
+    std::printf("evaluated: %.1f bytes per key (goal <= %.0f: %s), with the evaluation layout's 12\n", evaluated,
                 kGoalBytesPerKey, evaluated <= kGoalBytesPerKey ? "met" : "MISSED");
     return 0;
 }

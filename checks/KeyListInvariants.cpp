@@ -60,7 +60,7 @@ void LayoutViolations(const EnvelopeInspector& inspector, const checks::Vector<b
         const SegmentKind kind = isHermite             ? SegmentKind::Hermite
                                  : type == kTypeLinear ? SegmentKind::Linear
                                                        : SegmentKind::Constant;
-        if (entry.kind != kind) broken.push_back("key " + std::to_string(i) + ": layout kind differs from the type");
+        if (entry.Kind() != kind) broken.push_back("key " + std::to_string(i) + ": layout kind differs from the type");
         if (!isHermite || i + 1 == n || key->params.pPrecalc == nullptr) continue;
         const float arriving = hermite[static_cast<size_t>(i) + 1] ? key->params.pPrecalc[1] : 0.0f;
         if (!SameBits(entry.leaving, key->params.pPrecalc[0]) || !SameBits(entry.arriving, arriving)) {

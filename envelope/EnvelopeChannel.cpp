@@ -2,7 +2,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <typeinfo>
 
 #include "envelope/Envelope.h"
 #include "envelope/internal/EnvelopeInternals.h"
@@ -117,24 +116,6 @@ void Kel_EnvelopeChannel::SetTimerID(int id) noexcept {
         bTimerAcquired = false;
     }
     timerID = id;
-}
-
-// The float channel on "Value", else the selected timer, else 0.0; read afresh at every use.
-// The link as declared takes float channels only, but an assignment of the base channel brings
-// the source's links with their own descriptions, so the child itself is asked whether it is a
-// float channel: anything else counts as nothing connected. The question compares the child's
-// recorded type GUIDs inline, cheap enough for every evaluation.
-float EnvelopeInternals::CurrentTime(Kel_EnvelopeChannel& envelope) {
-    Tov_Channel* child = envelope.GetChild(0);
-    if (child != nullptr && child->IsOfChannelType(kFloatChannelTypeGuid)) {
-        auto* floatChannel = static_cast<Kel_FloatChannel*>(child);
-        // Exactly the host's float channel, whose GetFloat answers floatValue: read it without
-        // the call. Any other float channel is asked.
-        if (&typeid(*floatChannel) == &typeid(Kel_FloatChannel)) return floatChannel->floatValue;
-        return floatChannel->GetFloat();
-    }
-    if (envelope.pUniqueTimers != nullptr) return envelope.pUniqueTimers->GetTimerValue(envelope.timerID);
-    return 0.0f;
 }
 
 const char* EnvelopeInternals::TimerName(const Kel_EnvelopeChannel& envelope) {

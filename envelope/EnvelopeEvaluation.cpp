@@ -72,25 +72,37 @@ namespace {
     return ValueInSegment(store, left, time);
 }
 
-// CalculateFloat from a ready layout and a vouched frame cache, for a time that is a number:
-// the entries hold what SegmentValue reads of the records, so the answer is the same.
-[[gnu::always_inline]] inline float LayoutValue(const FrameCache& frames, const LayoutKey* keys, float time) {
+// CalculateFloat from a ready layout and a vouched frame cache, in `result`: the entries hold
+// what SegmentValue reads of the records, so the answer is the same. False, answering nothing,
+// for a time that is not a number: it fails the comparison with the first frame, and is told
+// apart only there.
+[[gnu::always_inline]] inline bool LayoutValue(const FrameCache& frames, const LayoutKey* keys, float time,
+                                               float& result) {
     const int n = frames.Count();
-    if (frames.Frame(0) >= time) return keys[0].value;
-    if (time >= frames.Frame(n - 1)) return keys[n - 1].value;
+    if (!(frames.Frame(0) < time)) {
+        result = keys[0].value;
+        return !std::isnan(time);
+    }
+    if (time >= frames.Frame(n - 1)) {
+        result = keys[n - 1].value;
+        return true;
+    }
     int left;
     if (n >= left_key_search::kFetchAheadFrom) {
-        // Four entries to a cache line: the lines of the entries from..from + length.
+        // The lines of the entries from..from + length, the last one's value included.
         left = frames.Find(time, [keys](size_t from, size_t length) {
-            for (size_t i = from; i < from + length; i += 4) __builtin_prefetch(keys + i);
-            __builtin_prefetch(keys + from + length);
+            const char* line = reinterpret_cast<const char*>(keys + from);
+            const char* end = reinterpret_cast<const char*>(&keys[from + length].value);
+            for (; line < end; line += 64) __builtin_prefetch(line);
+            __builtin_prefetch(end);
         });
     } else {
         left = frames.Find(time, [](size_t, size_t) {});
     }
     const float from = frames.Frame(left);
     const float position = (time - from) / (frames.Frame(left + 1) - from);
-    return SegmentValueOf(keys[left], keys[left + 1].value, position);
+    result = SegmentValueOf(keys[left], keys[left + 1].value, position);
+    return true;
 }
 
 // CalculateFloat wherever the layout is not ready or the time is not a number: an envelope that
@@ -100,8 +112,10 @@ namespace {
     const FrameCache& frames = store.Frames();
     const int n = store.Count();
     if (n >= 2 && store.IsExactlyEnvelope()) {
-        if (frames.Vouched() && !std::isnan(time) && store.PrepareLayout(1)) {
-            return LayoutValue(frames, store.LayoutKeys(), time);
+        float result;
+        if (frames.Vouched() && !std::isnan(time) && store.PrepareLayout(1) &&
+            LayoutValue(frames, store.LayoutKeys(), time, result)) {
+            return result;
         }
         // The first and last frames are read in the cache, which holds the records' frames
         // while it is vouched for (the build may have given it up).
@@ -120,8 +134,8 @@ namespace {
     KeyStore& store = KeyStore::Of(envelope);
     const int n = store.Count();
     const bool direct = store.IsExactlyEnvelope();
-    if (direct && n >= 2 && store.Frames().Vouched() && !std::isnan(time) && store.PrepareLayout(1)) {
-        result = LayoutValue(store.Frames(), store.LayoutKeys(), time);
+    if (direct && n >= 2 && store.Frames().Vouched() && !std::isnan(time) && store.PrepareLayout(1) &&
+        LayoutValue(store.Frames(), store.LayoutKeys(), time, result)) {
         return true;
     }
     const bool cached = direct && n >= 2 && store.Frames().Vouched();  // the build may have given it up
@@ -212,32 +226,35 @@ void CalculateFromLayout(Kel_EnvelopeChannel& envelope, const float* times, floa
     }
 }
 
+// GetFloat wherever the layout does not answer: from the records, storing what they store.
+[[gnu::noinline]] float GetFloatAnew(Kel_EnvelopeChannel& envelope, float time) {
+    float result;
+    if (GetFloatFromRecords(envelope, time, result)) envelope.floatValue = result;
+    return result;
+}
+
 }  // namespace
 
 // While the layout is ready, the evaluations read the frame cache and the layout's entries
 // only; everything else, a time that is not a number included, goes out of line.
 float Kel_EnvelopeChannel::CalculateFloat(float time) noexcept {
     const KeyStore& store = KeyStore::Of(*this);
-    const FrameCache& frames = store.Frames();
-    if (store.LayoutReady() && !std::isnan(time)) {
-        return LayoutValue(frames, store.LayoutKeys(), time);
-    }
+    float result;
+    if (store.LayoutReady() && LayoutValue(store.Frames(), store.LayoutKeys(), time, result)) return result;
     return CalculateFloatAnew(*this, time);
 }
 
 float Kel_EnvelopeChannel::GetFloat() noexcept {
     const KeyStore& store = KeyStore::Of(*this);
-    const bool ready = store.LayoutReady();
-    if (!ready && store.KeyAt(0) == nullptr) return floatValue;  // the current time is not read
-    const float time = EnvelopeInternals::CurrentTime(*this);
-    float result;
-    if (ready && !std::isnan(time)) {
-        result = LayoutValue(store.Frames(), store.LayoutKeys(), time);
-    } else if (!GetFloatFromRecords(*this, time, result)) {
-        return result;  // answered, not stored
+    if (store.LayoutReady()) {
+        const float time = EnvelopeInternals::CurrentTime(*this);
+        float result;
+        if (!LayoutValue(store.Frames(), store.LayoutKeys(), time, result)) return GetFloatAnew(*this, time);
+        floatValue = result;
+        return result;
     }
-    floatValue = result;
-    return result;
+    if (store.KeyAt(0) == nullptr) return floatValue;  // the current time is not read
+    return GetFloatAnew(*this, EnvelopeInternals::CurrentTime(*this));
 }
 
 void Kel_EnvelopeChannel::CalculateFloats(const float* times, float* values, int count) noexcept {

@@ -34,8 +34,9 @@ public:
 
     // The companion room: kCompanionBytes for each of the slots, 16-byte aligned; null without
     // a buffer.
-    static constexpr size_t kCompanionBytes = 16;
-    void* Companion() const { return frames != nullptr ? frames + capacity : nullptr; }
+    static constexpr size_t kCompanionBytes = 12;
+    // Without a buffer the capacity is 0, so that this needs no test.
+    void* Companion() const { return frames + capacity; }
 
     // Empty and vouched for: the cache of an envelope without keys.
     void Clear();
@@ -82,8 +83,11 @@ public:
 
 private:
     // Up to this many frames the search counts the frames at or before the time; from one
-    // more on it bisects.
-    static constexpr size_t kCountLimit = 16;
+    // more on it bisects. A count has no chain of dependent loads: among a few dozen frames it
+    // is the faster of the two.
+    static constexpr size_t kCountLimit = 64;
+    // From one frame more than this the segment of the last answer and the next are tried first.
+    static constexpr size_t kHintFrom = 16;
     // The bisection tells where the answer lies when this many halvings are left.
     static constexpr int kNearHalvings = 3;
 
@@ -105,8 +109,8 @@ private:
     }
 
     float* frames = nullptr;
-    size_t capacity = 0;
-    size_t start = 0;  // the slot of frame 0
+    size_t capacity = 0;  // 0 whenever frames is null
+    size_t start = 0;     // the slot of frame 0
     size_t count = 0;
     bool vouched = true;
     // The last answer of Find, tried first: times played in order fall into its segment or the
@@ -114,14 +118,14 @@ private:
     mutable size_t last = 0;
 };
 
-// Among more frames than the count takes, the segment of the last answer and the one after it
-// are tried first. Otherwise both searches move without a branch: the count adds up the
-// comparisons of the frames between the first and the last; the bisection (of at least 16
-// segments) halves a length a fixed number of times, ceil(log2(count - 1)).
+// Among more than kHintFrom frames, the segment of the last answer and the one after it are
+// tried first. Otherwise both searches move without a branch: the count adds up the
+// comparisons of the frames between the first and the last; the bisection (of more than
+// kCountLimit segments) halves a length a fixed number of times, ceil(log2(count - 1)).
 template <typename Near>
 [[gnu::always_inline]] inline int FrameCache::Find(float time, Near narrowed) const {
     const float* f = frames + start;
-    if (count <= kCountLimit) return static_cast<int>(FindAnew(time, narrowed));
+    if (count <= kHintFrom) return static_cast<int>(FindAnew(time, narrowed));
     // Both segments are tested without a branch, so that random times, which seldom fall in
     // them, mispredict no more than once in a while.
     const size_t at = last + 2 < count ? last : count - 3;

@@ -16,14 +16,17 @@ bool KeyStore::LayoutEntryOf(int index, LayoutKey& entry) const {
     const EnvelopeKey* key = KeyAt(index);
     if (key == nullptr) return false;
     const Interpolation* const interpolation = key->pInterpolation;
-    entry = LayoutKey{key->params.value, 0.0f, 0.0f, SegmentKind::Constant};
-    if (interpolation == Interpolator(kTypeConstant)) return true;
+    const float value = key->params.value;
+    if (interpolation == Interpolator(kTypeConstant)) {
+        entry = LayoutKey::Of(value, SegmentKind::Constant);
+        return true;
+    }
     if (interpolation == Interpolator(kTypeLinear)) {
-        entry.kind = SegmentKind::Linear;
+        entry = LayoutKey::Of(value, SegmentKind::Linear);
         return true;
     }
     if (interpolation != Interpolator(kTypeHermite)) return false;
-    entry.kind = SegmentKind::Hermite;
+    entry = LayoutKey::Of(value, SegmentKind::Hermite);
     if (index + 1 >= Count()) return true;
     const EnvelopeKey* next = KeyAt(index + 1);
     if (next == nullptr || !segment_edge::HasHermiteArrays(*key)) return false;
@@ -32,8 +35,8 @@ bool KeyStore::LayoutEntryOf(int index, LayoutKey& entry) const {
         if (next->pInterpolation == Interpolator(type)) endType = type;
     }
     if (endType == kTypeCount) return false;
-    entry.leaving = key->params.pPrecalc[0];
-    entry.arriving = segment_rules::ArrivingTangent(key->params.pPrecalc[1], endType);
+    entry = LayoutKey::Of(value, SegmentKind::Hermite, key->params.pPrecalc[0],
+                          segment_rules::ArrivingTangent(key->params.pPrecalc[1], endType));
     return true;
 }
 

@@ -13,14 +13,41 @@
 
 namespace segment_arithmetic {
 
-// From p0 at position 0 to p1 at position 1: difference, product, sum.
+// A result that is not a number, always with the same bits. Which operand's NaN an operation
+// passes on is the processor's choice, and the compiler's operand order decides it; with NaN
+// values among the keys, two inlined copies of the same arithmetic could give NaNs of opposite
+// sign, so that the evaluations' paths, or a copy and a reload of a tangent, differed.
+// A tangent's NaN has the bits of 0 / 0 on x86; a segment's the positive quiet NaN, the one a
+// time that is not a number most often carries and that its segment passed on before.
+inline constexpr uint32_t kTangentNaNBits = 0xFFC00000u;
+inline constexpr uint32_t kSegmentNaNBits = 0x7FC00000u;
+
+// The NaN comes from a call, so that the test is a branch, seldom taken, and not a selection
+// on the result's chain of dependent operations.
+template <uint32_t bits>
+[[gnu::cold, gnu::noinline]] float NaNWithBits() {
+    const uint32_t value = bits;
+    float nan;
+    std::memcpy(&nan, &value, sizeof nan);
+    return nan;
+}
+template <uint32_t bits>
+inline float SameNaN(float rounded) {
+    return rounded == rounded ? rounded : NaNWithBits<bits>();
+}
+
+inline float TangentOrNaN(double tangent) { return SameNaN<kTangentNaNBits>(static_cast<float>(tangent)); }
+
+// From p0 at position 0 to p1 at position 1: difference, product, sum; a NaN result with the
+// segments' NaN bits.
 inline float Linear(float p0, float p1, float position) {
     const float difference = p1 - p0;
     const float product = difference * position;
-    return product + p0;
+    return SameNaN<kSegmentNaNBits>(product + p0);
 }
 
-// The cubic Hermite segment from p0 to p1, leaving with m0 and arriving with m1.
+// The cubic Hermite segment from p0 to p1, leaving with m0 and arriving with m1; a NaN result
+// with the segments' NaN bits.
 inline float Hermite(float p0, float p1, float m0, float m1, float position) {
     const float xf2 = position * position;
     const float xf3 = xf2 * position;
@@ -35,7 +62,7 @@ inline float Hermite(float p0, float p1, float m0, float m1, float position) {
     const double dp1 = p1;
     const double dm0 = m0;
     const double dm1 = m1;
-    return static_cast<float>(((h00 * dp0 + h01 * dp1) + h10 * dm0) + h11 * dm1);
+    return SameNaN<kSegmentNaNBits>(static_cast<float>(((h00 * dp0 + h01 * dp1) + h10 * dm0) + h11 * dm1));
 }
 
 // The frames and values of the keys i - 1, i, i + 1 and i + 2 around a Hermite key i.
@@ -43,19 +70,6 @@ struct Neighbourhood {
     float frame[4];
     float value[4];
 };
-
-// A tangent that is not a number, always with the same bits. Which operand's NaN an operation
-// passes on is the processor's choice, and the compiler's operand order decides it; with a NaN
-// value among the keys, two inlined copies of the same arithmetic could store NaNs of opposite
-// sign, so that a copy or a reload differed from its source. The bits are those of 0 / 0 on x86.
-inline float TangentOrNaN(double tangent) {
-    const float rounded = static_cast<float>(tangent);
-    if (rounded == rounded) return rounded;
-    const uint32_t bits = 0xFFC00000u;
-    float nan;
-    std::memcpy(&nan, &bits, sizeof nan);
-    return nan;
-}
 
 // The Kochanek-Bartels tangent pair of key i: entry 0 leaves the key, drawn from its left
 // triple; entry 1 arrives at key i + 1, drawn from its right triple. A zero span gives

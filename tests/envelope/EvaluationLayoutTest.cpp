@@ -4,7 +4,10 @@
 // answered from it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -56,7 +59,8 @@ std::vector<KeySpec> Curve() {
         const uint32_t expected = BitsOf(records.CalculateFloat(times[i]));
         const uint32_t got[] = {BitsOf(layout.CalculateFloat(times[i])), BitsOf(layout.GetFloat()), BitsOf(batch[i])};
         if (got[0] != expected || got[1] != BitsOf(records.GetFloat()) || got[2] != expected) {
-            result = ::testing::AssertionFailure() << "time " << times[i] << " answers differently";
+            result = ::testing::AssertionFailure() << "time " << times[i] << " answers differently, bits: " << expected
+                                                   << " " << got[0] << " " << got[1] << " " << got[2];
             break;
         }
     }
@@ -238,4 +242,53 @@ TEST(EvaluationLayout, ADerivedChannelIsNeverAnsweredFromIt) {
     EXPECT_EQ(derived.searches, 200);
     EXPECT_FALSE(Ready(derived));
     EXPECT_TRUE(Ready(plain));
+}
+
+// The layout tells a constant or linear segment from a Hermite one by two NaNs in the leaving
+// tangent's room. Keys whose values are those very NaNs, other NaNs and infinities give Hermite
+// tangents that are NaNs or infinite: the layout still holds every key's type, and every path
+// answers the same bits, a segment's NaN always with the same bits whichever operand's NaN the
+// arithmetic passed on.
+TEST(EvaluationLayout, TangentsThatAreNotNumbersKeepTheirSegmentsKind) {
+    TestEngine engine;
+    const auto nan = [](uint32_t bits) {
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<KeySpec> keys;
+    // Keys 3 and 11 start linear segments between two NaNs.
+    const float values[] = {nan(0x7F800001u),
+                            2.0f,
+                            nan(0x7F800002u),
+                            nan(0x7FC00001u),
+                            nan(0x7FC00002u),
+                            inf,
+                            -1.0f,
+                            -inf,
+                            3.0f,
+                            4.0f,
+                            1e38f,
+                            nan(0xFFC00000u)};
+    for (int i = 0; i < 36; ++i) {
+        const auto type = static_cast<uint8_t>(i % 4 == 3 ? i / 4 % 2 : kTypeHermite);
+        keys.push_back({static_cast<float>(i), values[i % 12], type, 0.25f});
+    }
+    Kel_EnvelopeChannel layout;
+    Kel_EnvelopeChannel records;
+    for (Kel_EnvelopeChannel* e : {&layout, &records}) {
+        BuildKeys(*e, keys);
+        UpdateAllTangents(*e);
+    }
+    records.GetItem(0);
+    EXPECT_TRUE(SameValues(layout, records));
+    ASSERT_TRUE(Ready(layout));
+    EXPECT_TRUE(KeyListHoldsRules(layout));
+    // The tangents of these keys are NaNs and infinities indeed, so the test reaches them.
+    int notFinite = 0;
+    for (int i = 0; i + 1 < layout.GetKeyCount(); ++i) {
+        notFinite += std::isfinite(layout.GetKeyPrecalc(i, 0)) ? 0 : 1;
+    }
+    EXPECT_GT(notFinite, 10);
 }
