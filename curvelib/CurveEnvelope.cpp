@@ -43,10 +43,15 @@ CurveKey KeyOf(Kel_EnvelopeChannel& envelope, int index) {
     return key;
 }
 
+Curve ReadEnvelopeHead(Kel_EnvelopeChannel& envelope, StandaloneUniqueTimers& timers) {
+    Curve head;
+    head.insertType = envelope.GetInsertType();
+    if (const char* name = timers.GetTimerName(envelope.GetTimerID())) head.timer = name;
+    return head;
+}
+
 Curve ReadEnvelope(Kel_EnvelopeChannel& envelope, StandaloneUniqueTimers& timers) {
-    Curve curve;
-    curve.insertType = envelope.GetInsertType();
-    if (const char* name = timers.GetTimerName(envelope.GetTimerID())) curve.timer = name;
+    Curve curve = ReadEnvelopeHead(envelope, timers);
     const int count = envelope.GetKeyCount();
     curve.keys.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) curve.keys.push_back(KeyOf(envelope, i));

@@ -16,6 +16,9 @@ void BuildEnvelope(const Curve& curve, Kel_EnvelopeChannel& envelope, Standalone
 // Key `index` as the envelope answers it, with the parameters of a Hermite key.
 CurveKey KeyOf(Kel_EnvelopeChannel& envelope, int index);
 
+// The envelope's insert type and timer name, without its keys.
+Curve ReadEnvelopeHead(Kel_EnvelopeChannel& envelope, StandaloneUniqueTimers& timers);
+
 // The envelope's keys, insert type and timer name, read through its virtual interface.
 Curve ReadEnvelope(Kel_EnvelopeChannel& envelope, StandaloneUniqueTimers& timers);
 

@@ -7,6 +7,7 @@
 #include "curvelib/CurveReader.h"
 #include "curvelib/CurveText.h"
 #include "curvelib/ReadText.h"
+#include "curvelib/ToolError.h"
 
 namespace envhost {
 namespace {
@@ -31,6 +32,13 @@ public:
 private:
     const std::string& text;
     size_t used = 0;
+};
+
+// A stream buffer that takes every byte and keeps none, for counting the text a writer makes.
+class DiscardBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char* /*data*/, std::streamsize size) override { return size; }
 };
 
 class FileSource : public ByteSource {
@@ -78,6 +86,36 @@ std::string FormatCurve(const Curve& curve) {
     for (const CurveKey& key : curve.keys) writer.Key(key);
     writer.End(false);
     return out.str();
+}
+
+uint64_t CurveTextSize(const Curve& head, size_t keyCount, const std::function<CurveKey(size_t)>& keyAt) {
+    DiscardBuffer discard;
+    std::ostream out(&discard);
+    CurveTextWriter writer(out, "");
+    writer.Begin(head, keyCount);
+    for (size_t i = 0; i < keyCount; ++i) writer.Key(keyAt(i));
+    writer.End(false);
+    return writer.Made();
+}
+
+uint64_t CurveTextSize(const Curve& curve) {
+    return CurveTextSize(curve, curve.keys.size(), [&curve](size_t i) { return curve.keys[i]; });
+}
+
+void RequireCurveFileFits(uint64_t bytes, size_t keys, const std::string& source) {
+    if (bytes <= kMaxCurveFileSize) return;
+    throw InputError(source + ": the curve of " + std::to_string(keys) + " keys takes " + std::to_string(bytes) +
+                     " bytes as a curve file, more than the " + SizeText(kMaxCurveFileSize) +
+                     " a curve file may hold, so envhost could not read it back");
+}
+
+uint64_t WriteEnvelopeCurve(Kel_EnvelopeChannel& envelope, StandaloneUniqueTimers& timers, std::ostream& out) {
+    CurveTextWriter writer(out, "");
+    const int count = envelope.GetKeyCount();
+    writer.Begin(ReadEnvelopeHead(envelope, timers), static_cast<size_t>(count > 0 ? count : 0));
+    for (int i = 0; i < count; ++i) writer.Key(KeyOf(envelope, i));
+    writer.End(false);
+    return writer.Made();
 }
 
 }  // namespace envhost

@@ -11,10 +11,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iostream>
 #include <string>
 
 #include "curvelib/Curve.h"
+#include "curvelib/CurveEnvelope.h"
 #include "curvelib/CurveReader.h"
 #include "curvelib/InputFile.h"
 
@@ -43,5 +45,19 @@ TextPosition PositionOf(const std::string& text, size_t offset);
 // The canonical text (CurveText.h). Parsing it gives the same curve, and writing that gives the
 // same text.
 std::string FormatCurve(const Curve& curve);
+
+// The bytes of the canonical text of a curve whose members are `head`'s and whose `keyCount`
+// keys `keyAt` gives, one by one: the writer of FormatCurve counting what it makes, keeping
+// nothing, so that a curve too large for a curve file is known before it is held.
+uint64_t CurveTextSize(const Curve& head, size_t keyCount, const std::function<CurveKey(size_t)>& keyAt);
+uint64_t CurveTextSize(const Curve& curve);
+
+// Throws InputError naming `source` when a curve file of `bytes` bytes, of `keys` keys, would
+// be larger than kMaxCurveFileSize, so that no command writes a curve file it cannot read back.
+void RequireCurveFileFits(uint64_t bytes, size_t keys, const std::string& source);
+
+// Writes the canonical text of the envelope's curve, FormatCurve(ReadEnvelope(...)), as its
+// keys are read, holding neither the keys nor the text. Answers the bytes written.
+uint64_t WriteEnvelopeCurve(Kel_EnvelopeChannel& envelope, StandaloneUniqueTimers& timers, std::ostream& out);
 
 }  // namespace envhost

@@ -38,14 +38,19 @@ private:
 
 }  // namespace
 
+void CurveTextWriter::Put(const std::string& text) {
+    out << text;
+    made += text.size();
+}
+
 void CurveTextWriter::Begin(const Curve& head, size_t keyCount) {
     count = keyCount;
     written = 0;
-    out << margin << "{\n";
-    if (head.name) out << margin << "  \"name\": " << Quoted(*head.name) << ",\n";
-    out << margin << "  \"insertType\": " << Quoted(TypeName(head.insertType)) << ",\n";
-    if (head.timer) out << margin << "  \"timer\": " << Quoted(*head.timer) << ",\n";
-    out << margin << (count == 0 ? "  \"keys\": []\n" : "  \"keys\": [\n");
+    Put(margin + "{\n");
+    if (head.name) Put(margin + "  \"name\": " + Quoted(*head.name) + ",\n");
+    Put(margin + "  \"insertType\": " + Quoted(TypeName(head.insertType)) + ",\n");
+    if (head.timer) Put(margin + "  \"timer\": " + Quoted(*head.timer) + ",\n");
+    Put(margin + (count == 0 ? "  \"keys\": []\n" : "  \"keys\": [\n"));
 }
 
 void CurveTextWriter::Key(const CurveKey& key) {
@@ -77,6 +82,7 @@ void CurveTextWriter::Key(const CurveKey& key) {
     if (pendingSize + line.Size() > kPending) WritePending();
     std::memcpy(pending.get() + pendingSize, line.Data(), line.Size());
     pendingSize += line.Size();
+    made += line.Size();
 }
 
 void CurveTextWriter::WritePending() {
@@ -86,8 +92,8 @@ void CurveTextWriter::WritePending() {
 
 void CurveTextWriter::End(bool anotherFollows) {
     WritePending();
-    if (count > 0) out << margin << "  ]\n";
-    out << margin << (anotherFollows ? "},\n" : "}\n");
+    if (count > 0) Put(margin + "  ]\n");
+    Put(margin + (anotherFollows ? "},\n" : "}\n"));
 }
 
 }  // namespace envhost

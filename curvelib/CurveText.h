@@ -5,6 +5,7 @@
 // take two more spaces.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -25,16 +26,20 @@ public:
     void Key(const CurveKey& key);
     // The end of the curve, with a comma when another curve of the array follows.
     void End(bool anotherFollows);
+    // The bytes made since the writer was made: what the text takes, counted as it is made.
+    uint64_t Made() const { return made; }
 
 private:
     // Key lines are gathered and written in large pieces: a curve may have millions.
     static constexpr size_t kPending = size_t{1} << 14;
     void WritePending();
+    void Put(const std::string& text);
 
     std::ostream& out;
     std::string margin;
     size_t count = 0;
     size_t written = 0;
+    uint64_t made = 0;
     std::unique_ptr<char[]> pending = std::make_unique<char[]>(kPending);
     size_t pendingSize = 0;
     std::unique_ptr<FloatTextCache> floats = std::make_unique<FloatTextCache>();

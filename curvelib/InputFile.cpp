@@ -92,6 +92,8 @@ void InputFile::ReadAs(const InputRules& rules) {
     if (knownSize > limit) Fail(wording->holdsTooMuch(knownSize, limit, what));
 }
 
+bool InputFile::FinalPath(std::string& final) const { return owned && os::FinalPathOf(fd, source, final); }
+
 InputFile::~InputFile() {
     if (owned) platform::Close(fd);
 }

@@ -83,6 +83,9 @@ public:
     const std::string& Source() const { return source; }
     // The file's size when it is a regular file, else 0.
     uint64_t KnownSize() const { return knownSize; }
+    // The final path of the file opened (os::FinalPathOf): false for standard input, and when
+    // the path no longer leads to that file.
+    bool FinalPath(std::string& final) const;
 
 private:
     [[noreturn]] void Fail(const std::string& reason) const;

@@ -60,6 +60,12 @@ bool FileToReplace(const std::string& path, std::string& target, std::string& re
 // The path the system finally reaches: absolute, with every symbolic link (and, on Windows,
 // junction) followed and "." and ".." resolved. False when nothing is there.
 bool FinalPath(const std::string& path, std::string& final);
+// The final path, as FinalPath gives it, of the file open as `fd`, which was opened by `path`:
+// the path of the very file opened, so that a symbolic link changed between the open and this
+// call cannot lead the check elsewhere. On Linux, FinalPath(path) when it names the open file
+// (the same device and inode); on Windows, the handle's own final path. False when the system
+// does not say, or `path` no longer leads to the file opened.
+bool FinalPathOf(int fd, const std::string& path, std::string& final);
 // Creates a new file named `stem` and six characters, for writing; -1 when it cannot. The
 // file's name is in `path`.
 int CreateUniqueFile(const std::string& stem, std::string& path);

@@ -133,6 +133,16 @@ bool FinalPath(const std::string& path, std::string& final) {
     return true;
 }
 
+bool FinalPathOf(int fd, const std::string& path, std::string& final) {
+    std::string reached;
+    struct stat opened {};
+    struct stat named {};
+    if (!FinalPath(path, reached) || ::fstat(fd, &opened) != 0 || ::stat(reached.c_str(), &named) != 0) return false;
+    if (opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) return false;
+    final = reached;
+    return true;
+}
+
 int CreateUniqueFile(const std::string& stem, std::string& path) {
     std::string pattern = stem + "XXXXXX";
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);

@@ -155,27 +155,42 @@ bool FileToReplace(const std::string& path, std::string& target, std::string& re
     return false;
 }
 
-// The final path of a handle opened on the path, which the system gives with every link and
-// junction followed; its "\\?\" prefix is dropped.
-bool FinalPath(const std::string& path, std::string& final) {
-    const std::optional<std::wstring> wide = WideFromUtf8(path);
-    if (!wide) return false;
-    HANDLE file = CreateFileW(wide->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+namespace {
+
+// The final path of an open handle, which the system gives with every link and junction
+// followed; its "\\?\" prefix is dropped.
+bool FinalPathOfHandle(HANDLE file, std::string& final) {
     std::wstring text(MAX_PATH, L'\0');
     DWORD length = GetFinalPathNameByHandleW(file, text.data(), static_cast<DWORD>(text.size()), VOLUME_NAME_DOS);
     if (length >= text.size()) {
         text.resize(length);
         length = GetFinalPathNameByHandleW(file, text.data(), static_cast<DWORD>(text.size()), VOLUME_NAME_DOS);
     }
-    CloseHandle(file);
     if (length == 0 || length >= text.size()) return false;
     text.resize(length);
     const std::wstring prefix = L"\\\\?\\";
     if (text.compare(0, prefix.size(), prefix) == 0) text.erase(0, prefix.size());
     final = Utf8FromWide(text.data(), text.size());
     return true;
+}
+
+}  // namespace
+
+// The final path of a handle opened on the path.
+bool FinalPath(const std::string& path, std::string& final) {
+    const std::optional<std::wstring> wide = WideFromUtf8(path);
+    if (!wide) return false;
+    HANDLE file = CreateFileW(wide->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool found = FinalPathOfHandle(file, final);
+    CloseHandle(file);
+    return found;
+}
+
+bool FinalPathOf(int fd, const std::string& /*path*/, std::string& final) {
+    const intptr_t handle = _get_osfhandle(fd);
+    return handle != -1 && FinalPathOfHandle(reinterpret_cast<HANDLE>(handle), final);
 }
 
 // Named as mkstemp names them elsewhere: six characters made from the process id and a

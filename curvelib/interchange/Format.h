@@ -27,6 +27,9 @@ struct FormatOptions {
     std::optional<double> resample;   // glTF: bake a CUBICSPLINE sampler every this many frames
     // glTF import: the keys as the module holds a curve (GltfImportOptions::moduleKeys).
     std::function<std::vector<KeyRecord>(const Curve&)> moduleKeys;
+    // glTF import: refuse keys too many for a curve file before making them
+    // (GltfImportOptions::curveFileBound).
+    bool curveFileBound = false;
 };
 
 // Where imported bytes come from: their name in messages, and the folder of their files

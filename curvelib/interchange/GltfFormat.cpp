@@ -46,6 +46,7 @@ Curve GltfFormat::Import(std::string bytes, const ImportSource& source, const Fo
     read.fps = options.fps;
     read.resampleStep = options.resample;
     read.moduleKeys = options.moduleKeys;
+    read.curveFileBound = options.curveFileBound;
     RequirePositiveRate(options.fps);
     try {
         return ImportGltf(std::move(bytes), source.name, source.folder, read);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 
+#include "curvelib/CurveFile.h"
 #include "curvelib/CurveSampling.h"
 #include "curvelib/FloatText.h"
 #include "curvelib/TextEscape.h"
@@ -17,6 +19,18 @@ namespace envhost {
 namespace {
 
 using Json = nlohmann::json;
+
+// The largest byteStride glTF allows.
+constexpr size_t kMaxStride = 252;
+
+// The little-endian 32-bit float at the bytes.
+float FloatAt(const uint8_t* at) {
+    const uint32_t bits = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+                          static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof bits);
+    return value;
+}
 
 class AssetReader {
 public:
@@ -81,6 +95,8 @@ public:
         const uint64_t bufferLength = input.BufferLength(bufferIndex);
         if (count == 0) Fail(owner + " holds no values");
         if (stride < sizeof(float)) Fail(viewName + ": a byteStride below 4");
+        if (stride > kMaxStride)
+            Fail(viewName + ": a byteStride above " + std::to_string(kMaxStride) + ", glTF's most");
         if (viewOffset > bufferLength || viewLength > bufferLength - viewOffset) {
             Fail(viewName + " reaches beyond buffer " + std::to_string(bufferIndex));
         }
@@ -89,17 +105,20 @@ public:
         if (room < sizeof(float) || count - 1 > (room - sizeof(float)) / stride) {
             Fail(owner + " reaches beyond " + viewName);
         }
-        // Only the bytes from the first value to the end of the last are read.
-        const std::vector<uint8_t> bytes =
-            input.BufferBytes(bufferIndex, viewOffset + offset, (count - 1) * stride + sizeof(float));
+        // Only the bytes from the first value to the end of the last are read, piece by piece
+        // into the floats.
         std::vector<float> floats(count);
-        for (size_t i = 0; i < count; ++i) {
-            const uint8_t* at = bytes.data() + i * stride;
-            const uint32_t bits = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-                                  static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
-            std::memcpy(&floats[i], &bits, sizeof bits);
-            if (!std::isfinite(floats[i])) Fail(owner + ": value " + std::to_string(i) + " is not a finite number");
-        }
+        size_t next = 0;
+        input.ReadBuffer(bufferIndex, viewOffset + offset, (count - 1) * stride + sizeof(float), stride,
+                         [&](const uint8_t* piece, size_t size) {
+                             for (size_t at = 0; at + sizeof(float) <= size && next < count; at += stride) {
+                                 floats[next] = FloatAt(piece + at);
+                                 if (!std::isfinite(floats[next])) {
+                                     Fail(owner + ": value " + std::to_string(next) + " is not a finite number");
+                                 }
+                                 ++next;
+                             }
+                         });
         return floats;
     }
 
@@ -161,23 +180,6 @@ constexpr const char* kCubicRefusal =
     " is CUBICSPLINE: its tangents are free at every key, while TCB keys take theirs from the neighbouring keys, so "
     "no envelope holds it in general; --resample STEP bakes it into linear keys every STEP frames";
 
-// Whether the sampler is what the recorded keys make: each key at its own time, with its own
-// value, in order; every sample for STEP and LINEAR, and for CUBICSPLINE the keys among its
-// samples (the hold keys of constant segments lie between them).
-bool SamplerHolds(const Curve& curve, const std::vector<float>& times, const std::vector<float>& output, bool cubic,
-                  double frameAtZero, double fps) {
-    if (cubic ? times.size() < curve.keys.size() : times.size() != curve.keys.size()) return false;
-    size_t sample = 0;
-    for (const CurveKey& key : curve.keys) {
-        const auto time = static_cast<float>(SecondsOf(key.frame, frameAtZero, fps));
-        while (cubic && sample < times.size() && times[sample] < time) ++sample;
-        if (sample == times.size() || times[sample] != time) return false;
-        if (output[cubic ? 3 * sample + 1 : sample] != key.value) return false;
-        ++sample;
-    }
-    return true;
-}
-
 bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
 }
@@ -196,10 +198,20 @@ bool ExportGives(const std::vector<KeyRecord>& keys, const std::string& kind, co
            made.frameAtZero == frameAtZero;
 }
 
-}  // namespace
+// What the sampler holds, read from the asset: once it is read, the asset's bytes and its
+// document are no longer held.
+struct Samples {
+    std::string kind;  // "STEP", "LINEAR" or "CUBICSPLINE"
+    std::string samplerName;
+    std::vector<float> times;
+    std::vector<float> output;
+    double fps = kDefaultFps;
+    double frameAtZero = 0.0;
+    std::optional<Curve> recorded;  // the keys envhost recorded in the sampler
+};
 
-Curve ImportGltf(std::string bytes, const std::string& source, const std::optional<std::string>& folder,
-                 const GltfImportOptions& options) {
+Samples ReadSamples(std::string bytes, const std::string& source, const std::optional<std::string>& folder,
+                    const GltfImportOptions& options) {
     const GltfInput input(std::move(bytes), source, folder);
     const AssetReader reader(input);
     const std::string animationName = "animation " + std::to_string(options.animation);
@@ -207,86 +219,97 @@ Curve ImportGltf(std::string bytes, const std::string& source, const std::option
     const std::string channelName = animationName + ", channel " + std::to_string(options.channel);
     const Json& channel = reader.Element(animation, "channels", options.channel, animationName);
     const size_t samplerIndex = reader.Index(channel, "sampler", channelName);
-    const std::string samplerName = animationName + ", sampler " + std::to_string(samplerIndex);
+    Samples samples;
+    samples.samplerName = animationName + ", sampler " + std::to_string(samplerIndex);
     const Json& sampler = reader.Element(animation, "samplers", samplerIndex, animationName);
     const auto interpolation = sampler.find("interpolation");
-    const std::string kind = interpolation == sampler.end() ? "LINEAR"
-                             : interpolation->is_string()   ? interpolation->get<std::string>()
-                                                            : "";
-    if (kind != "STEP" && kind != "LINEAR" && kind != "CUBICSPLINE") {
-        reader.Fail(samplerName + ": unknown interpolation (expected \"STEP\", \"LINEAR\" or \"CUBICSPLINE\")");
+    samples.kind = interpolation == sampler.end() ? "LINEAR"
+                   : interpolation->is_string()   ? interpolation->get<std::string>()
+                                                  : "";
+    if (samples.kind != "STEP" && samples.kind != "LINEAR" && samples.kind != "CUBICSPLINE") {
+        reader.Fail(samples.samplerName + ": unknown interpolation (expected \"STEP\", \"LINEAR\" or \"CUBICSPLINE\")");
     }
-    const bool cubic = kind == "CUBICSPLINE";
+    const bool cubic = samples.kind == "CUBICSPLINE";
     if (options.resampleStep && !(*options.resampleStep > 0.0 && std::isfinite(*options.resampleStep))) {
         throw InputError("--resample must be a positive number of frames");
     }
-    // The keys envhost recorded when it wrote the asset, taken while the sampler still is what
-    // they make, and unless a resampling is asked for.
-    const std::optional<Curve> recorded =
-        options.resampleStep ? std::nullopt : RecordedCurve(sampler, source + ": " + samplerName);
-    if (cubic && !options.resampleStep && !recorded) reader.Fail(samplerName + kCubicRefusal);
+    // The keys envhost recorded when it wrote the asset, unless a resampling is asked for.
+    if (!options.resampleStep) samples.recorded = RecordedCurve(sampler, source + ": " + samples.samplerName);
+    if (cubic && !options.resampleStep && !samples.recorded) reader.Fail(samples.samplerName + kCubicRefusal);
 
-    const std::vector<float> times = reader.Floats(reader.Index(sampler, "input", samplerName));
-    const std::vector<float> output = reader.Floats(reader.Index(sampler, "output", samplerName));
+    samples.times = reader.Floats(reader.Index(sampler, "input", samples.samplerName));
+    samples.output = reader.Floats(reader.Index(sampler, "output", samples.samplerName));
     const size_t perKey = cubic ? 3 : 1;
-    if (output.size() != times.size() * perKey) {
-        reader.Fail(samplerName + ": " + std::to_string(output.size()) + " output values for " +
-                    std::to_string(times.size()) + " times: not one number per key" +
+    if (samples.output.size() != samples.times.size() * perKey) {
+        reader.Fail(samples.samplerName + ": " + std::to_string(samples.output.size()) + " output values for " +
+                    std::to_string(samples.times.size()) + " times: not one number per key" +
                     (cubic ? " (with its two tangents)" : ""));
     }
-    const double fps = options.fps ? *options.fps : reader.Extra(kFpsExtra).value_or(kDefaultFps);
-    if (!(fps > 0.0) || !std::isfinite(fps)) throw InputError("the frame rate must be a positive number");
-    const double frameAtZero = reader.Extra(kFrameAtZeroExtra).value_or(0.0);
-    if (recorded) {
-        const bool holds = options.moduleKeys
-                               ? ExportGives(options.moduleKeys(*recorded), kind, times, output, frameAtZero, fps)
-                               : SamplerHolds(*recorded, times, output, cubic, frameAtZero, fps);
-        if (holds) return *recorded;
-        if (cubic) {
-            reader.Fail(samplerName + kCubicRefusal +
-                        " (the keys envhost recorded in it no longer match it: the asset was changed since)");
-        }
-    }
+    samples.fps = options.fps ? *options.fps : reader.Extra(kFpsExtra).value_or(kDefaultFps);
+    if (!(samples.fps > 0.0) || !std::isfinite(samples.fps))
+        throw InputError("the frame rate must be a positive number");
+    samples.frameAtZero = reader.Extra(kFrameAtZeroExtra).value_or(0.0);
+    return samples;
+}
 
-    std::vector<float> frames(times.size());
+// The frames of the sampler's times, made in place of them: ascending, each a 32-bit frame of
+// its own.
+std::vector<float> FramesOf(const Samples& samples, std::vector<float> times, const std::string& source) {
+    const auto fail = [&](const std::string& reason) {
+        throw InputError(source + ": " + samples.samplerName + ": " + reason);
+    };
+    float previous = 0.0f;
     for (size_t k = 0; k < times.size(); ++k) {
+        const float time = times[k];
+        if (k > 0 && !(previous < time)) {
+            fail("time " + std::to_string(k) + " does not follow time " + std::to_string(k - 1));
+        }
+        previous = time;
+        times[k] = FrameOfTime(time, samples.frameAtZero, samples.fps);
+        if (!std::isfinite(times[k])) fail("time " + std::to_string(k) + " is beyond the frames");
         if (k > 0 && !(times[k - 1] < times[k])) {
-            reader.Fail(samplerName + ": time " + std::to_string(k) + " does not follow time " + std::to_string(k - 1));
-        }
-        frames[k] = FrameOfTime(times[k], frameAtZero, fps);
-        if (!std::isfinite(frames[k]))
-            reader.Fail(samplerName + ": time " + std::to_string(k) + " is beyond the frames");
-        if (k > 0 && !(frames[k - 1] < frames[k])) {
-            reader.Fail(samplerName + ": times " + std::to_string(k - 1) + " and " + std::to_string(k) +
-                        " fall on the same 32-bit frame at " + FormatFloat(static_cast<float>(fps)) +
-                        " frames per second");
+            fail("times " + std::to_string(k - 1) + " and " + std::to_string(k) + " fall on the same 32-bit frame at " +
+                 FormatFloat(static_cast<float>(samples.fps)) + " frames per second");
         }
     }
+    return times;
+}
 
+// The keys of a STEP or LINEAR sampler, made once a curve file is known to hold them where it
+// must (GltfImportOptions::curveFileBound).
+Curve SampledKeys(const Samples& samples, const std::vector<float>& frames, const std::string& source,
+                  bool curveFileBound) {
+    const uint8_t type = samples.kind == "STEP" ? kConstant : kLinear;
+    const auto keyAt = [&](size_t k) {
+        CurveKey key;
+        key.frame = frames[k];
+        key.value = samples.output[k];
+        key.type = type;
+        return key;
+    };
     Curve curve;
-    if (!cubic) {
-        for (size_t k = 0; k < times.size(); ++k) {
-            CurveKey key;
-            key.frame = frames[k];
-            key.value = output[k];
-            key.type = kind == "STEP" ? kConstant : kLinear;
-            curve.keys.push_back(key);
-        }
-        return curve;
-    }
+    if (curveFileBound) RequireCurveFileFits(CurveTextSize(curve, frames.size(), keyAt), frames.size(), source);
+    curve.keys.reserve(frames.size());
+    for (size_t k = 0; k < frames.size(); ++k) curve.keys.push_back(keyAt(k));
+    return curve;
+}
 
-    // Resampled: linear keys at every key and every step between.
+// A CUBICSPLINE sampler baked into linear keys at every key and every step between.
+Curve ResampledKeys(const Samples& samples, const std::vector<float>& frames, double resampleStep,
+                    const std::string& source) {
+    const std::vector<float>& times = samples.times;
+    const std::vector<float>& output = samples.output;
     constexpr size_t kMaxKeys = 1000000;
-    if ((static_cast<double>(frames.back()) - frames.front()) / *options.resampleStep >=
-        static_cast<double>(kMaxKeys)) {
-        throw InputError("--resample " + FormatFloat(static_cast<float>(*options.resampleStep)) +
+    if ((static_cast<double>(frames.back()) - frames.front()) / resampleStep >= static_cast<double>(kMaxKeys)) {
+        throw InputError("--resample " + FormatFloat(static_cast<float>(resampleStep)) +
                          " makes more than a million keys over frames " + FormatFloat(frames.front()) + " to " +
                          FormatFloat(frames.back()) + "; choose a larger step");
     }
-    std::vector<float> at = SampleTimes(frames.front(), frames.back(), *options.resampleStep, kMaxKeys);
+    std::vector<float> at = SampleTimes(frames.front(), frames.back(), resampleStep, kMaxKeys);
     at.insert(at.end(), frames.begin(), frames.end());
     std::sort(at.begin(), at.end());
     at.erase(std::unique(at.begin(), at.end()), at.end());
+    Curve curve;
     size_t k = 0;
     for (float frame : at) {
         while (k + 1 < frames.size() && frames[k + 1] <= frame) ++k;
@@ -295,11 +318,36 @@ Curve ImportGltf(std::string bytes, const std::string& source, const std::option
         key.type = kLinear;
         key.value = frame == frames[k] || k + 1 == frames.size()
                         ? output[3 * k + 1]
-                        : CubicValue(times, output, k, SecondsOf(frame, frameAtZero, fps));
-        if (!std::isfinite(key.value)) reader.Fail(samplerName + ": the spline leaves the range of a float");
+                        : CubicValue(times, output, k, SecondsOf(frame, samples.frameAtZero, samples.fps));
+        if (!std::isfinite(key.value)) {
+            throw InputError(source + ": " + samples.samplerName + ": the spline leaves the range of a float");
+        }
         curve.keys.push_back(key);
     }
     return curve;
+}
+
+}  // namespace
+
+Curve ImportGltf(std::string bytes, const std::string& source, const std::optional<std::string>& folder,
+                 const GltfImportOptions& options) {
+    if (!options.moduleKeys) throw std::invalid_argument("ImportGltf: GltfImportOptions::moduleKeys is required");
+    Samples samples = ReadSamples(std::move(bytes), source, folder, options);
+    const bool cubic = samples.kind == "CUBICSPLINE";
+    if (samples.recorded) {
+        if (ExportGives(options.moduleKeys(*samples.recorded), samples.kind, samples.times, samples.output,
+                        samples.frameAtZero, samples.fps)) {
+            return *std::move(samples.recorded);
+        }
+        if (cubic) {
+            throw InputError(source + ": " + samples.samplerName + kCubicRefusal +
+                             " (the keys envhost recorded in it no longer match it: the asset was changed since)");
+        }
+    }
+    // A spline's times are needed beside its frames; other samplers' become the frames.
+    std::vector<float> frames = FramesOf(samples, cubic ? samples.times : std::move(samples.times), source);
+    if (!cubic) return SampledKeys(samples, frames, source, options.curveFileBound);
+    return ResampledKeys(samples, frames, *options.resampleStep, source);
 }
 
 }  // namespace envhost

@@ -21,10 +21,14 @@ struct GltfImportOptions {
     std::optional<double> fps;
     // For CUBICSPLINE: sample every this many frames (and at every key), up to a million keys.
     std::optional<double> resampleStep;
-    // The keys as the module holds the curve: ReadKeys of an envelope built from it. With it,
-    // the keys envhost recorded in a sampler are taken only when exporting them gives exactly
-    // that sampler, bit for bit; without it, when each recorded key is among the samples.
+    // Required: the keys as the module holds the curve, ReadKeys of an envelope built from it
+    // (ModuleKeys). The keys envhost recorded in a sampler are taken only when exporting them
+    // gives exactly that sampler, bit for bit.
     std::function<std::vector<KeyRecord>(const Curve&)> moduleKeys;
+    // Whether the keys of a STEP or LINEAR sampler are refused, before they are made, when their
+    // curve file would be larger than a curve file may be (RequireCurveFileFits), so that an
+    // asset too large for one costs no more memory than its samples.
+    bool curveFileBound = false;
 };
 
 // `folder` is the asset's folder, where buffer files are looked for: empty for the current

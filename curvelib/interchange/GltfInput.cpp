@@ -46,15 +46,19 @@ bool HasScheme(const std::string& uri) {
     return true;
 }
 
-// Refuses a buffer file that the system reaches outside the asset's folder: the name stays
-// inside it, but a symbolic link on the way may lead anywhere. A name that reaches nothing is
-// left to the opening, which says so.
-void CheckInsideFolder(const std::string& name, const std::string& folder, const std::string& where) {
-    std::string file;
+// Refuses a buffer file, open, that lies outside the asset's folder: the name stays inside it,
+// but a symbolic link on the way may lead anywhere. The path checked is that of the file
+// opened, which is the one read, so a link changed meanwhile cannot slip another file in.
+void CheckInsideFolder(const InputFile& file, const std::string& name, const std::string& folder,
+                       const std::string& where) {
+    std::string reached;
+    if (!file.FinalPath(reached)) {
+        throw InputError(where + "'" + name +
+                         "' changed while it was opened: its path no longer leads to the file opened");
+    }
     std::string home;
-    if (!os::FinalPath(name, file)) return;
-    if (!os::FinalPath(folder.empty() ? "." : folder, home) || !os::IsWithinFolder(file, home)) {
-        throw InputError(where + "'" + name + "' leads, through a symbolic link, to '" + file +
+    if (!os::FinalPath(folder.empty() ? "." : folder, home) || !os::IsWithinFolder(reached, home)) {
+        throw InputError(where + "'" + name + "' leads, through a symbolic link, to '" + reached +
                          "', outside the asset's folder; a buffer file lies in that folder or below it");
     }
 }
@@ -66,6 +70,20 @@ InputFile OpenBufferFile(const std::string& name, const std::string& where) {
     } catch (const InputError& error) {
         throw InputError(where + error.what(), error.Hint());
     }
+}
+
+// Reads `size` bytes from the offset of the open file; false when it ends before them.
+bool ReadExactly(InputFile& file, uint64_t offset, uint8_t* data, size_t size) {
+    for (size_t got = 0; got < size;) {
+        const size_t step = file.ReadAt(offset + got, reinterpret_cast<char*>(data) + got, size - got);
+        if (step == 0) return false;
+        got += step;
+    }
+    return true;
+}
+
+[[noreturn]] void FailEnded(const std::string& where, const std::string& name) {
+    throw InputError(where + "'" + name + "' ended while it was read");
 }
 
 }  // namespace
@@ -174,7 +192,7 @@ const nlohmann::json& GltfInput::Buffer(size_t index) const {
 
 uint64_t GltfInput::BufferLength(size_t index) const { return Buffer(index)["byteLength"].get<uint64_t>(); }
 
-std::vector<uint8_t> GltfInput::BufferBytes(size_t index, uint64_t offset, uint64_t size) const {
+void GltfInput::ReadBuffer(size_t index, uint64_t offset, uint64_t size, size_t unit, const Pieces& take) const {
     const nlohmann::json& buffer = Buffer(index);
     const uint64_t length = buffer["byteLength"].get<uint64_t>();
     const std::string where = source + ": buffer " + std::to_string(index) + ": ";
@@ -185,8 +203,8 @@ std::vector<uint8_t> GltfInput::BufferBytes(size_t index, uint64_t offset, uint6
             throw InputError(where + "holds " + std::to_string(binarySize) + " bytes, fewer than its byteLength " +
                              std::to_string(length));
         }
-        const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(binaryOffset + offset);
-        return std::vector<uint8_t>(first, first + static_cast<std::ptrdiff_t>(size));
+        take(reinterpret_cast<const uint8_t*>(bytes.data()) + binaryOffset + offset, static_cast<size_t>(size));
+        return;
     }
     if (!uri->is_string()) throw InputError(where + "the URI is not a string");
     const std::string& text = uri->get_ref<const std::string&>();
@@ -194,8 +212,12 @@ std::vector<uint8_t> GltfInput::BufferBytes(size_t index, uint64_t offset, uint6
     const bool data = text.size() >= 5 && std::equal(text.begin(), text.begin() + 5, "data:", [](char a, char b) {
                           return std::tolower(static_cast<unsigned char>(a)) == b;
                       });
-    if (data) return DataUriBytes(text, where, length, offset, size);
-    return FileBytes(text, where, length, offset, size);
+    if (data) {
+        const std::vector<uint8_t> decoded = DataUriBytes(text, where, length, offset, size);
+        take(decoded.data(), decoded.size());
+        return;
+    }
+    ReadFile(text, where, length, offset, size, unit, take);
 }
 
 std::vector<uint8_t> GltfInput::DataUriBytes(const std::string& uri, const std::string& where, uint64_t length,
@@ -225,8 +247,8 @@ std::vector<uint8_t> GltfInput::DataUriBytes(const std::string& uri, const std::
     return std::vector<uint8_t>(first, first + static_cast<std::ptrdiff_t>(size));
 }
 
-std::vector<uint8_t> GltfInput::FileBytes(const std::string& uri, const std::string& where, uint64_t length,
-                                          uint64_t offset, uint64_t size) const {
+void GltfInput::ReadFile(const std::string& uri, const std::string& where, uint64_t length, uint64_t offset,
+                         uint64_t size, size_t unit, const Pieces& take) const {
     if (!folder) {
         throw InputError(where +
                          "the URI names a file, which an asset read from standard input cannot; embed the "
@@ -236,20 +258,22 @@ std::vector<uint8_t> GltfInput::FileBytes(const std::string& uri, const std::str
     if (!path) throw InputError(where + "the URI names no file in the asset's folder or below it");
     // "-" is standard input only on the command line: a buffer file of that name is a file.
     const std::string name = *folder + *path;
-    CheckInsideFolder(name, *folder, where);
     InputFile file = OpenBufferFile(name == kStandardStream ? "./-" : name, where);
-    if (!file.CanReadAgain()) throw InputError(where + "'" + *folder + *path + "' is not a regular file");
+    if (!file.CanReadAgain()) throw InputError(where + "'" + name + "' is not a regular file");
+    CheckInsideFolder(file, name, *folder, where);
     if (file.KnownSize() < length) {
         throw InputError(where + "holds " + std::to_string(file.KnownSize()) + " bytes, fewer than its byteLength " +
                          std::to_string(length));
     }
-    std::vector<uint8_t> data(static_cast<size_t>(size));
-    for (size_t done = 0; done < data.size();) {
-        const size_t got = file.ReadAt(offset + done, reinterpret_cast<char*>(data.data()) + done, data.size() - done);
-        if (got == 0) throw InputError(where + "'" + *folder + *path + "' ended while it was read");
-        done += got;
+    // Pieces of about a mebibyte, whole units each.
+    const size_t pieceSize = std::max<size_t>(1, (size_t{1} << 20) / unit) * unit;
+    std::vector<uint8_t> piece(static_cast<size_t>(std::min<uint64_t>(size, pieceSize)));
+    for (uint64_t done = 0; done < size;) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(size - done, pieceSize));
+        if (!ReadExactly(file, offset + done, piece.data(), want)) FailEnded(where, name);
+        take(piece.data(), want);
+        done += want;
     }
-    return data;
 }
 
 }  // namespace envhost

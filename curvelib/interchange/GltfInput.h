@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,9 +30,13 @@ public:
     // The byteLength of buffer `index`. Throws InputError when there is no such buffer or its
     // byteLength is not a whole number.
     uint64_t BufferLength(size_t index) const;
-    // `size` bytes of buffer `index` from `offset`, which lie within its byteLength. Throws
-    // InputError for a URI that names nothing envhost reads and for bytes it cannot read.
-    std::vector<uint8_t> BufferBytes(size_t index, uint64_t offset, uint64_t size) const;
+    // Gives `size` bytes of buffer `index` from `offset`, which lie within its byteLength, to
+    // `take` in pieces, in order: at once where the asset holds them (a .glb's binary chunk, a
+    // data URI, decoded), else as they are read from the buffer file, each piece but the last a
+    // whole number of `unit`s, so that no copy of them all is made. Throws InputError for a URI
+    // that names nothing envhost reads and for bytes it cannot read.
+    using Pieces = std::function<void(const uint8_t* data, size_t size)>;
+    void ReadBuffer(size_t index, uint64_t offset, uint64_t size, size_t unit, const Pieces& take) const;
 
 private:
     void ReadContainer();
@@ -39,8 +44,8 @@ private:
     const nlohmann::json& Buffer(size_t index) const;
     std::vector<uint8_t> DataUriBytes(const std::string& uri, const std::string& where, uint64_t length,
                                       uint64_t offset, uint64_t size) const;
-    std::vector<uint8_t> FileBytes(const std::string& uri, const std::string& where, uint64_t length, uint64_t offset,
-                                   uint64_t size) const;
+    void ReadFile(const std::string& uri, const std::string& where, uint64_t length, uint64_t offset, uint64_t size,
+                  size_t unit, const Pieces& take) const;
 
     std::string bytes;  // a .glb's, for its binary chunk; empty for a .gltf once parsed
     std::string source;

@@ -10,6 +10,9 @@
 - buffer files reached through symbolic links: refused when a link leads out of the asset's
   folder (to a file, to a folder, or one link after another), read when it stays inside or
   when the asset's folder is itself reached through a link;
+- a buffer file's link swapped back and forth between a file inside the folder and one outside
+  while import runs again and again: never is the outside file read (its check once came before
+  the open, so a link swapped between them let that file through, in about 3 of 100 runs);
 - a curve file whose name is not UTF-8 exported to glTF and GLB: valid JSON, the name with
   U+FFFD.
 
@@ -54,6 +57,59 @@ def check_links(run, failures, asset, links):
             failures.append("import of %s through %s: %r" % (uri, folder, keys))
         if expected_exit and keys:
             failures.append("import of %s wrote %r" % (uri, keys))
+
+
+def check_swapped_link(envhost, failures, asset, work, runs=400):
+    """Imports the asset while another thread swaps its buffer's link between a file inside the
+    folder and one outside: the outside file's values (7 and 8) never come out."""
+    import shutil
+    import threading
+    shutil.rmtree(work, ignore_errors=True)
+    inner = os.path.join(work, "sub", "inner")
+    outside = os.path.join(work, "outside")
+    os.makedirs(inner)
+    os.makedirs(outside)
+    for folder, values in ((inner, (1, 2)), (outside, (7, 8))):
+        with open(os.path.join(folder, "values.bin"), "wb") as file:
+            file.write(struct.pack("<4f", 0, 10, *values))
+    asset = dict(asset, buffers=[{"byteLength": 16, "uri": "swapped.bin"}])
+    path = os.path.join(work, "sub", "x.gltf")
+    with open(path, "w") as file:
+        json.dump(asset, file)
+    link = os.path.join(work, "sub", "swapped.bin")
+    staged = link + ".new"
+    targets = [os.path.join(inner, "values.bin"), os.path.join(outside, "values.bin")]
+    os.symlink(targets[0], link)
+    done = threading.Event()
+
+    def swap():
+        turn = 0
+        while not done.is_set():
+            turn ^= 1
+            if os.path.lexists(staged):
+                os.remove(staged)
+            os.symlink(targets[turn], staged)
+            os.rename(staged, link)
+    swapper = threading.Thread(target=swap)
+    swapper.start()
+    read = {"inside": 0, "outside": 0, "refused": 0}
+    try:
+        for _ in range(runs):
+            result = subprocess.run([envhost, "import", path, "-o", "-"], capture_output=True, timeout=TIMEOUT)
+            if b'"value": 7' in result.stdout:
+                read["outside"] += 1
+            elif result.returncode == 0:
+                read["inside"] += 1
+            elif result.returncode == 2 and b"buffer 0: '" in result.stderr:
+                read["refused"] += 1
+            else:
+                failures.append("import while its link is swapped: exit %d: %r" % (result.returncode, result.stderr))
+                break
+    finally:
+        done.set()
+        swapper.join()
+    if read["outside"]:
+        failures.append("import while its buffer's link is swapped read the file outside the folder: %r" % read)
 
 
 def main():
@@ -109,6 +165,7 @@ def main():
 
     # Symbolic links on the way to a buffer file: the file the system reaches decides.
     check_links(run, failures, dashed, os.path.join(work, "links"))
+    check_swapped_link(envhost, failures, dashed, os.path.join(work, "swapped"))
 
     # A pipe, as /dev/fd/N: the curve's bytes are read once.
     with open(ramp, "rb") as file:

@@ -12,7 +12,10 @@ a clear error (exit code 2), never an abort, where the input is refused.
     limits of `ulimit -v` below what the document's budget allows: the tool's out-of-memory
     error (exit code 1) or the refusal, never an abort from freeing the partly read document;
   - 100 MB of empty objects as the asset's animations: refused as too large a document (the
-    objects were once rescanned one by one as each closed, which took minutes).
+    objects were once rescanned one by one as each closed, which took minutes);
+  - a valid 124 MB GLB of 15.5 million LINEAR keys whose curve file would take 1.04 GiB:
+    refused as too large for a curve file, before any key or envelope is made (it once held the
+    keys four times over and their text, some 4 GB).
 
 Usage: memory_cases.py --list                             the names of the cases
        memory_cases.py --make WORKDIR                     writes the inputs
@@ -20,6 +23,7 @@ Usage: memory_cases.py --list                             the names of the cases
 With --sanitized the case is skipped (exit code 77): a sanitizer reserves terabytes of address
 space for its shadow memory, so no address-space limit can hold.
 """
+import array
 import base64
 import json
 import os
@@ -64,6 +68,29 @@ def write_json_with_accessors(path, item, count):
     write_json_in(path, '{"asset": {"version": "2.0"}, "accessors": [', item, count, "]}\n")
 
 
+def write_too_large_curve(path, count):
+    """A GLB of `count` LINEAR keys at one frame per second whose times are the consecutive floats
+    from 1e20 seconds, and whose values are the same floats: each frame and value takes 13
+    characters in a curve file, 72 bytes a key line."""
+    first = struct.unpack("<I", struct.pack("<f", 1e20))[0]
+    times = array.array("I", range(first, first + count))
+    if sys.byteorder == "big":
+        times.byteswap()
+    binary = times.tobytes() * 2
+    asset = animation(byte_length=len(binary))
+    asset["asset"]["extras"] = {"framesPerSecond": 1}
+    asset["bufferViews"] = [{"buffer": 0, "byteLength": 4 * count},
+                            {"buffer": 0, "byteOffset": 4 * count, "byteLength": 4 * count}]
+    asset["accessors"] = [{"bufferView": view, "componentType": 5126, "count": count, "type": "SCALAR"}
+                          for view in (0, 1)]
+    text = json.dumps(asset).encode()
+    text += b" " * (-len(text) % 4)
+    with open(path, "wb") as file:
+        file.write(struct.pack("<III", 0x46546C67, 2, 12 + 8 + len(text) + 8 + len(binary)))
+        file.write(struct.pack("<II", len(text), 0x4E4F534A) + text)
+        file.write(struct.pack("<II", len(binary), 0x004E4942) + binary)
+
+
 def make(workdir):
     os.makedirs(workdir, exist_ok=True)
     with open(os.path.join(workdir, "big.bin"), "wb") as file:
@@ -79,6 +106,7 @@ def make(workdir):
                   '{"a":[1,2]}', 20 * MiB // 12, "]}}\n")
     write_json_in(os.path.join(workdir, "empty-objects.gltf"), '{"asset": {"version": "2.0"}, "animations": [',
                   "{}", BIG // 3, "]}\n")
+    write_too_large_curve(os.path.join(workdir, "too-large-curve.glb"), 15500000)
     with open(os.path.join(workdir, "commas.csv"), "w") as file:
         for _ in range(BIG // MiB):
             file.write("," * MiB)
@@ -105,6 +133,9 @@ CASES = {
     "import_empty_objects": ("empty-objects.gltf", twice("empty-objects.gltf"), 2, REFUSED_DOCUMENT),
     "import_csv_header_of_commas": ("commas.csv", twice("commas.csv"), 2,
                                     "commas.csv:1: the header is not a key CSV's: 104857601 columns"),
+    "import_curve_too_large_for_a_curve_file": (
+        "too-large-curve.glb", twice("too-large-curve.glb"), 2,
+        "too-large-curve.glb: the curve of 15500000 keys takes 1111634264 bytes as a curve file, more than the 1 GiB"),
 }
 
 

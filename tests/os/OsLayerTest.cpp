@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -78,6 +79,33 @@ TEST_F(OsRegularFile, OnlyARegularFileOpensAndEachRefusalSaysWhy) {
         EXPECT_EQ(os::ReadSomeAt(fd, bytes, 2, 3), c.size >= 5 ? 2 : 0) << c.name;
         EXPECT_TRUE(os::Close(fd));
     }
+}
+
+// The final path of an open file is that of the file opened: a symbolic link swapped after the
+// open to another file is not followed to it (POSIX: symlink and rename are at hand).
+TEST_F(OsRegularFile, TheFinalPathOfAnOpenFileIsThatOfTheFileOpened) {
+    std::error_code error;
+    std::filesystem::create_symlink(PathOf("five.bin"), PathOf("link.bin"), error);
+    if (error) GTEST_SKIP() << "no symbolic links here: " << error.message();
+    int fd = -1;
+    uint64_t size = 0;
+    std::string reason;
+    ASSERT_EQ(os::OpenRegularFile(PathOf("link.bin"), fd, size, reason), os::RegularFileOpening::kOpened) << reason;
+    std::string final;
+    std::string five;
+    ASSERT_TRUE(os::FinalPath(PathOf("five.bin"), five));
+    EXPECT_TRUE(os::FinalPathOf(fd, PathOf("link.bin"), final));
+    EXPECT_EQ(final, five);
+    // The link now leads to another file; the open one is still five.bin.
+    std::filesystem::create_symlink(PathOf("empty.bin"), PathOf("swap.bin"));
+    std::filesystem::rename(PathOf("swap.bin"), PathOf("link.bin"));
+    final.clear();
+    if (os::FinalPathOf(fd, PathOf("link.bin"), final)) {
+        EXPECT_EQ(final, five);  // a system that names the open file itself
+    } else {
+        EXPECT_EQ(final, "");
+    }
+    EXPECT_TRUE(os::Close(fd));
 }
 
 }  // namespace

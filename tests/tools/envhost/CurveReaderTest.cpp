@@ -276,5 +276,33 @@ TEST(CurveReaderTest, CanonicalTextReadsBackToTheSameText) {
     EXPECT_EQ(FormatCurve(outcome.curve), text);
 }
 
+// The counting pass is the writer itself: whatever the members and keys, it counts the bytes
+// FormatCurve makes, and the curve-file limit refuses one byte beyond it.
+TEST(CurveReaderTest, CountedTextSizeIsTheCanonicalTextsSize) {
+    Curve full;
+    full.name = "a \"quoted\" n\u00e4me\x01";
+    full.insertType = kLinear;
+    full.timer = "main";
+    full.keys = {{-0.0f, 0.1f, kConstant, 0, 0, 0},
+                 {1.0f, -2.775f, kHermite, 0.5f, -1.0f, 1e-45f},
+                 {1e20f, 3.4028235e38f, kLinear, 0, 0, 0},
+                 {2e20f, -1.17549435e-38f, 9, 0, 0, 0}};
+    Curve bare;
+    Curve one;
+    one.keys = {{3.0f, 4.0f, kHermite, 0, 0, 0}};
+    for (const Curve& curve : {full, bare, one}) {
+        EXPECT_EQ(CurveTextSize(curve), FormatCurve(curve).size()) << FormatCurve(curve);
+    }
+    EXPECT_NO_THROW(RequireCurveFileFits(kMaxCurveFileSize, 3, "c.glb"));
+    try {
+        RequireCurveFileFits(kMaxCurveFileSize + 1, 3, "c.glb");
+        ADD_FAILURE() << "a curve file one byte beyond the limit was taken";
+    } catch (const InputError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "c.glb: the curve of 3 keys takes 1073741825 bytes as a curve file, more than the 1 GiB a curve "
+                  "file may hold, so envhost could not read it back");
+    }
+}
+
 }  // namespace
 }  // namespace envhost

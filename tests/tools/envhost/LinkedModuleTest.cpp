@@ -17,6 +17,10 @@
 #include "curvelib/ProjectInput.h"
 #include "curvelib/ToolError.h"
 #include "curvelib/ToolHost.h"
+#include "curvelib/interchange/Base64.h"
+#include "curvelib/interchange/EnvelopeKeys.h"
+#include "curvelib/interchange/GltfImport.h"
+#include "curvelib/interchange/GltfKeyRecord.h"
 #include "host/Kel_FloatChannel.h"
 #include "module/EnvelopeModule.h"
 
@@ -54,6 +58,10 @@ TEST(LinkedModule, CurveTextGoesThroughAnEnvelopeAndAProjectUnchanged) {
     unnamed.name.reset();
     EXPECT_EQ(FormatCurve(ReadEnvelope(*envelope, linked.host.Timers())), FormatCurve(unnamed));
     EXPECT_STREQ(envelope->GetChannelName(), "fade");
+    // Written as the keys are read, the text is the same, and so is its size.
+    std::ostringstream streamed;
+    EXPECT_EQ(WriteEnvelopeCurve(*envelope, linked.host.Timers(), streamed), FormatCurve(unnamed).size());
+    EXPECT_EQ(streamed.str(), FormatCurve(unnamed));
 
     const std::vector<uint8_t> bytes = BuildProject({curve, curve}, linked.modules, linked.host).Serialize();
     ProjectFile project = ParseProjectBytes(bytes.data(), bytes.size(), "in memory");
@@ -117,6 +125,62 @@ TEST(LinkedModule, ASecondModuleOfTheSameTypeIsSkipped) {
     EXPECT_EQ(linked.modules.EnvelopeModule().file, "envelope");
     ASSERT_EQ(linked.modules.Skipped().size(), 1u);
     EXPECT_THAT(linked.modules.Skipped()[0].reason, HasSubstr("is already registered by envelope"));
+}
+
+// A LINEAR sampler at one frame per second with keys at frames 0, 1 and 2 (values 1, 3, 2), and
+// the keys recorded in its extras.
+std::string LinearAssetRecording(const std::vector<KeyRecord>& recorded, uint8_t insertType) {
+    const float floats[] = {0, 1, 2, 1, 3, 2};
+    std::vector<uint8_t> bytes(sizeof floats);
+    std::memcpy(bytes.data(), floats, sizeof floats);
+    nlohmann::ordered_json sampler = {{"input", 0}, {"output", 1}, {"interpolation", "LINEAR"}};
+    sampler["extras"] = KeyRecordExtra(recorded, insertType);
+    const nlohmann::ordered_json asset = {
+        {"asset", {{"version", "2.0"}, {"extras", {{"framesPerSecond", 1}}}}},
+        {"buffers", {{{"byteLength", 24}, {"uri", "data:application/octet-stream;base64," + Base64Encode(bytes)}}}},
+        {"bufferViews", {{{"buffer", 0}, {"byteLength", 12}}, {{"buffer", 0}, {"byteOffset", 12}, {"byteLength", 12}}}},
+        {"accessors",
+         {{{"bufferView", 0}, {"componentType", 5126}, {"count", 3}, {"type", "SCALAR"}},
+          {{"bufferView", 1}, {"componentType", 5126}, {"count", 3}, {"type", "SCALAR"}}}},
+        {"animations", {{{"samplers", {sampler}}, {"channels", {{{"sampler", 0}}}}}}}};
+    return asset.dump();
+}
+
+// Recorded keys are taken by one rule, the module's: only when exporting them gives the sampler.
+// Hermite keys at the samples' times and values do not (they export as CUBICSPLINE), though each
+// is among the samples, so the samples are read; and no import runs without the module's keys.
+TEST(LinkedModule, RecordedKeysAreTakenWhenTheModuleExportsThemAsTheSampler) {
+    Linked linked;
+    GltfImportOptions options;
+    options.moduleKeys = ModuleKeys(linked.modules, linked.host.Timers());
+    const struct {
+        uint8_t recordedType;
+        uint8_t insertType;  // of the curve imported
+        uint8_t keyType;
+    } cases[] = {
+        {kLinear, kConstant, kLinear},  // the record: its insert type
+        {kHermite, kHermite, kLinear},  // the samples: linear keys, the default insert type
+    };
+    for (const auto& c : cases) {
+        std::vector<KeyRecord> recorded;
+        for (const auto& [frame, value] : {std::pair{0.0f, 1.0f}, {1.0f, 3.0f}, {2.0f, 2.0f}}) {
+            KeyRecord key;
+            key.frame = frame;
+            key.value = value;
+            key.type = c.recordedType;
+            recorded.push_back(key);
+        }
+        const Curve curve = ImportGltf(LinearAssetRecording(recorded, kConstant), "a.gltf", std::nullopt, options);
+        EXPECT_EQ(curve.insertType, c.insertType) << TypeName(c.recordedType);
+        ASSERT_EQ(curve.keys.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(curve.keys[i].frame, recorded[i].frame);
+            EXPECT_EQ(curve.keys[i].value, recorded[i].value);
+            EXPECT_EQ(curve.keys[i].type, c.keyType) << TypeName(c.recordedType);
+        }
+    }
+    options.moduleKeys = nullptr;
+    EXPECT_THROW(ImportGltf(LinearAssetRecording({}, kLinear), "a.gltf", std::nullopt, options), std::invalid_argument);
 }
 
 }  // namespace

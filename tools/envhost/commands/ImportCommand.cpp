@@ -20,16 +20,6 @@
 namespace envhost {
 namespace {
 
-// Refuses, before an envelope is built, a curve of more keys than a curve file can hold even
-// at the shortest line a key takes in it (`    {"frame": 0, "value": 0, "type": "linear"},`).
-void RefuseBeyondCurveFile(size_t keys, const std::string& source) {
-    constexpr uint64_t kShortestKeyLine = 46;
-    if (keys > kMaxCurveFileSize / kShortestKeyLine) {
-        throw InputError(source + ": " + std::to_string(keys) + " keys are more than the " +
-                         SizeText(kMaxCurveFileSize) + " a curve file may hold can take");
-    }
-}
-
 class ImportCommand : public Command {
 public:
     const char* Name() const override { return "import"; }
@@ -55,21 +45,18 @@ public:
         const ModuleRegistry& modules = session.Modules();
         Curve curve = ReadKeys(modules, session);
         const std::string source = Source();
-        RefuseBeyondCurveFile(curve.keys.size(), source);
+        // Counted before an envelope is built: the envelope holds the keys as they are, and the
+        // file written is their canonical text.
+        RequireCurveFileFits(CurveTextSize(curve), curve.keys.size(), source);
         if (const std::string warning = ValueSpanWarning(curve.keys, source); !warning.empty()) {
             std::cerr << Printable(warning) << "\n";
         }
-        // Through the module, so that the curve written is the one an envelope holds.
+        // Through the module, so that the curve written is the one an envelope holds; the keys
+        // are held once the envelope has them, and the text goes to the output as it is made.
         EnvelopePtr envelope = modules.CreateEnvelope();
         BuildEnvelope(curve, *envelope, session.Host().Timers());
         curve = Curve();
-        const std::string text = FormatCurve(ReadEnvelope(*envelope, session.Host().Timers()));
-        if (text.size() > kMaxCurveFileSize) {
-            throw InputError(source + ": the imported curve takes " + std::to_string(text.size()) +
-                             " bytes, more than the " + SizeText(kMaxCurveFileSize) +
-                             " a curve file may hold, so envhost could not read it back");
-        }
-        WriteOutput(output, [&](std::ostream& out) { out << text; });
+        WriteOutput(output, [&](std::ostream& out) { WriteEnvelopeCurve(*envelope, session.Host().Timers(), out); });
         return kExitOk;
     }
 
@@ -85,6 +72,7 @@ private:
         given.animation = animation;
         given.channel = channel;
         given.resample = resample;
+        given.curveFileBound = true;
         const Format& format = ImportFormat(bytes, input);
         return format.Import(std::move(bytes), {Source(), AssetFolderOf(input)}, given);
     }
