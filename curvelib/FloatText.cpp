@@ -153,6 +153,18 @@ std::string ParseFloatProblem(std::string_view text) {
     return MisfitReason(parsed.fit);
 }
 
+std::optional<float> ParseFiniteFloat(std::string_view text) {
+    const std::optional<float> number = ParseFloat(text);
+    if (!number || !std::isfinite(*number)) return std::nullopt;
+    return number;
+}
+
+std::string FiniteFloatProblem(std::string_view text) {
+    const Parsed parsed = Parse(text);
+    if (parsed.number && parsed.fit == FloatFit::kFits && !std::isfinite(parsed.value)) return "is not a finite number";
+    return ParseFloatProblem(text);
+}
+
 std::string FloatBits(float value) {
     uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);

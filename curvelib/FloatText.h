@@ -67,6 +67,13 @@ std::optional<float> ParseFloat(std::string_view text);
 // the range of a float ..."); empty when it does not.
 std::string ParseFloatProblem(std::string_view text);
 
+// A number as the command line's options and CSV cells take one: ParseFloat's rule, and finite
+// ("nan" and "inf" are refused).
+std::optional<float> ParseFiniteFloat(std::string_view text);
+// Why ParseFiniteFloat refuses the text, as a phrase that follows it: ParseFloatProblem's, or
+// "is not a finite number" for a word of a value that is no number; empty when it does not.
+std::string FiniteFloatProblem(std::string_view text);
+
 // The float's bits as eight hex digits, for inspection of stored data.
 std::string FloatBits(float value);
 

@@ -26,11 +26,12 @@ ExportWriter CsvFormat::Export(Kel_EnvelopeChannel& envelope, const std::string&
 }
 
 Curve CsvFormat::Import(std::string bytes, const ImportSource& source, const FormatOptions& options) const {
-    if (options.fps || options.animation || options.channel || options.resample) {
-        throw InputError("--fps, --animation, --channel and --resample belong to glTF input; " + source.name +
+    if (options.animation || options.channel || options.resample) {
+        throw InputError("--animation, --channel and --resample belong to glTF input; " + source.name +
                          " is read as a key CSV");
     }
-    return ParseKeysCsv(bytes, source.name);
+    RequirePositiveRate(options.fps);
+    return ParseKeysCsv(bytes, source.name, options.fps);
 }
 
 }  // namespace envhost

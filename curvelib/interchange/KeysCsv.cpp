@@ -17,7 +17,7 @@ namespace {
 // sampled export's.
 constexpr std::array<const char*, 9> kColumns = {
     "frame", "value", "type", "tension", "bias", "continuity", "leaving_tangent", "arriving_tangent", "seconds"};
-constexpr size_t kFrame = 0, kValue = 1, kType = 2, kTension = 3;
+constexpr size_t kFrame = 0, kValue = 1, kType = 2, kTension = 3, kSeconds = 8;
 constexpr size_t kNone = static_cast<size_t>(-1);
 constexpr const char* kHeaderRule =
     "frame and value, then any of type, tension, bias, continuity, leaving_tangent, arriving_tangent and seconds, "
@@ -72,12 +72,16 @@ public:
 
     [[noreturn]] void Fail(const std::string& reason) const { throw InputError(where + reason); }
 
+    // A number by the command line's rule, in its words.
     float Finite(std::string_view cell, size_t column) const {
+        const std::optional<float> value = ParseFiniteFloat(cell);
+        if (!value) Fail(std::string(kColumns[column]) + " " + Shown(cell) + " " + FiniteFloatProblem(cell));
+        return *value;
+    }
+    // A number or a word for a value that is none ("nan", as a key's last tangent is).
+    float Number(std::string_view cell, size_t column) const {
         const std::optional<float> value = ParseFloat(cell);
-        if (!value || !std::isfinite(*value)) {
-            Fail(std::string(kColumns[column]) + " " + Shown(cell) +
-                 " is not a finite number within the range of a float");
-        }
+        if (!value) Fail(std::string(kColumns[column]) + " " + Shown(cell) + " " + ParseFloatProblem(cell));
         return *value;
     }
 
@@ -116,31 +120,66 @@ Columns ReadHeader(std::string_view line, const RowReader& row) {
     return columns;
 }
 
+// The seconds column beside the frames: read only against a rate, so that seconds that say
+// otherwise than the frames are never silently dropped.
+void RequireSecondsRate(const Columns& columns, std::optional<double> fps, const RowReader& row,
+                        const std::string& source) {
+    const bool seconds = columns.at[kSeconds] != kNone;
+    if (seconds && !fps) {
+        row.Fail(
+            "the header names both frames and seconds; give the frames per second of the seconds (--fps F), "
+            "so that each row's seconds are checked against its frame, or leave the seconds column out");
+    }
+    if (!seconds && fps) throw InputError(source + ": --fps is for a seconds column, and the header names none");
+}
+
+// A row's seconds: frame / fps rounded to float, as export writes them.
+void CheckSeconds(std::string_view cell, float frame, double fps, const RowReader& row) {
+    const float seconds = row.Number(cell, kSeconds);
+    const float expected = static_cast<float>(static_cast<double>(frame) / fps);
+    if (seconds != expected) {
+        row.Fail("seconds " + Shown(cell) + " disagree with frame " + FormatFloat(frame) + ", which is " +
+                 FormatFloat(expected) + " seconds at " + FormatFloat(static_cast<float>(fps)) + " frames per second");
+    }
+}
+
+// The type a cell names, in any letter case.
+std::optional<uint8_t> TypeOf(std::string_view cell) {
+    std::string name(cell);
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return TypeCode(name);
+}
+
 // A row's key. Without a type column the keys are linear, as samples joined by straight lines
-// are; an absent or empty TCB cell of a Hermite key is 0. Tangents and seconds are what export
-// wrote beside the keys: each must be empty or a number, and is not read.
-CurveKey ReadRow(const std::vector<std::string_view>& cells, const Columns& columns, const RowReader& row) {
+// are; an absent or empty TCB cell of a Hermite key is 0. Tangents are what export wrote
+// beside the keys: each must be empty or a number, and is not read; seconds are checked
+// against the rate.
+CurveKey ReadRow(const std::vector<std::string_view>& cells, const Columns& columns, std::optional<double> fps,
+                 const RowReader& row) {
     CurveKey key;
     key.frame = row.Finite(cells[columns.at[kFrame]], kFrame);
     key.value = row.Finite(cells[columns.at[kValue]], kValue);
     key.type = kLinear;
     if (const size_t at = columns.at[kType]; at != kNone) {
-        const std::optional<uint8_t> type = TypeCode(std::string(cells[at]));
+        const std::optional<uint8_t> type = TypeOf(cells[at]);
         if (!type) row.Fail("type " + Shown(cells[at]) + " is not \"constant\", \"linear\" or \"hermite\"");
         key.type = *type;
     }
     float* const components[] = {&key.tension, &key.bias, &key.continuity};
-    for (size_t c = kTension; c < kColumns.size(); ++c) {
+    for (size_t c = kTension; c < kSeconds; ++c) {
         const size_t at = columns.at[c];
         if (at == kNone || cells[at].empty()) continue;
-        const bool seconds = c + 1 == kColumns.size();
-        if (key.type != kHermite && !seconds)
-            row.Fail(std::string(kColumns[c]) + " belongs to hermite keys only; leave it empty");
+        if (key.type != kHermite) row.Fail(std::string(kColumns[c]) + " belongs to hermite keys only; leave it empty");
         if (c < kTension + 3) {
             *components[c - kTension] = row.Finite(cells[at], c);
-        } else if (!ParseFloat(cells[at])) {
-            row.Fail(std::string(kColumns[c]) + " " + Shown(cells[at]) + " is not a number");
+        } else {
+            row.Number(cells[at], c);
         }
+    }
+    // A seconds column comes with a rate (RequireSecondsRate).
+    if (const size_t at = columns.at[kSeconds]; at != kNone && !cells[at].empty() && fps) {
+        CheckSeconds(cells[at], key.frame, *fps, row);
     }
     return key;
 }
@@ -161,7 +200,7 @@ void WriteKeysCsv(const std::vector<KeyRecord>& keys, std::ostream& out) {
     }
 }
 
-Curve ParseKeysCsv(const std::string& text, const std::string& source) {
+Curve ParseKeysCsv(const std::string& text, const std::string& source, std::optional<double> fps) {
     std::string_view rest(text);
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (rest.substr(0, kByteOrderMark.size()) == kByteOrderMark) rest.remove_prefix(kByteOrderMark.size());
@@ -178,13 +217,14 @@ Curve ParseKeysCsv(const std::string& text, const std::string& source) {
         const RowReader row(source, lineNumber);
         if (!columns) {
             columns = ReadHeader(line, row);
+            RequireSecondsRate(*columns, fps, row, source);
             continue;
         }
         // Counted before the line is split, so that a line of a million commas costs nothing.
         if (const size_t count = CellCount(line); count != columns->count) {
             row.Fail(std::to_string(count) + " cells; the header names " + std::to_string(columns->count));
         }
-        const CurveKey key = ReadRow(Cells(line), *columns, row);
+        const CurveKey key = ReadRow(Cells(line), *columns, fps, row);
         if (!curve.keys.empty() && !(curve.keys.back().frame < key.frame)) {
             row.Fail("frame " + FormatFloat(key.frame) + " does not follow the frame " +
                      FormatFloat(curve.keys.back().frame) + " of line " + std::to_string(previousLine) +

@@ -12,6 +12,7 @@
 // computes them again.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -30,11 +31,14 @@ void WriteKeysCsv(const std::vector<KeyRecord>& keys, std::ostream& out);
 // The keys of a CSV: the key CSV that export --keys writes, the sampled CSV that export
 // writes, or one of the same kind from elsewhere. The header names frame and value first
 // ("time" for frame too), then any of type, tension, bias, continuity, leaving_tangent,
-// arriving_tangent and seconds, each once, in any letter case. Without a type column the keys
-// are linear; a missing or empty TCB cell of a Hermite key is 0; the tangent and seconds cells
-// are checked (empty or a number) and not read. Rows hold ascending frames, each frame once;
-// empty lines, a byte order mark, CR LF line ends, spaces around a cell and double quotes
-// around it are accepted. Throws InputError naming `source`, the line and the column.
-Curve ParseKeysCsv(const std::string& text, const std::string& source);
+// arriving_tangent and seconds, each once, in any letter case; the type is named in any letter
+// case too. Without a type column the keys are linear; a missing or empty TCB cell of a Hermite
+// key is 0; the tangent cells are checked (empty or a number) and not read. A seconds column
+// needs `fps`, and `fps` a seconds column: each row's seconds, where given, must be its frame /
+// fps rounded to float, as export writes them. Numbers are read by the command line's rule
+// (ParseFiniteFloat). Rows hold ascending frames, each frame once; empty lines, a byte order
+// mark, CR LF line ends, spaces around a cell and double quotes around it are accepted. Throws
+// InputError naming `source`, the line and the column.
+Curve ParseKeysCsv(const std::string& text, const std::string& source, std::optional<double> fps = std::nullopt);
 
 }  // namespace envhost

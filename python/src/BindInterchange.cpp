@@ -112,14 +112,15 @@ CurvePtr Import(const py::object& file, std::optional<double> fps, size_t animat
                 std::optional<double> resample) {
     const std::string path = PathArgument(file);
     std::string bytes = envhost::ReadInput(path, "file to import");
+    if (fps && !(*fps > 0.0 && std::isfinite(*fps))) throw std::invalid_argument("fps must be a positive number");
     if (!IsGltf(bytes, path)) {
-        if (fps || animation || channel || resample) {
-            throw std::invalid_argument("fps, animation, channel and resample belong to glTF input; " + path +
+        if (animation || channel || resample) {
+            throw std::invalid_argument("animation, channel and resample belong to glTF input; " + path +
                                         " is read as a key CSV");
         }
-        return CurveHandle::FromCurve(Parsed(path, [&] { return envhost::ParseKeysCsv(bytes, path); }));
+        // fps checks a CSV's seconds column against its frames.
+        return CurveHandle::FromCurve(Parsed(path, [&] { return envhost::ParseKeysCsv(bytes, path, fps); }));
     }
-    if (fps && !(*fps > 0.0 && std::isfinite(*fps))) throw std::invalid_argument("fps must be a positive number");
     envhost::GltfImportOptions options;
     options.animation = animation;
     options.channel = channel;

@@ -69,6 +69,19 @@ def test_bad_imports_raise_with_envhost_message(envhost, path):
     assert raised.value.line == (int(positioned.group(1)) if positioned else None)
 
 
+def test_a_sampled_csv_imports_at_the_rate_of_its_seconds(envhost, tmp_path):
+    path = tmp_path / "sampled.csv"
+    envelope.read_curve(EXAMPLES / "ramp.json").export(str(path), step=2.5, fps=30)
+    expected = envhost.run("import", path, "--fps", "30", "-o", "-").stdout.decode()
+    assert envelope.import_file(str(path), fps=30).to_json() == expected
+    for rate in (None, 24):
+        # Without the rate, and at another, the seconds are not silently dropped.
+        with pytest.raises(envelope.FormatError) as raised:
+            envelope.import_file(str(path), fps=rate)
+        options = ["--fps", str(rate)] if rate else []
+        assert str(raised.value) == envhost.error("import", path, *options, "-o", "-")
+
+
 EXPORT_MISUSE = [
     (dict(path="x.txt"), ValueError, "cannot tell the format"),
     (dict(path="x.csv", format="xml"), ValueError, "cannot tell the format"),

@@ -26,6 +26,8 @@ envhost_bad(cli_unexpected_argument EXIT 2 ARGS modules extra
   ERR "^envhost: error: modules: unexpected argument 'extra'")
 envhost_bad(cli_option_wants_a_number EXIT 2 ARGS sample ${RAMP} --step x
   ERR "^envhost: error: sample: --step wants a number, not 'x'")
+envhost_bad(cli_option_wants_a_finite_number EXIT 2 ARGS sample ${RAMP} --step inf
+  ERR "^envhost: error: sample: --step wants a number, not 'inf': it is not a finite number [(]")
 envhost_bad(cli_option_wants_a_value EXIT 2 ARGS sample ${RAMP} --from 0 --step
   ERR "^envhost: error: sample: --step wants a number: step between times")
 envhost_bad(cli_option_wants_a_whole_number EXIT 2 ARGS plot ${RAMP} -o x.svg --width 1.5

@@ -241,13 +241,12 @@ CLI::Validator FloatNumber() {
     return CLI::Validator(
         [](std::string& value) {
             const std::string text = Unmarked(value);
-            const std::optional<float> number = ParseFloat(text);
-            if (number && std::isfinite(*number)) {
+            if (const std::optional<float> number = ParseFiniteFloat(text)) {
                 value = FormatFloat(*number);
                 return std::string();
             }
             // A word that is no number at all needs no reason; a number that does not fit does.
-            const std::string problem = number ? "is not a finite number" : ParseFloatProblem(text);
+            const std::string problem = FiniteFloatProblem(text);
             const std::string reason = problem == "is not a number" ? std::string() : ": it " + problem;
             return "wants a number, not '" + Shown(text) + "'" + reason;
         },

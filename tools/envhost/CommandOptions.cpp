@@ -13,8 +13,9 @@ CLI::Option* AddOutputOption(CLI::App& command, std::string& output, const std::
 }
 
 void AddGltfTrackOptions(CLI::App& command, std::optional<double>& fps, std::optional<size_t>& animation,
-                         std::optional<size_t>& channel) {
-    command.add_option("--fps", fps, "glTF: frames per second (default: the asset's recorded rate, else 24)")
+                         std::optional<size_t>& channel, bool csvSeconds) {
+    const std::string gltf = "glTF: frames per second (default: the asset's recorded rate, else 24)";
+    command.add_option("--fps", fps, csvSeconds ? gltf + "; CSV: the rate of its seconds column" : gltf)
         ->type_name("F")
         ->check(FloatNumber());
     command.add_option("--animation", animation, "glTF: the animation to read (default 0)")

@@ -16,9 +16,10 @@ void AddRecordOption(CLI::App& command, std::optional<size_t>& record, const std
 // required or given a type name.
 CLI::Option* AddOutputOption(CLI::App& command, std::string& output, const std::string& description);
 
-// --fps F, --animation N, --channel N: which track of a glTF asset to read, and at what rate.
+// --fps F, --animation N, --channel N: which track of a glTF asset to read, and at what rate;
+// with `csvSeconds`, --fps is also the rate of a CSV's seconds column.
 void AddGltfTrackOptions(CLI::App& command, std::optional<double>& fps, std::optional<size_t>& animation,
-                         std::optional<size_t>& channel);
+                         std::optional<size_t>& channel, bool csvSeconds = false);
 
 // PROJECT: the project file a command reads, "-" for standard input.
 void AddProjectArgument(CLI::App& command, std::string& project);

@@ -92,7 +92,9 @@ WebResult ExportCurve(WebCurve& curve, const std::string& format, double fps, do
         Kel_EnvelopeChannel& envelope = curve.Envelope();
         const std::optional<double> rate = fps > 0 ? std::optional<double>(fps) : std::nullopt;
         if (format == "csv") {
-            result.text = Written([&](std::ostream& out) { envhost::WriteSampledCsv(envelope, step, rate, out); });
+            result.text = Written([&](std::ostream& out) {
+                envhost::WriteSampledCsv(envelope, envhost::SampledCsvFrames(envelope, step), rate, out);
+            });
             return;
         }
         const std::vector<envhost::KeyRecord> keys = envhost::ReadKeys(envelope);

@@ -69,6 +69,36 @@ TEST(FloatTextTest, ParseFloatRoundsOnceAndRefusesWhatDoesNotFit) {
     EXPECT_TRUE(std::isnan(*ParseFloat("nan")));
 }
 
+// The command line's and CSV cells' rule: ParseFloat's, without the words for no number.
+TEST(FloatTextTest, ParseFiniteFloatRefusesWhatIsNoFiniteNumberInOneWording) {
+    const struct {
+        const char* text;
+        bool finite;
+        const char* problem;  // the start of FiniteFloatProblem's phrase
+    } cases[] = {
+        {"1.5", true, ""},
+        {"-0", true, ""},
+        {"8e-46", true, ""},
+        {"inf", false, "is not a finite number"},
+        {"-Infinity", false, "is not a finite number"},
+        {"nan", false, "is not a finite number"},
+        {"1e-46", false, "is too small for a float: it is not zero but would round to 0"},
+        {"1e39", false, "is beyond the range of a float"},
+        {"1.5x", false, "is not a number"},
+        {"0x10", false, "is not a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseFiniteFloat(c.text).has_value(), c.finite);
+        if (c.finite) {
+            EXPECT_EQ(Bits(*ParseFiniteFloat(c.text)), Bits(*ParseFloat(c.text)));
+        }
+        const std::string problem = FiniteFloatProblem(c.text);
+        EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << problem;
+        EXPECT_EQ(problem.empty(), c.finite) << problem;
+    }
+}
+
 TEST(FloatTextTest, FitOfJudgesTheRoundedValueByItsText) {
     EXPECT_EQ(FitOf(0.0f, "0.000"), FloatFit::kFits);
     EXPECT_EQ(FitOf(0.0f, "0e-99"), FloatFit::kFits);

@@ -32,7 +32,7 @@ public:
             ->required()
             ->type_name("FILE");
         AddOutputOption(command, output, "Curve file to write (- for standard output)")->required()->type_name("FILE");
-        AddGltfTrackOptions(command, fps, animation, channel);
+        AddGltfTrackOptions(command, fps, animation, channel, true);
         command
             .add_option("--resample", resample,
                         "glTF: bake a CUBICSPLINE sampler into linear keys every STEP frames and at its keys")
