@@ -153,7 +153,8 @@ void BindInterchange(py::module_& module, CurveClass& curve) {
                py::arg("channel") = 0, py::arg("resample") = py::none(),
                "A curve from a key CSV or a glTF/GLB scalar animation, read as envhost import reads it; for glTF, "
                "the animation and channel to read, the frame rate (default: the asset's, else 24) and a step "
-               "that bakes a CUBICSPLINE sampler into linear keys.");
+               "that bakes a CUBICSPLINE sampler into linear keys; for a CSV with a seconds column, fps is the "
+               "rate its seconds are checked against the frames at.");
 }
 
 }  // namespace envelope_python
