@@ -14,6 +14,8 @@ public:
     void CheckExportOptions(const FormatOptions& options) const override;
     ExportWriter Export(Kel_EnvelopeChannel& envelope, const std::string& name,
                         const FormatOptions& options) const override;
+    // The frames to sample and the keys are read by Export; its writers only print them.
+    bool WritersNeverFail() const override { return true; }
     bool Sniff(const std::string&) const override { return false; }
     Curve Import(std::string bytes, const ImportSource& source, const FormatOptions& options) const override;
 };

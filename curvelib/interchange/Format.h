@@ -60,6 +60,9 @@ public:
     // the writer of the output. Throws InputError when the envelope cannot be exported so.
     virtual ExportWriter Export(Kel_EnvelopeChannel& envelope, const std::string& name,
                                 const FormatOptions& options) const = 0;
+    // Whether every writer Export answers writes without throwing (Export itself makes every
+    // check), so that its output may go to standard output as it is made rather than whole.
+    virtual bool WritersNeverFail() const { return false; }
 
     // Whether the bytes are this format's, for import; a format that imports nothing answers
     // false.

@@ -77,6 +77,9 @@ CASES = {
     # name: (arguments, limit, exit code, a line standard error must start with, stdin feeder)
     "eval_large_curve": (["eval", C, "5"], curve_goal, 0, None, None),
     "sample_large_curve": (["sample", C, "--from", "0", "--to", "100", "--step", "0.5"], curve_goal, 0, None, None),
+    # 2 x 10^7 rows to standard output: streamed as sample streams them, never held whole.
+    "export_sampled_csv_to_standard_output": (["export", C, "--format", "csv", "--step", "0.05", "-o", "-"], curve_goal,
+                                              0, None, None),
     "plot_large_curve": (["plot", C, "-o", "{workdir}/hermite.svg"], curve_goal, 0, None, None),
     "save_large_curve": (["save", C, "-o", "{workdir}/saved.tov"], curve_goal, 0, None, None),
     "show_large_project": (["show", P], show_goal, 0, None, None),
@@ -91,6 +94,18 @@ CASES = {
     "endless_spaces": (["eval", "-", "5"], lambda w: 256 * MiB, 1, "envhost: error: out of memory", endless(b" ")),
 }
 
+# Cases whose standard output is counted: the lines a complete output has (a header and the
+# rows of frames 0 to 999999 at steps of 0.05), so that output cut short under the limit fails.
+STDOUT_LINES = {"export_sampled_csv_to_standard_output": 1 + 19999981}
+
+
+def count_lines(pipe, counted):
+    while True:
+        chunk = pipe.read(1 << 20)
+        if not chunk:
+            return
+        counted[0] += chunk.count(b"\n")
+
 
 def run(name, envhost, workdir):
     args, goal, expected_exit, error_start, feeder = CASES[name]
@@ -100,15 +115,23 @@ def run(name, envhost, workdir):
 
     def limited():
         resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+    counted = name in STDOUT_LINES
     process = subprocess.Popen(command, stdin=subprocess.PIPE if feeder else subprocess.DEVNULL,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, preexec_fn=limited)
+                               stdout=subprocess.PIPE if counted else subprocess.DEVNULL, stderr=subprocess.PIPE,
+                               preexec_fn=limited)
     thread = None
     if feeder:
         thread = threading.Thread(target=feeder, args=(process.stdin,))
         thread.start()
+    lines_out = [0]
+    counter = threading.Thread(target=count_lines, args=(process.stdout, lines_out)) if counted else None
+    if counter:
+        counter.start()
     try:
         err = process.stderr.read().decode("utf-8", "replace")
         process.wait(timeout=120)
+        if counter:
+            counter.join()
     finally:
         if thread:
             thread.join()
@@ -119,6 +142,8 @@ def run(name, envhost, workdir):
     failures = []
     if process.returncode != expected_exit:
         failures.append("exit code %d, expected %d" % (process.returncode, expected_exit))
+    if counted and lines_out[0] != STDOUT_LINES[name]:
+        failures.append("%d lines on standard output, expected %d" % (lines_out[0], STDOUT_LINES[name]))
     lines = err.splitlines()
     if error_start and not any(line.startswith(error_start) for line in lines):
         failures.append("standard error has no line starting: %s" % error_start)

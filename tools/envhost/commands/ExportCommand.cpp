@@ -1,6 +1,7 @@
 // `export`: a curve for other tools: sampled or key CSV, a glTF animation, or Bezier control
 // points.
 #include <functional>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -17,14 +18,18 @@ namespace envhost {
 namespace {
 
 // What `produce` writes, to the output; to standard output only once it is all made, so that a
-// failed export writes nothing there (a file is replaced only when complete anyway).
-void WriteWhole(const std::string& output, const std::function<void(std::ostream&)>& produce) {
-    if (output != kStandardStream) {
+// failed export writes nothing there (a file is replaced only when complete anyway), unless the
+// format's writers cannot fail: a long sampled CSV then streams instead of being held.
+void WriteWhole(const std::string& output, const Format& format, const std::function<void(std::ostream&)>& produce) {
+    if (output != kStandardStream || format.WritersNeverFail()) {
         WriteOutput(output, produce);
         return;
     }
     std::stringstream text;
     produce(text);
+    // A buffer that could not grow fails the stream rather than throwing: without this check a
+    // short output would be written as if it were whole.
+    if (!text) throw std::bad_alloc();
     // Streamed from the buffer rather than copied out of it: a long sampled CSV is held once.
     // (An empty buffer is not streamed: inserting no characters would mark the output failed.)
     WriteOutput(output, [&text](std::ostream& out) {
@@ -71,7 +76,7 @@ public:
         chosen.CheckExportOptions(given);
         RequirePositiveRate(given.fps);
         const ExportEnvelope source = LoadExportSource(input, record, modules, session.Host());
-        WriteWhole(output, ExportNamingSource(chosen, *source.envelope, source.name, given, source.where));
+        WriteWhole(output, chosen, ExportNamingSource(chosen, *source.envelope, source.name, given, source.where));
         return kExitOk;
     }
 
