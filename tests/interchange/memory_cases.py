@@ -15,7 +15,10 @@ a clear error (exit code 2), never an abort, where the input is refused.
     objects were once rescanned one by one as each closed, which took minutes);
   - a valid 124 MB GLB of 15.5 million LINEAR keys whose curve file would take 1.04 GiB:
     refused as too large for a curve file, before any key or envelope is made (it once held the
-    keys four times over and their text, some 4 GB).
+    keys four times over and their text, some 4 GB);
+  - `export --format glb` of a curve of 7.5 million keys, piped in: refused before the asset is
+    made, as larger than a file to import may hold (it once wrote a 270 MB asset that import
+    refused).
 
 Usage: memory_cases.py --list                             the names of the cases
        memory_cases.py --make WORKDIR                     writes the inputs
@@ -136,19 +139,52 @@ CASES = {
     "import_curve_too_large_for_a_curve_file": (
         "too-large-curve.glb", twice("too-large-curve.glb"), 2,
         "too-large-curve.glb: the curve of 15500000 keys takes 1111634264 bytes as a curve file, more than the 1 GiB"),
+    # The curve's file, its envelope and its keys, the asset never made.
+    "export_glb_larger_than_import_reads": (
+        None, lambda workdir: 1536 * MiB, 2,
+        "<stdin>: the asset of 7500000 keys takes at least 270000072 bytes, more than the 256 MiB that a file to "
+        "import may hold, so envhost could not import it back"),
+}
+
+
+def curve_text(keys):
+    """A curve file of `keys` linear keys at frames 0, 1, 2, ..., in pieces."""
+    yield b'{"keys": ['
+    for first in range(0, keys, 65536):
+        yield ("," if first else "").encode() + ",".join(
+            '{"frame":%d,"value":0,"type":"linear"}' % k for k in range(first, min(keys, first + 65536))).encode()
+    yield b"]}\n"
+
+
+# Commands other than importing the case's input: (arguments after envhost, standard input's pieces).
+PIPED = {
+    "export_glb_larger_than_import_reads": (["export", "-", "--format", "glb"], lambda: curve_text(7500000)),
 }
 
 
 def run(name, envhost, workdir):
     input_name, goal, expected_exit, expected_error = CASES[name]
     limit = goal(workdir)
-    command = [envhost, "import", os.path.join(workdir, input_name), "-o", os.path.join(workdir, name + ".json")]
+    output = os.path.join(workdir, name + ".out")
+    arguments, pieces = PIPED.get(name, (["import", os.path.join(workdir, input_name or "")], None))
+    command = [envhost] + arguments + ["-o", output]
+    if os.path.exists(output):
+        os.remove(output)
 
     def limited():
         resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
-    result = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                            preexec_fn=limited, timeout=120)
-    err = result.stderr.decode("utf-8", "replace")
+    process = subprocess.Popen(command, stdin=subprocess.PIPE if pieces else subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, preexec_fn=limited)
+    if pieces:
+        try:
+            for piece in pieces():
+                process.stdin.write(piece)
+            process.stdin.close()
+        except BrokenPipeError:
+            pass
+    err = process.stderr.read().decode("utf-8", "replace")
+    process.wait(timeout=120)
+    result = process
     failures = []
     if expected_exit is CLEAN:
         expected_exit = result.returncode if result.returncode in CLEAN else 1
@@ -159,6 +195,8 @@ def run(name, envhost, workdir):
         failures.append("standard error lacks: %s" % expected_error)
     if expected_exit == 0 and err:
         failures.append("standard error under the goal")
+    if expected_exit != 0 and os.path.exists(output):
+        failures.append("a refused input left an output")
     if failures:
         print("command: %s\naddress-space limit: %.1f MiB" % (" ".join(command), limit / MiB))
         print("---- standard error ----\n%s" % err)
