@@ -16,6 +16,8 @@ a clear error (exit code 2), never an abort, where the input is refused.
   - a valid 124 MB GLB of 15.5 million LINEAR keys whose curve file would take 1.04 GiB:
     refused as too large for a curve file, before any key or envelope is made (it once held the
     keys four times over and their text, some 4 GB);
+  - a 0.5 KB asset whose sampler claims 2^25 samples of a 256 MiB sparse file, more than a curve
+    file holds keys: refused from the count, before a sample is read (it read them all, 268 MB);
   - `export --format glb` of a curve of 7.5 million keys, piped in: refused before the asset is
     made, as larger than a file to import may hold (it once wrote a 270 MB asset that import
     refused).
@@ -38,6 +40,7 @@ import sys
 MiB = 1 << 20
 CONSTANT = 96 * MiB  # the tool, its libraries and the module, and the 32 MiB a document may take beyond its text
 BIG = 100 * MiB
+SPARSE_COUNT = 1 << 25  # more samples than a curve file holds keys, in a 256 MiB sparse file
 
 
 def animation(buffer_uri=None, buffers=1, byte_length=16):
@@ -110,6 +113,15 @@ def make(workdir):
     write_json_in(os.path.join(workdir, "empty-objects.gltf"), '{"asset": {"version": "2.0"}, "animations": [',
                   "{}", BIG // 3, "]}\n")
     write_too_large_curve(os.path.join(workdir, "too-large-curve.glb"), 15500000)
+    with open(os.path.join(workdir, "sparse.bin"), "wb") as file:
+        file.truncate(8 * SPARSE_COUNT)
+    asset = animation("sparse.bin", byte_length=8 * SPARSE_COUNT)
+    asset["bufferViews"] = [{"buffer": 0, "byteOffset": 4 * SPARSE_COUNT * view, "byteLength": 4 * SPARSE_COUNT}
+                            for view in (0, 1)]
+    asset["accessors"] = [{"bufferView": view, "componentType": 5126, "count": SPARSE_COUNT, "type": "SCALAR"}
+                          for view in (0, 1)]
+    with open(os.path.join(workdir, "sparse-samples.gltf"), "w") as file:
+        json.dump(asset, file)
     with open(os.path.join(workdir, "commas.csv"), "w") as file:
         for _ in range(BIG // MiB):
             file.write("," * MiB)
@@ -139,6 +151,10 @@ CASES = {
     "import_curve_too_large_for_a_curve_file": (
         "too-large-curve.glb", twice("too-large-curve.glb"), 2,
         "too-large-curve.glb: the curve of 15500000 keys takes 1111634264 bytes as a curve file, more than the 1 GiB"),
+    "import_more_samples_than_a_curve_file_holds": (
+        "sparse-samples.gltf", twice("sparse-samples.gltf"), 2,
+        "sparse-samples.gltf: animation 0, sampler 0: 33554432 times make at least 33554432 keys, more than a "
+        "curve file can hold (at most 22369621 keys in 1 GiB)"),
     # The curve's file, its envelope and its keys, the asset never made.
     "export_glb_larger_than_import_reads": (
         None, lambda workdir: 1536 * MiB, 2,
