@@ -9,7 +9,7 @@
 #include "envelope/internal/KeyStore.h"
 #include "envelope/interpolation/KeyTangents.h"
 
-int KeyStore::AppendTyped(float frame, uint8_t type) {
+int KeyStore::AppendTyped(float frame, uint8_t type, const EnvelopeKey& last) {
     const int index = Count();
     EnvelopeKey* key = nullptr;
     try {
@@ -20,20 +20,23 @@ int KeyStore::AppendTyped(float frame, uint8_t type) {
     try {
         // A layout in step keeps its entries, should the frame cache grow.
         frameCache.ReserveOneMore(LayoutInStep());
-        List().AddItem(key);  // an entry at the count is never refused
+        // An entry stored at the count appends it as AddItem does, without AddItem's move of
+        // the entries after the place (none here); it is never refused.
+        List().SetItem(key, index);
     } catch (const std::bad_alloc&) {
         FreeKey(key);
         return -1;
     }
     frameCache.Append(frame);
     if (type == kTypeHermite) {
-        try {
-            MakeLastHermite(SharesLeftTriple(index));
-        } catch (const std::bad_alloc&) {
-            // The key stays constant, in the list, as Retype leaves it without memory.
-        }
+        // MakeLastHermite(SharesLeftTriple(index)), with the key before already in hand. Without
+        // memory for the triples the key stays constant, in the list, as Retype leaves it.
+        const bool sharesLeft = TypeOf(last.pInterpolation) == kTypeHermite;
+        KeyParams* shared = sharesLeft ? last.params.pKeyParamsRight : nullptr;
+        key_arrays::PendingTriples fresh(tripleSlots);
+        if (fresh.Make(shared == nullptr, true)) AttachHermiteArrays(*key, shared, nullptr, fresh);
     } else if (type < kTypeCount) {
-        TypeLast(type);
+        key->pInterpolation = Interpolator(type);  // as TypeLast types the last key
     }
     return index;
 }
