@@ -42,9 +42,27 @@ int KeyStore::AppendTyped(float frame, uint8_t type, const EnvelopeKey& last) {
 }
 
 // The channel's own Hermite keys are computed here from their neighbours, clamped to the list
-// as key_tangents::Recalc clamps them; any other key as RecalcTangentsOf computes it.
+// as key_tangents::Recalc clamps them; any other key as RecalcTangentsOf computes it. From four
+// keys on, when the last four are there and the last three have the channel's own
+// interpolators (or none), the four are looked up once for the three computations: nothing
+// else is then called that could change the list between them.
 void KeyStore::RecalcLastTangents() {
     const int count = Count();
+    if (count >= 4) {
+        const EnvelopeKey* a = KeyAt(count - 4);
+        const EnvelopeKey* b = KeyAt(count - 3);
+        const EnvelopeKey* c = KeyAt(count - 2);
+        const EnvelopeKey* d = KeyAt(count - 1);
+        if (a != nullptr && b != nullptr && c != nullptr && d != nullptr && IsOwnInterpolator(b->pInterpolation) &&
+            IsOwnInterpolator(c->pInterpolation) && IsOwnInterpolator(d->pInterpolation)) {
+            Interpolation* const hermite = Interpolator(kTypeHermite);
+            if (d->pInterpolation == hermite) key_tangents::RecalcAmong(c, *d, d, d);
+            if (c->pInterpolation == hermite) key_tangents::RecalcAmong(b, *c, d, d);
+            if (b->pInterpolation == hermite) key_tangents::RecalcAmong(a, *b, c, d);
+            RefreshLayout(count - 3, count - 1);
+            return;
+        }
+    }
     for (int j = count - 1; j >= 0 && j >= count - 3; --j) {
         const EnvelopeKey* key = KeyAt(j);
         if (key != nullptr && key->pInterpolation == Interpolator(kTypeHermite)) {

@@ -167,6 +167,12 @@ public:
     bool PrepareLayout(int evaluations);
 
 private:
+    // Whether the interpolator is one of the channel's own, or none: the tangents of its keys
+    // are computed here (Hermite) or not at all, and nothing else is called.
+    bool IsOwnInterpolator(const Interpolation* interpolation) const {
+        return interpolation == nullptr || interpolation == Interpolator(kTypeHermite) ||
+               interpolation == Interpolator(kTypeConstant) || interpolation == Interpolator(kTypeLinear);
+    }
     // ChangeInterpolation's steps (KeyRetyping.cpp).
     void GiveUpArrays(int index, EnvelopeKey& key);
     bool OwnsLeftWhenHermite(int index) const;
