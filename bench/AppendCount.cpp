@@ -1,9 +1,9 @@
 // One way of appending n keys in frame order, for instruction counts under callgrind: the
 // envelope's AddKey or the flat append of FlatCurve.h, into a new envelope or arrays, or into
-// ones emptied after a first fill ("used"). The count of one append is the difference of two
-// runs' totals over the difference of their n, which leaves out the start and the end.
+// ones emptied after a first fill ("used"). The instructions of the fills alone, over the keys
+// appended (twice n for "used"), are the count of one append:
 //
-//     valgrind --tool=callgrind bench_append_count envelope 200000
+//     valgrind --tool=callgrind --toggle-collect='*Fill*' bench_append_count envelope 200000
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
