@@ -1,9 +1,10 @@
 // One way of appending n keys in frame order, for instruction counts under callgrind: the
 // envelope's AddKey or the flat append of FlatCurve.h, into a new envelope or arrays, or into
-// ones emptied after a first fill ("used"). The instructions of the fills alone, over the keys
-// appended (twice n for "used"), are the count of one append:
+// ones emptied after a first fill ("used"). The instructions of the fills with what they call,
+// over the keys appended (twice n for "used"), are the count of one append:
 //
-//     valgrind --tool=callgrind --toggle-collect='*Fill*' bench_append_count envelope 200000
+//     valgrind --tool=callgrind --callgrind-out-file=append.out bench_append_count envelope 200000
+//     callgrind_annotate --inclusive=yes append.out | grep Fill
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
