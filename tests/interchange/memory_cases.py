@@ -16,6 +16,9 @@ a clear error (exit code 2), never an abort, where the input is refused.
   - a valid 124 MB GLB of 15.5 million LINEAR keys whose curve file would take 1.04 GiB:
     refused as too large for a curve file, before any key or envelope is made (it once held the
     keys four times over and their text, some 4 GB);
+  - a valid 225 MiB key CSV of 21.5 million short rows whose curve file would take 1.1 GiB:
+    refused at the row where the curve file passes 1 GiB, before any key is stored (it once
+    stored every row's key, 24 bytes for some 11 bytes of text, some 1 GB in all);
   - a 0.5 KB asset whose sampler claims 2^25 samples of a 256 MiB sparse file, more than a curve
     file holds keys: refused from the count, before a sample is read (it read them all, 268 MB);
   - `export --format glb` of a curve of 7.5 million keys, piped in: refused before the asset is
@@ -32,6 +35,7 @@ import array
 import base64
 import json
 import os
+import re
 import resource
 import struct
 import subprocess
@@ -97,6 +101,34 @@ def write_too_large_curve(path, count):
         file.write(struct.pack("<II", len(binary), 0x004E4942) + binary)
 
 
+CSV_ROWS = 21500000
+
+
+def write_short_rows(path, rows):
+    """A key CSV of `rows` rows "FRAME,0" of ascending integer frames from -(2^24 - 1), each a float
+    of its own: some 11 bytes a row, and some 55 a key line in a curve file."""
+    first = -(1 << 24) + 1
+    with open(path, "w") as file:
+        file.write("frame,value\n")
+        for start in range(first, first + rows, 1 << 20):
+            file.write("".join("%d,0\n" % frame for frame in range(start, min(start + (1 << 20), first + rows))))
+
+
+def refused_at_the_passing_row(err):
+    """The refusal names the line where the curve file passes 1 GiB: the keys so far (one a line
+    after the header) take more than 1 GiB, by less than one key line."""
+    found = re.search(r"short-rows\.csv:(\d+): the curve of (\d+) keys takes (\d+) bytes as a curve file, "
+                      r"more than the 1 GiB a curve file may hold", err)
+    if not found:
+        return "standard error lacks the curve-file refusal at a line"
+    line, keys, size = (int(group) for group in found.groups())
+    if line != keys + 1 or keys >= CSV_ROWS:
+        return "refused at line %d after %d keys, not at the row where it passes" % (line, keys)
+    if not 1 << 30 < size <= (1 << 30) + 64:
+        return "the keys up to the refused row take %d bytes, not just beyond 1 GiB" % size
+    return None
+
+
 def make(workdir):
     os.makedirs(workdir, exist_ok=True)
     with open(os.path.join(workdir, "big.bin"), "wb") as file:
@@ -122,6 +154,7 @@ def make(workdir):
                           for view in (0, 1)]
     with open(os.path.join(workdir, "sparse-samples.gltf"), "w") as file:
         json.dump(asset, file)
+    write_short_rows(os.path.join(workdir, "short-rows.csv"), CSV_ROWS)
     with open(os.path.join(workdir, "commas.csv"), "w") as file:
         for _ in range(BIG // MiB):
             file.write("," * MiB)
@@ -137,7 +170,8 @@ OUT_OF_MEMORY = "envhost: error: out of memory"
 # Either answer a process short of memory may give: the tool's out-of-memory error or the refusal.
 CLEAN = {1: OUT_OF_MEMORY, 2: REFUSED_DOCUMENT}
 CASES = {
-    # name: (input file, limit, exit code or CLEAN, what standard error must hold)
+    # name: (input file, limit, exit code or CLEAN, what standard error must hold, or a check of it
+    # that answers a failure or None)
     "import_thirty_buffers_of_one_file": ("thirty-buffers.gltf", twice("thirty-buffers.gltf"), 0, None),
     "import_empty_arrays": ("empty-arrays.gltf", twice("empty-arrays.gltf"), 2, REFUSED_DOCUMENT),
     "import_numbers": ("numbers.gltf", twice("numbers.gltf"), 2, REFUSED_DOCUMENT),
@@ -155,6 +189,8 @@ CASES = {
         "sparse-samples.gltf", twice("sparse-samples.gltf"), 2,
         "sparse-samples.gltf: animation 0, sampler 0: 33554432 times make at least 33554432 keys, more than a "
         "curve file can hold (at most 22369621 keys in 1 GiB)"),
+    "import_csv_too_large_for_a_curve_file": ("short-rows.csv", twice("short-rows.csv"), 2,
+                                              refused_at_the_passing_row),
     # The curve's file, its envelope and its keys, the asset never made.
     "export_glb_larger_than_import_reads": (
         None, lambda workdir: 1536 * MiB, 2,
@@ -207,7 +243,9 @@ def run(name, envhost, workdir):
         expected_error = CLEAN[expected_exit]
     if result.returncode != expected_exit:
         failures.append("exit code %d, expected %d" % (result.returncode, expected_exit))
-    if expected_error and expected_error not in err:
+    if callable(expected_error):
+        failures += [failure for failure in [expected_error(err)] if failure]
+    elif expected_error and expected_error not in err:
         failures.append("standard error lacks: %s" % expected_error)
     if expected_exit == 0 and err:
         failures.append("standard error under the goal")
