@@ -19,19 +19,33 @@ std::optional<uint8_t> TypeCode(const std::string& name) {
     return type;
 }
 
+bool ValuesSpanBeyondFloat(float before, float after) {
+    return !(std::fabs(static_cast<double>(after) - before) <= std::numeric_limits<float>::max());
+}
+
 std::string ValueSpanWarning(const std::vector<CurveKey>& keys, const std::string& source) {
-    size_t count = 0;
-    size_t first = 0;
-    for (size_t k = 0; k + 1 < keys.size(); ++k) {
-        const double span = std::fabs(static_cast<double>(keys[k + 1].value) - keys[k].value);
-        if (span <= std::numeric_limits<float>::max()) continue;
-        if (count++ == 0) first = k;
+    return ValueSpanWarning(
+        keys.size(), [&keys](size_t i) { return keys[i]; }, source);
+}
+
+std::string ValueSpanWarning(size_t count, const std::function<CurveKey(size_t)>& keyAt, const std::string& source) {
+    size_t spans = 0;
+    CurveKey first;
+    CurveKey firstAfter;
+    CurveKey before;
+    for (size_t k = 0; k < count; ++k) {
+        const CurveKey key = keyAt(k);
+        if (k > 0 && ValuesSpanBeyondFloat(before.value, key.value) && spans++ == 0) {
+            first = before;
+            firstAfter = key;
+        }
+        before = key;
     }
-    if (count == 0) return {};
-    std::string message = "envhost: warning: " + source + ": the keys at frames " + FormatFloat(keys[first].frame) +
-                          " and " + FormatFloat(keys[first + 1].frame) +
+    if (spans == 0) return {};
+    std::string message = "envhost: warning: " + source + ": the keys at frames " + FormatFloat(first.frame) + " and " +
+                          FormatFloat(firstAfter.frame) +
                           " differ in value by more than the largest float (3.4028235e+38)";
-    if (count > 1) message += " (and " + std::to_string(count - 1) + " more neighbouring keys)";
+    if (spans > 1) message += " (and " + std::to_string(spans - 1) + " more neighbouring keys)";
     return message + ": the curve between them evaluates to inf or nan";
 }
 

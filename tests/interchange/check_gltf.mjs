@@ -208,7 +208,7 @@ for (const entry of table) {
             assert.match(refused.stderr, /is CUBICSPLINE: .*--resample STEP bakes it into linear keys/);
             const tooMany = spawnSync(envhost, ['import', file, '--resample', '1e-5', '-o', '-'], { encoding: 'utf8' });
             assert.equal(tooMany.status, 2);
-            assert.match(tooMany.stderr, /makes more than a million keys over frames .*; choose a larger step/);
+            assert.match(tooMany.stderr, /^envhost: error: .*[.]glb: --resample 1e-05 makes more than a million keys over frames .*; choose a larger step$/m);
 
             const resampled = JSON.parse(run('import', file, '--resample', '0.5', '-o', '-')).keys;
             assert.ok(resampled.every((key) => key.type === 'linear'));
