@@ -50,4 +50,11 @@ bool ValuesSpanBeyondFloat(float before, float after);
 std::string ValueSpanWarning(const std::vector<CurveKey>& keys, const std::string& source);
 std::string ValueSpanWarning(size_t count, const std::function<CurveKey(size_t)>& keyAt, const std::string& source);
 
+// The warning of a TCB component outside -1 to 1 (IsUnusualTcb): "envhost: warning: WHERE: key
+// K: "tension" V lies outside -1 to 1 ...", with the count of the others (`count` in all) after
+// it. WHERE is the source, and the component's position where the input has one.
+std::string UnusualTcbWarning(const std::string& where, size_t key, const char* member, float value, size_t count);
+// The same for the first such component of the keys, named by its key's index; empty when none.
+std::string UnusualTcbWarning(const std::vector<CurveKey>& keys, const std::string& source);
+
 }  // namespace envhost
