@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <sstream>
 
 #include "curvelib/CurveReader.h"
@@ -102,8 +103,43 @@ uint64_t CurveTextSize(const Curve& curve) {
     return CurveTextSize(curve, curve.keys.size(), [&curve](size_t i) { return curve.keys[i]; });
 }
 
+// A writer begun for keys without end, so that every key line it counts is followed by another.
+// The text of the keys so far takes what it counted plus a fixed amount (the end, less the
+// last line's comma), found at the first key; in unsigned arithmetic, exact whatever its sign.
+struct CurveTextCount::Writing {
+    explicit Writing(const Curve& members) : out(&discard), writer(out, "") {
+        head.name = members.name;
+        head.insertType = members.insertType;
+        head.timer = members.timer;
+        writer.Begin(head, std::numeric_limits<size_t>::max());
+    }
+    Curve head;
+    DiscardBuffer discard;
+    std::ostream out;
+    CurveTextWriter writer;
+    uint64_t ending = 0;
+};
+
+CurveTextCount::CurveTextCount(const Curve& head) : writing(std::make_unique<Writing>(head)) {}
+
+CurveTextCount::~CurveTextCount() = default;
+
+void CurveTextCount::Add(const CurveKey& key) {
+    writing->writer.Key(key);
+    if (keys++ == 0) {
+        writing->ending = CurveTextSize(writing->head, 1, [&key](size_t) { return key; }) - writing->writer.Made();
+    }
+}
+
+uint64_t CurveTextCount::Bytes() const {
+    if (keys == 0) return CurveTextSize(writing->head);
+    return writing->writer.Made() + writing->ending;
+}
+
+bool CurveFileFits(uint64_t bytes) { return bytes <= kMaxCurveFileSize; }
+
 void RequireCurveFileFits(uint64_t bytes, size_t keys, const std::string& source) {
-    if (bytes <= kMaxCurveFileSize) return;
+    if (CurveFileFits(bytes)) return;
     throw InputError(source + ": the curve of " + std::to_string(keys) + " keys takes " + std::to_string(bytes) +
                      " bytes as a curve file, more than the " + SizeText(kMaxCurveFileSize) +
                      " a curve file may hold, so envhost could not read it back");

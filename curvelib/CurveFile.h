@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "curvelib/Curve.h"
@@ -52,6 +53,28 @@ std::string FormatCurve(const Curve& curve);
 uint64_t CurveTextSize(const Curve& head, size_t keyCount, const std::function<CurveKey(size_t)>& keyAt);
 uint64_t CurveTextSize(const Curve& curve);
 
+// The same count made key by key, for keys read one at a time and kept nowhere: Bytes() is
+// CurveTextSize of the curve of `head`'s members and the keys added so far, so that a reader
+// can stop at the key where the curve file passes its limit.
+class CurveTextCount {
+public:
+    explicit CurveTextCount(const Curve& head);
+    ~CurveTextCount();
+    CurveTextCount(const CurveTextCount&) = delete;
+    CurveTextCount& operator=(const CurveTextCount&) = delete;
+
+    void Add(const CurveKey& key);
+    uint64_t Bytes() const;
+    size_t Keys() const { return keys; }
+
+private:
+    struct Writing;
+    std::unique_ptr<Writing> writing;
+    size_t keys = 0;
+};
+
+// Whether a curve file of `bytes` bytes is no larger than kMaxCurveFileSize.
+bool CurveFileFits(uint64_t bytes);
 // Throws InputError naming `source` when a curve file of `bytes` bytes, of `keys` keys, would
 // be larger than kMaxCurveFileSize, so that no command writes a curve file it cannot read back.
 void RequireCurveFileFits(uint64_t bytes, size_t keys, const std::string& source);

@@ -26,8 +26,9 @@ uint8_t Kel_EnvelopeChannel::GetInsertType() noexcept { return insertType; }
 int Kel_EnvelopeChannel::AddKey(float frame) noexcept {
     KeyStore& store = KeyStore::Of(*this);
     const bool exact = store.IsExactlyEnvelope();
-    if (exact && store.FollowsLastKey(frame)) {
-        const int index = store.AppendTyped(frame, insertType);
+    const EnvelopeKey* last = exact ? store.LastKeyBefore(frame) : nullptr;
+    if (last != nullptr) {
+        const int index = store.AppendTyped(frame, insertType, *last);
         EnvelopeInternals::Stamp(*this);
         if (index >= 0) store.RecalcLastTangents();
         return index;

@@ -31,7 +31,7 @@ Curve CsvFormat::Import(std::string bytes, const ImportSource& source, const For
                          " is read as a key CSV");
     }
     RequirePositiveRate(options.fps);
-    return ParseKeysCsv(bytes, source.name, options.fps);
+    return ParseKeysCsv(bytes, source.name, options.fps, options.curveFileBound);
 }
 
 }  // namespace envhost

@@ -27,8 +27,8 @@ struct FormatOptions {
     std::optional<double> resample;   // glTF: bake a CUBICSPLINE sampler every this many frames
     // glTF import: the keys as the module holds a curve (GltfImportOptions::moduleKeys).
     std::function<std::vector<KeyRecord>(const Curve&)> moduleKeys;
-    // glTF import: refuse keys too many for a curve file before making them
-    // (GltfImportOptions::curveFileBound).
+    // import: refuse keys too many for a curve file before storing them
+    // (GltfImportOptions::curveFileBound, ParseKeysCsv).
     bool curveFileBound = false;
 };
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "curvelib/CurveFile.h"
 #include "curvelib/FloatText.h"
 #include "curvelib/MessageText.h"
 #include "curvelib/ToolError.h"
@@ -38,15 +39,25 @@ std::string_view CellText(std::string_view cell) {
     return cell;
 }
 
-std::vector<std::string_view> Cells(std::string_view line) {
-    std::vector<std::string_view> cells;
-    for (size_t start = 0;;) {
+// A line's cells, held in place: a header or row is split only once its cells are known to be
+// no more than a key CSV's columns (CellCount), and rows are many.
+struct RowCells {
+    std::array<std::string_view, kColumns.size()> cell{};
+    size_t count = 0;
+    std::string_view operator[](size_t i) const { return cell[i]; }
+    size_t size() const { return count; }
+};
+
+RowCells Cells(std::string_view line) {
+    RowCells cells;
+    for (size_t start = 0; cells.count < cells.cell.size();) {
         const size_t comma = line.find(',', start);
-        cells.push_back(
-            CellText(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
-        if (comma == std::string_view::npos) return cells;
+        cells.cell[cells.count++] =
+            CellText(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        if (comma == std::string_view::npos) break;
         start = comma + 1;
     }
+    return cells;
 }
 
 size_t CellCount(std::string_view line) { return static_cast<size_t>(std::count(line.begin(), line.end(), ',')) + 1; }
@@ -59,9 +70,12 @@ bool SameLetters(std::string_view a, std::string_view b) {
 
 class RowReader {
 public:
-    RowReader(const std::string& source, size_t line) : where(source + ":" + std::to_string(line) + ": ") {}
+    // The place is made into text only for a message.
+    RowReader(const std::string& source, size_t line) : file(source), lineNumber(line) {}
 
-    [[noreturn]] void Fail(const std::string& reason) const { throw InputError(where + reason); }
+    [[noreturn]] void Fail(const std::string& reason) const {
+        throw InputError(file + ":" + std::to_string(lineNumber) + ": " + reason);
+    }
 
     // A number by the command line's rule, in its words.
     float Finite(std::string_view cell, size_t column) const {
@@ -77,7 +91,8 @@ public:
     }
 
 private:
-    std::string where;
+    const std::string& file;
+    size_t lineNumber;
 };
 
 // Where each column stands in a row: at[c] is the cell of kColumns[c], kNone when the header
@@ -95,7 +110,7 @@ Columns ReadHeader(std::string_view line, const RowReader& row) {
     }
     Columns columns;
     columns.at.fill(kNone);
-    const std::vector<std::string_view> cells = Cells(line);
+    const RowCells cells = Cells(line);
     columns.count = cells.size();
     for (size_t i = 0; i < cells.size(); ++i) {
         size_t c = 0;
@@ -147,8 +162,7 @@ std::optional<uint8_t> TypeOf(std::string_view cell) {
 // are; an absent or empty TCB cell of a Hermite key is 0. Tangents are what export wrote
 // beside the keys: each must be empty or a number, and is not read; seconds are checked
 // against the rate.
-CurveKey ReadRow(const std::vector<std::string_view>& cells, const Columns& columns, std::optional<double> fps,
-                 const RowReader& row) {
+CurveKey ReadRow(const RowCells& cells, const Columns& columns, std::optional<double> fps, const RowReader& row) {
     CurveKey key;
     key.frame = row.Finite(cells[columns.at[kFrame]], kFrame);
     key.value = row.Finite(cells[columns.at[kValue]], kValue);
@@ -176,29 +190,16 @@ CurveKey ReadRow(const std::vector<std::string_view>& cells, const Columns& colu
     return key;
 }
 
-}  // namespace
-
-void WriteKeysCsv(const std::vector<KeyRecord>& keys, std::ostream& out) {
-    out << kKeysCsvHeader << "\n";
-    for (const KeyRecord& key : keys) {
-        std::string row = FormatFloat(key.frame) + "," + FormatFloat(key.value) + "," + TypeName(key.type);
-        if (key.type == kHermite) {
-            row += "," + FormatFloat(key.tension) + "," + FormatFloat(key.bias) + "," + FormatFloat(key.continuity) +
-                   "," + FormatFloat(key.leaving) + "," + FormatFloat(key.arriving);
-        } else {
-            row += ",,,,,";
-        }
-        out << row << "\n";
-    }
-}
-
-Curve ParseKeysCsv(const std::string& text, const std::string& source, std::optional<double> fps) {
+// Calls `take(key, line)` for each row's key, in order, once the header and the row are
+// checked; keeps no key itself.
+template <typename Take>
+void ReadKeyRows(const std::string& text, const std::string& source, std::optional<double> fps, Take take) {
     std::string_view rest(text);
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (rest.substr(0, kByteOrderMark.size()) == kByteOrderMark) rest.remove_prefix(kByteOrderMark.size());
 
-    Curve curve;
     std::optional<Columns> columns;  // from the header
+    std::optional<CurveKey> previous;
     size_t previousLine = 0;
     for (size_t lineNumber = 1; !rest.empty(); ++lineNumber) {
         const size_t end = rest.find('\n');
@@ -217,15 +218,49 @@ Curve ParseKeysCsv(const std::string& text, const std::string& source, std::opti
             row.Fail(std::to_string(count) + " cells; the header names " + std::to_string(columns->count));
         }
         const CurveKey key = ReadRow(Cells(line), *columns, fps, row);
-        if (!curve.keys.empty() && !(curve.keys.back().frame < key.frame)) {
-            row.Fail("frame " + FormatFloat(key.frame) + " does not follow the frame " +
-                     FormatFloat(curve.keys.back().frame) + " of line " + std::to_string(previousLine) +
+        if (previous && !(previous->frame < key.frame)) {
+            row.Fail("frame " + FormatFloat(key.frame) + " does not follow the frame " + FormatFloat(previous->frame) +
+                     " of line " + std::to_string(previousLine) +
                      "; keys stand in ascending order of frame, each frame once");
         }
-        curve.keys.push_back(key);
+        take(key, lineNumber);
+        previous = key;
         previousLine = lineNumber;
     }
     if (!columns) throw InputError(source + ": no header line; expected " + kKeysCsvHeader);
+}
+
+}  // namespace
+
+void WriteKeysCsv(const std::vector<KeyRecord>& keys, std::ostream& out) {
+    out << kKeysCsvHeader << "\n";
+    for (const KeyRecord& key : keys) {
+        std::string row = FormatFloat(key.frame) + "," + FormatFloat(key.value) + "," + TypeName(key.type);
+        if (key.type == kHermite) {
+            row += "," + FormatFloat(key.tension) + "," + FormatFloat(key.bias) + "," + FormatFloat(key.continuity) +
+                   "," + FormatFloat(key.leaving) + "," + FormatFloat(key.arriving);
+        } else {
+            row += ",,,,,";
+        }
+        out << row << "\n";
+    }
+}
+
+Curve ParseKeysCsv(const std::string& text, const std::string& source, std::optional<double> fps, bool curveFileBound) {
+    Curve curve;
+    if (curveFileBound) {
+        // A first reading counts the curve file's text and stores nothing, so that a CSV too
+        // large for a curve file costs no more than its text; the second stores exactly the keys.
+        CurveTextCount count(curve);
+        ReadKeyRows(text, source, fps, [&](const CurveKey& key, size_t line) {
+            count.Add(key);
+            if (!CurveFileFits(count.Bytes())) {
+                RequireCurveFileFits(count.Bytes(), count.Keys(), source + ":" + std::to_string(line));
+            }
+        });
+        curve.keys.reserve(count.Keys());
+    }
+    ReadKeyRows(text, source, fps, [&curve](const CurveKey& key, size_t) { curve.keys.push_back(key); });
     return curve;
 }
 

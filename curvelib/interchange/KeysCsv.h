@@ -38,7 +38,10 @@ void WriteKeysCsv(const std::vector<KeyRecord>& keys, std::ostream& out);
 // fps rounded to float, as export writes them. Numbers are read by the command line's rule
 // (ParseFiniteFloat). Rows hold ascending frames, each frame once; empty lines, a byte order
 // mark, CR LF line ends, spaces around a cell and double quotes around it are accepted. Throws
-// InputError naming `source`, the line and the column.
-Curve ParseKeysCsv(const std::string& text, const std::string& source, std::optional<double> fps = std::nullopt);
+// InputError naming `source`, the line and the column. With `curveFileBound` (import, which
+// writes a curve file), the rows are refused at the one where the curve file of the keys so far
+// would pass kMaxCurveFileSize (RequireCurveFileFits), before any key is stored.
+Curve ParseKeysCsv(const std::string& text, const std::string& source, std::optional<double> fps = std::nullopt,
+                   bool curveFileBound = false);
 
 }  // namespace envhost

@@ -107,23 +107,24 @@ public:
     // Gives the key the arrays of its new type, below kTypeCount, linking to Hermite
     // neighbours' triples (ChangeInterpolation). False, the key as it was, when memory runs out.
     bool Retype(int index, uint8_t type);
-    // Whether AddKey puts a key at the frame after the last key: GetLeftKey answers the last
+    // The last key when AddKey puts a key at the frame after it: GetLeftKey answers the last
     // index (the frame at or after the last key's, the first key's not after it) and no key
-    // stands at the frame.
-    bool FollowsLastKey(float frame) const {
+    // stands at the frame. Else null.
+    const EnvelopeKey* LastKeyBefore(float frame) const {
         const int n = Count();
-        if (n == 0) return false;
+        if (n == 0) return nullptr;
         const EnvelopeKey* first = KeyAt(0);
         const EnvelopeKey* last = KeyAt(n - 1);
-        return first != nullptr && last != nullptr && !(first->frame > frame) && frame > last->frame;
+        const bool follows = first != nullptr && last != nullptr && !(first->frame > frame) && frame > last->frame;
+        return follows ? last : nullptr;
     }
-    // AddKey's insertion after the last key (FollowsLastKey), for a channel that is exactly an
+    // AddKey's insertion after the last key (LastKeyBefore), for a channel that is exactly an
     // envelope: the key made with the type's arrays at once, as Insert and Retype leave it,
     // the same arrays taken in the same order. Its index, or -1 with nothing changed when
     // memory runs out for the key; without memory for its triples it stays constant, as a
     // retyped key does. RecalcLastTangents follows it and makes the key's evaluation layout
     // entry with those of the two keys before, whose entries it changes.
-    int AppendTyped(float frame, uint8_t type);
+    int AppendTyped(float frame, uint8_t type, const EnvelopeKey& last);
     // Gives up the frame cache, and with it the evaluation layout, until the keys are built
     // anew: a record was handed out (GetItem), whose fields may be written behind the store's
     // back.
@@ -166,6 +167,12 @@ public:
     bool PrepareLayout(int evaluations);
 
 private:
+    // Whether the interpolator is one of the channel's own, or none: the tangents of its keys
+    // are computed here (Hermite) or not at all, and nothing else is called.
+    bool IsOwnInterpolator(const Interpolation* interpolation) const {
+        return interpolation == nullptr || interpolation == Interpolator(kTypeHermite) ||
+               interpolation == Interpolator(kTypeConstant) || interpolation == Interpolator(kTypeLinear);
+    }
     // ChangeInterpolation's steps (KeyRetyping.cpp).
     void GiveUpArrays(int index, EnvelopeKey& key);
     bool OwnsLeftWhenHermite(int index) const;

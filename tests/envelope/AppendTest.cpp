@@ -332,4 +332,47 @@ TEST(AppendAfterTheLastKey, EachInsertTypeAfterEachTypeOfLastKey) {
     }
 }
 
+// An interpolator of another kind on one of the keys whose tangents an append computes is asked
+// for them, in the order of the general way, and may write any key meanwhile: this one adds 1 to
+// the last key's value, which the Hermite keys' tangents computed after it read.
+class ValueWritingInterpolation : public Interpolation {
+public:
+    uint8_t GetType() override { return kTypeHermite; }
+    void RecalcTangents(int index, Tov_List* keys) override {
+        asked.push_back(index);
+        static_cast<EnvelopeKey*>(keys->GetItem(keys->GetItemCount() - 1))->params.value += 1.0f;
+    }
+    std::vector<int> asked;
+};
+
+TEST(AppendAfterTheLastKey, AnInterpolatorOfAnotherKindOnALastKeyIsAskedAsTheGeneralWayAsks) {
+    FakeClock clock{1000};
+    TestEngine engine;
+    for (const int at : {1, 2, 3}) {  // of the keys 0 to 3, before the append of key 4
+        SCOPED_TRACE(at);
+        Kel_EnvelopeChannel append;
+        GeneralWayEnvelope general;
+        ValueWritingInterpolation appendOwn;
+        ValueWritingInterpolation generalOwn;
+        Interpolation* hermite[2] = {};  // each envelope's own
+        for (Kel_EnvelopeChannel* e : {&append, static_cast<Kel_EnvelopeChannel*>(&general)}) {
+            for (int i = 0; i < 4; ++i) e->SetKeyValue(e->AddKey(static_cast<float>(i)), static_cast<float>(i * i));
+            auto* key = static_cast<EnvelopeKey*>(e->GetItem(at));
+            hermite[e == &append ? 0 : 1] = key->pInterpolation;
+            key->pInterpolation = e == &append ? &appendOwn : &generalOwn;
+            ASSERT_EQ(e->AddKey(4.0f), 4);
+        }
+        // Key 1 is read by the append, not computed; keys 2 and 3 are asked, the last first.
+        EXPECT_EQ(appendOwn.asked, at == 1 ? std::vector<int>{} : std::vector<int>{at});
+        EXPECT_EQ(appendOwn.asked, generalOwn.asked);
+        EXPECT_TRUE(SameState(append, general));
+        EXPECT_EQ(BitsOf(append.GetKeyValue(4)), BitsOf(general.GetKeyValue(4)));
+        // The keys get their own interpolator back before the envelopes, which ask it, go.
+        for (Kel_EnvelopeChannel* e : {&append, static_cast<Kel_EnvelopeChannel*>(&general)}) {
+            static_cast<EnvelopeKey*>(e->GetItem(at))->pInterpolation = hermite[e == &append ? 0 : 1];
+        }
+        EXPECT_TRUE(engine.messages.empty());
+    }
+}
+
 }  // namespace

@@ -15,7 +15,10 @@ a clear error (exit code 2), never an abort, where the input is refused.
     objects were once rescanned one by one as each closed, which took minutes);
   - a valid 124 MB GLB of 15.5 million LINEAR keys whose curve file would take 1.04 GiB:
     refused as too large for a curve file, before any key or envelope is made (it once held the
-    keys four times over and their text, some 4 GB).
+    keys four times over and their text, some 4 GB);
+  - a valid 225 MiB key CSV of 21.5 million short rows whose curve file would take 1.1 GiB:
+    refused at the row where the curve file passes 1 GiB, before any key is stored (it once
+    stored every row's key, 24 bytes for some 11 bytes of text, some 1 GB in all).
 
 Usage: memory_cases.py --list                             the names of the cases
        memory_cases.py --make WORKDIR                     writes the inputs
@@ -27,6 +30,7 @@ import array
 import base64
 import json
 import os
+import re
 import resource
 import struct
 import subprocess
@@ -91,6 +95,34 @@ def write_too_large_curve(path, count):
         file.write(struct.pack("<II", len(binary), 0x004E4942) + binary)
 
 
+CSV_ROWS = 21500000
+
+
+def write_short_rows(path, rows):
+    """A key CSV of `rows` rows "FRAME,0" of ascending integer frames from -(2^24 - 1), each a float
+    of its own: some 11 bytes a row, and some 55 a key line in a curve file."""
+    first = -(1 << 24) + 1
+    with open(path, "w") as file:
+        file.write("frame,value\n")
+        for start in range(first, first + rows, 1 << 20):
+            file.write("".join("%d,0\n" % frame for frame in range(start, min(start + (1 << 20), first + rows))))
+
+
+def refused_at_the_passing_row(err):
+    """The refusal names the line where the curve file passes 1 GiB: the keys so far (one a line
+    after the header) take more than 1 GiB, by less than one key line."""
+    found = re.search(r"short-rows\.csv:(\d+): the curve of (\d+) keys takes (\d+) bytes as a curve file, "
+                      r"more than the 1 GiB a curve file may hold", err)
+    if not found:
+        return "standard error lacks the curve-file refusal at a line"
+    line, keys, size = (int(group) for group in found.groups())
+    if line != keys + 1 or keys >= CSV_ROWS:
+        return "refused at line %d after %d keys, not at the row where it passes" % (line, keys)
+    if not 1 << 30 < size <= (1 << 30) + 64:
+        return "the keys up to the refused row take %d bytes, not just beyond 1 GiB" % size
+    return None
+
+
 def make(workdir):
     os.makedirs(workdir, exist_ok=True)
     with open(os.path.join(workdir, "big.bin"), "wb") as file:
@@ -107,6 +139,7 @@ def make(workdir):
     write_json_in(os.path.join(workdir, "empty-objects.gltf"), '{"asset": {"version": "2.0"}, "animations": [',
                   "{}", BIG // 3, "]}\n")
     write_too_large_curve(os.path.join(workdir, "too-large-curve.glb"), 15500000)
+    write_short_rows(os.path.join(workdir, "short-rows.csv"), CSV_ROWS)
     with open(os.path.join(workdir, "commas.csv"), "w") as file:
         for _ in range(BIG // MiB):
             file.write("," * MiB)
@@ -122,7 +155,8 @@ OUT_OF_MEMORY = "envhost: error: out of memory"
 # Either answer a process short of memory may give: the tool's out-of-memory error or the refusal.
 CLEAN = {1: OUT_OF_MEMORY, 2: REFUSED_DOCUMENT}
 CASES = {
-    # name: (input file, limit, exit code or CLEAN, what standard error must hold)
+    # name: (input file, limit, exit code or CLEAN, what standard error must hold, or a check of it
+    # that answers a failure or None)
     "import_thirty_buffers_of_one_file": ("thirty-buffers.gltf", twice("thirty-buffers.gltf"), 0, None),
     "import_empty_arrays": ("empty-arrays.gltf", twice("empty-arrays.gltf"), 2, REFUSED_DOCUMENT),
     "import_numbers": ("numbers.gltf", twice("numbers.gltf"), 2, REFUSED_DOCUMENT),
@@ -136,6 +170,8 @@ CASES = {
     "import_curve_too_large_for_a_curve_file": (
         "too-large-curve.glb", twice("too-large-curve.glb"), 2,
         "too-large-curve.glb: the curve of 15500000 keys takes 1111634264 bytes as a curve file, more than the 1 GiB"),
+    "import_csv_too_large_for_a_curve_file": ("short-rows.csv", twice("short-rows.csv"), 2,
+                                              refused_at_the_passing_row),
 }
 
 
@@ -155,7 +191,9 @@ def run(name, envhost, workdir):
         expected_error = CLEAN[expected_exit]
     if result.returncode != expected_exit:
         failures.append("exit code %d, expected %d" % (result.returncode, expected_exit))
-    if expected_error and expected_error not in err:
+    if callable(expected_error):
+        failures += [failure for failure in [expected_error(err)] if failure]
+    elif expected_error and expected_error not in err:
         failures.append("standard error lacks: %s" % expected_error)
     if expected_exit == 0 and err:
         failures.append("standard error under the goal")

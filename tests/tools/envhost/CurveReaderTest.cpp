@@ -292,6 +292,18 @@ TEST(CurveReaderTest, CountedTextSizeIsTheCanonicalTextsSize) {
     one.keys = {{3.0f, 4.0f, kHermite, 0, 0, 0}};
     for (const Curve& curve : {full, bare, one}) {
         EXPECT_EQ(CurveTextSize(curve), FormatCurve(curve).size()) << FormatCurve(curve);
+        // Key by key, the count is the text of the keys so far: the last key's line has no comma,
+        // and a curve of none writes its keys as [].
+        CurveTextCount count(curve);
+        Curve prefix = curve;
+        prefix.keys.clear();
+        for (size_t n = 0;; ++n) {
+            EXPECT_EQ(count.Keys(), n);
+            EXPECT_EQ(count.Bytes(), FormatCurve(prefix).size()) << FormatCurve(prefix);
+            if (n == curve.keys.size()) break;
+            count.Add(curve.keys[n]);
+            prefix.keys.push_back(curve.keys[n]);
+        }
     }
     EXPECT_NO_THROW(RequireCurveFileFits(kMaxCurveFileSize, 3, "c.glb"));
     try {
