@@ -570,14 +570,8 @@ private:
     std::string Warning(const CurveHandler& handler) const {
         const auto& unusual = handler.FirstUnusual();
         if (!unusual) return {};
-        const TextPosition at = text.PositionOf(unusual->offset);
-        std::string message = "envhost: warning: " + source + ":" + std::to_string(at.line) + ":" +
-                              std::to_string(at.column) + ": key " + std::to_string(unusual->keyIndex) + ": " +
-                              Quoted(unusual->member) + " " + FormatFloat(unusual->value) + " lies outside -1 to 1";
-        if (handler.UnusualCount() > 1) {
-            message += " (and " + std::to_string(handler.UnusualCount() - 1) + " more TCB components)";
-        }
-        return message + ": the module takes it, and the curve may overshoot far beyond its keys";
+        return UnusualTcbWarning(source + ":" + Where(unusual->offset), unusual->keyIndex,
+                                 std::string(NameOf(unusual->member)).c_str(), unusual->value, handler.UnusualCount());
     }
 
     std::string Where(uint64_t offset) const {

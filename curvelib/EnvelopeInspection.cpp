@@ -33,7 +33,7 @@ public:
                  std::optional<size_t> triple = std::nullopt) {
         sink(Finding{Finding::Kind::kProblem, block, key, triple, text});
     }
-    void Unusual(const std::string& text, const char* block, size_t key, size_t triple) {
+    void Unusual(const std::string& text, const char* block, size_t key, std::optional<size_t> triple = std::nullopt) {
         sink(Finding{Finding::Kind::kUnusual, block, key, triple, text});
     }
     void Note(const std::string& text, const char* block = "") {
@@ -173,6 +173,22 @@ void CheckTcbRange(const std::vector<uint8_t>& keys, const std::vector<uint8_t>&
     }
 }
 
+// Neighbouring keys whose values span beyond a float: sound, but the curve between them is inf
+// or nan, which a curve file's reader warns of.
+void CheckValueSpans(const std::vector<uint8_t>& keys, Report& report) {
+    const size_t n = KeysIn(keys);
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const float value = FloatAt(keys, ValueOffset(n, i));
+        const float next = FloatAt(keys, ValueOffset(n, i + 1));
+        if (!std::isfinite(value) || !std::isfinite(next) || !ValuesSpanBeyondFloat(value, next)) continue;
+        report.Unusual("key " + std::to_string(i) + ": value " + FormatFloat(value) + " and key " +
+                           std::to_string(i + 1) + "'s value " + FormatFloat(next) +
+                           " differ by more than the largest float (3.4028235e+38): the curve between them "
+                           "evaluates to inf or nan",
+                       kKeysTag, i);
+    }
+}
+
 void CheckTimerName(const TovFileBlock* block, Report& report) {
     if (block == nullptr) {
         report.Note("no NAME block: the envelope keeps the timer it has (it was saved without a named timer)");
@@ -230,6 +246,7 @@ void InspectBlocks(const std::vector<TovFileBlock>& blocks, const FindingSink& s
     }
     report.Note("ENV1: " + Plural(KeysIn(keys->data), "key", "keys"), kKeysTag);
     const size_t wanted = CheckKeys(keys->data, report);
+    if (which == Findings::kAll) CheckValueSpans(keys->data, report);
     if (triples == nullptr) {
         report.Problem(
             "no TCBS block: LoadChannel answers false; the keys are rebuilt with zero TCB components, and TCCF "

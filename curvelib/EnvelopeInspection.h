@@ -18,7 +18,7 @@ namespace envhost {
 struct Finding {
     enum class Kind {
         kProblem,  // damage: the loader reads something other than what a sound save holds
-        kUnusual,  // sound, but likely not meant: a TCB component outside -1 to 1
+        kUnusual,  // sound, but likely not meant: a TCB component outside -1 to 1, values beyond a float apart
         kNote,     // what a block holds
     };
     Kind kind = Kind::kNote;

@@ -1,5 +1,6 @@
 #include "curvelib/EnvelopeSource.h"
 
+#include <iostream>
 #include <sstream>
 
 #include "curvelib/CurveEnvelope.h"
@@ -16,8 +17,8 @@ namespace {
 
 // The name a loaded envelope goes by: the file and the record, and the channel's name when it
 // has one of its own.
-std::string RecordName(const std::string& path, size_t index, Kel_EnvelopeChannel& envelope) {
-    std::string name = InputName(path) + " record " + std::to_string(index);
+std::string RecordName(const std::string& where, Kel_EnvelopeChannel& envelope) {
+    std::string name = where;
     const std::string channel = envelope.GetChannelName();
     if (!channel.empty() && channel != "Envelope") name += " (" + channel + ")";
     return name;
@@ -27,20 +28,31 @@ bool IsEnvelope(const ProjectFile& project, size_t index, const ModuleRegistry& 
     return project.Records()[index].typeGuid == modules.EnvelopeModule().record.typeGuid;
 }
 
+// The envelope of a record, loaded and held to what is stored; its keys are then read as a
+// curve file's are, with the same warning.
+SourceEnvelope RecordSourceEnvelope(EnvelopePtr envelope, const std::string& where) {
+    SourceEnvelope source{std::move(envelope), {}, where};
+    source.name = RecordName(where, *source.envelope);
+    Kel_EnvelopeChannel& loaded = *source.envelope;
+    const std::string warning = ValueSpanWarning(
+        static_cast<size_t>(loaded.GetKeyCount()), [&loaded](size_t i) { return KeyOf(loaded, static_cast<int>(i)); },
+        where);
+    if (!warning.empty()) std::cerr << Printable(warning) << "\n";
+    return source;
+}
+
 SourceEnvelope LoadRecord(const ProjectFile& project, const std::string& path, size_t index,
                           const ModuleRegistry& modules) {
     // Drawn only as it is stored, as `--record N` and `show` take it.
-    const std::string where = "record " + std::to_string(index) + " of '" + Printable(InputName(path)) + "': ";
-    RequireStoredSoundly(project.Records()[index], where, InputName(path));
+    const std::string name = InputName(path);
+    const std::string where = RecordSource(name, index);
+    RequireStoredSoundly(project.Records()[index], where + ": ", name);
     LoadedEnvelope loaded = LoadEnvelopeRecord(project, index, modules);
     if (!loaded.loaded) {
-        throw InputError("record " + std::to_string(index) + " of '" + Printable(InputName(path)) +
-                         "': the envelope did not load (LoadChannel answered false); 'envhost check' tells why");
+        throw InputError(where + ": the envelope did not load (LoadChannel answered false); 'envhost check' tells why");
     }
-    RequireLoadedAsStored(loaded, where, InputName(path));
-    SourceEnvelope source{std::move(loaded.envelope), {}};
-    source.name = RecordName(path, index, *source.envelope);
-    return source;
+    RequireLoadedAsStored(loaded, where + ": ", name);
+    return RecordSourceEnvelope(std::move(loaded.envelope), where);
 }
 
 }  // namespace
@@ -54,8 +66,7 @@ SourceEnvelope RecordEnvelope(ProjectFile& project, const std::string& path, siz
     ForEachEnvelope(project, name, index, modules, notes,
                     [&](LoadedEnvelope& loaded, const std::string& where, size_t, size_t) {
                         RequireLoadedAsStored(loaded, where, name);
-                        source = SourceEnvelope{std::move(loaded.envelope), {}};
-                        source->name = RecordName(path, index, *source->envelope);
+                        source = RecordSourceEnvelope(std::move(loaded.envelope), RecordSource(name, index));
                         return false;
                     });
     return std::move(*source);
@@ -63,7 +74,7 @@ SourceEnvelope RecordEnvelope(ProjectFile& project, const std::string& path, siz
 
 SourceEnvelope CurveEnvelope(InputFile& file, const std::string& path, const ModuleRegistry& modules, ToolHost& host) {
     const Curve curve = ReadCurveInput(file);
-    SourceEnvelope source{modules.CreateEnvelope(), curve.name.value_or(InputName(path))};
+    SourceEnvelope source{modules.CreateEnvelope(), curve.name.value_or(InputName(path)), InputName(path)};
     BuildEnvelope(curve, *source.envelope, host.Timers());
     return source;
 }
@@ -110,7 +121,7 @@ std::vector<SourceEnvelope> OpenEnvelopes(const std::vector<std::string>& paths,
         const size_t before = sources.size();
         for (size_t i = 0; i < project.Records().size(); ++i) {
             if (!IsEnvelope(project, i, modules)) {
-                notes << "envhost: record " << i << " of '" << Printable(InputName(path)) << "' is a channel of type "
+                notes << "envhost: " << Printable(RecordSource(InputName(path), i)) << " is a channel of type "
                       << FormatGuid(project.Records()[i].typeGuid) << ", not an envelope: not plotted\n";
                 continue;
             }

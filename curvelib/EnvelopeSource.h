@@ -16,10 +16,12 @@
 
 namespace envhost {
 
-// An envelope and the name it goes by in titles and legends.
+// An envelope, the name it goes by in titles and legends, and the input it came from as
+// messages name it: the path ("<stdin>" for standard input), "FILE record N" for a record.
 struct SourceEnvelope {
     EnvelopePtr envelope;
     std::string name;
+    std::string where;
 };
 
 // Without `record`, the curve file at `path` ("-": standard input) built into a new envelope,
@@ -27,7 +29,8 @@ struct SourceEnvelope {
 // file at `path` ("-": standard input), numbered as `envhost blocks` numbers records, named
 // "FILE record N", taken as `show --record N` takes it. Throws InputError for a bad file and a
 // record that does not exist or is no envelope, and Failure for an envelope that does not load
-// as it is stored.
+// as it is stored. A record's neighbouring keys whose values span beyond a float are warned of
+// on standard error, as reading a curve file warns of them.
 SourceEnvelope OpenEnvelope(const std::string& path, std::optional<size_t> record, const ModuleRegistry& modules,
                             ToolHost& host);
 

@@ -4,9 +4,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace envhost {
 
 std::string Printable(const std::string& text);
+
+// A cell of a table read (a CSV's) as messages quote it: in single quotes, control characters
+// as '?', and cut to its first 40 bytes and "..." when longer, so that one long cell cannot
+// flood the message.
+std::string QuotedCell(std::string_view cell);
 
 }  // namespace envhost

@@ -90,11 +90,13 @@ void WriteEnvelope(Kel_EnvelopeChannel& envelope, const std::vector<TovFileBlock
 
 }  // namespace
 
+std::string RecordSource(const std::string& name, size_t index) { return name + " record " + std::to_string(index); }
+
 void ForEachEnvelope(ProjectFile& project, const std::string& name, std::optional<size_t> record,
                      const ModuleRegistry& modules, std::ostream& notes, const EnvelopeVisitor& visit) {
     auto& records = project.Records();
     if (record && *record >= records.size()) {
-        throw InputError("there is no record " + std::to_string(*record) + ": the project has " +
+        throw InputError("there is no record " + std::to_string(*record) + " in " + name + ": the project has " +
                              std::to_string(records.size()) + (records.size() == 1 ? " record" : " records"),
                          "records count from 0, as `envhost blocks " + name + "` numbers them");
     }
@@ -105,20 +107,20 @@ void ForEachEnvelope(ProjectFile& project, const std::string& name, std::optiona
     for (size_t i = 0; i < records.size(); ++i) {
         if (record && i != *record) continue;
         if (records[i].typeGuid != envelopeType) {
-            const std::string text = "record " + std::to_string(i) + " is a channel of type " +
+            const std::string text = RecordSource(name, i) + " is a channel of type " +
                                      FormatGuid(records[i].typeGuid) + ", not an envelope";
             if (record) throw InputError(text, "`envhost blocks " + name + "` shows its blocks");
             notes << "envhost: " << text << ": not shown\n";
             continue;
         }
-        RequireStoredSoundly(records[i], "record " + std::to_string(i) + ": ", name);
+        RequireStoredSoundly(records[i], RecordSource(name, i) + ": ", name);
         taken.push_back(i);
     }
     for (size_t n = 0; n < taken.size(); ++n) {
         const size_t i = taken[n];
         // The record is done with once loaded: its blocks move into the loader.
         LoadedEnvelope loaded = LoadEnvelope(std::move(records[i].blocks), modules);
-        const std::string where = "record " + std::to_string(i) + ": ";
+        const std::string where = RecordSource(name, i) + ": ";
         if (!loaded.loaded) throw Failure(where + kFalseWithoutReason, kMemoryHint);
         if (!visit(loaded, where, n, taken.size())) return;
     }

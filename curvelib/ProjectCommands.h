@@ -25,16 +25,20 @@ ProjectFile BuildProject(const std::vector<Curve>& curves, const ModuleRegistry&
 void SaveProject(const std::vector<Curve>& curves, const std::string& path, const ModuleRegistry& modules,
                  ToolHost& host);
 
+// A project's record as messages name it: "FILE record N", FILE as InputName gives it.
+std::string RecordSource(const std::string& name, size_t index);
+
 // How `blocks` and `check` write their reports.
 enum class ReportFormat { kText, kJson };
 
 // Takes the envelopes of the project in record order (all of them, or that of `record`), each
 // loaded through the module: the visitor gets the loaded envelope with its blocks (to hold them
-// against it, LoadComparison), the record's name for messages ("record 2: "), its place among
-// those taken and their count, and answers whether to go on. `name` names the file in hints. Records of other types are
-// named in `notes` and left out. Throws InputError for a record that is not there or is no envelope, and Failure for an
-// envelope that does not load as it is stored (a problem `check` reports); every envelope is inspected before the first
-// is loaded.
+// against it, LoadComparison), the record's name for messages ("x.tov record 2: "), its place
+// among those taken and their count, and answers whether to go on. `name` names the file in
+// messages and hints. Records of other types are named in `notes` and left out. Throws
+// InputError for a record that is not there or is no envelope, and Failure for an envelope that
+// does not load as it is stored (a problem `check` reports); every envelope is inspected before
+// the first is loaded.
 using EnvelopeVisitor =
     std::function<bool(LoadedEnvelope& loaded, const std::string& where, size_t place, size_t count)>;
 void ForEachEnvelope(ProjectFile& project, const std::string& name, std::optional<size_t> record,

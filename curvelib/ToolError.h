@@ -34,4 +34,15 @@ private:
     std::runtime_error hint;
 };
 
+// What `action` answers; an InputError it throws is thrown again with "WHERE: " before its
+// message, so that an error about an input names it as the errors of reading it do.
+template <typename Action>
+auto NamingInput(const std::string& where, Action action) {
+    try {
+        return action();
+    } catch (const InputError& error) {
+        throw InputError(where + ": " + error.what(), error.Hint());
+    }
+}
+
 }  // namespace envhost

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "curvelib/FloatText.h"
+#include "curvelib/MessageText.h"
 #include "curvelib/ToolError.h"
 
 namespace envhost {
@@ -73,7 +74,7 @@ float CellNumber(const std::vector<std::string_view>& cells, size_t column, cons
     const std::string at = where + ", column " + std::to_string(column + 1);
     if (column >= cells.size()) throw InputError(at + ": the row has only " + std::to_string(cells.size()) + " cells");
     const std::optional<float> number = ParseFloat(cells[column]);
-    if (!number) throw InputError(at + ": \"" + std::string(cells[column]) + "\" " + ParseFloatProblem(cells[column]));
+    if (!number) throw InputError(at + ": " + QuotedCell(cells[column]) + " " + ParseFloatProblem(cells[column]));
     return *number;
 }
 

@@ -66,7 +66,7 @@ ExportEnvelope LoadExportSource(const std::string& path, std::optional<size_t> r
     }
     ExportEnvelope chosen{std::move(source->envelope), {}, {}};
     chosen.name = NameOf(*chosen.envelope, path, record);
-    chosen.where = Printable(InputName(path)) + (record ? " record " + std::to_string(*record) : "");
+    chosen.where = Printable(source->where);
     return chosen;
 }
 

@@ -30,22 +30,12 @@ const Format* NamedBy(const std::string& extension) {
     return nullptr;
 }
 
-// What the action answers, its InputError prefixed with `where`.
-template <typename Action>
-auto Prefixed(const std::string& where, Action action) {
-    try {
-        return action();
-    } catch (const InputError& error) {
-        throw InputError(where + ": " + error.what(), error.Hint());
-    }
-}
-
 }  // namespace
 
 ExportWriter ExportNamingSource(const Format& format, Kel_EnvelopeChannel& envelope, const std::string& name,
                                 const FormatOptions& options, const std::string& where) {
-    ExportWriter writer = Prefixed(where, [&] { return format.Export(envelope, name, options); });
-    return [writer = std::move(writer), where](std::ostream& out) { Prefixed(where, [&] { writer(out); }); };
+    ExportWriter writer = NamingInput(where, [&] { return format.Export(envelope, name, options); });
+    return [writer = std::move(writer), where](std::ostream& out) { NamingInput(where, [&] { writer(out); }); };
 }
 
 const std::vector<const Format*>& Formats() {

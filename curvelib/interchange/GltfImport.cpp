@@ -330,7 +330,7 @@ Curve ResampledKeys(const Samples& samples, const std::vector<float>& frames, do
     const std::vector<float>& output = samples.output;
     constexpr size_t kMaxKeys = 1000000;
     if ((static_cast<double>(frames.back()) - frames.front()) / resampleStep >= static_cast<double>(kMaxKeys)) {
-        throw InputError("--resample " + FormatFloat(static_cast<float>(resampleStep)) +
+        throw InputError(source + ": --resample " + FormatFloat(static_cast<float>(resampleStep)) +
                          " makes more than a million keys over frames " + FormatFloat(frames.front()) + " to " +
                          FormatFloat(frames.back()) + "; choose a larger step");
     }

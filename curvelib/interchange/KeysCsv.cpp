@@ -9,6 +9,7 @@
 
 #include "curvelib/CurveFile.h"
 #include "curvelib/FloatText.h"
+#include "curvelib/MessageText.h"
 #include "curvelib/ToolError.h"
 
 namespace envhost {
@@ -67,16 +68,6 @@ bool SameLetters(std::string_view a, std::string_view b) {
            });
 }
 
-// A cell as text fit for a message: quoted, and cut when it is long.
-std::string Shown(std::string_view cell) {
-    constexpr size_t kLongest = 40;
-    std::string text(cell.substr(0, kLongest));
-    for (char& c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7F) c = '?';
-    }
-    return "'" + text + (cell.size() > kLongest ? "...'" : "'");
-}
-
 class RowReader {
 public:
     // The place is made into text only for a message.
@@ -89,13 +80,13 @@ public:
     // A number by the command line's rule, in its words.
     float Finite(std::string_view cell, size_t column) const {
         const std::optional<float> value = ParseFiniteFloat(cell);
-        if (!value) Fail(std::string(kColumns[column]) + " " + Shown(cell) + " " + FiniteFloatProblem(cell));
+        if (!value) Fail(std::string(kColumns[column]) + " " + QuotedCell(cell) + " " + FiniteFloatProblem(cell));
         return *value;
     }
     // A number or a word for a value that is none ("nan", as a key's last tangent is).
     float Number(std::string_view cell, size_t column) const {
         const std::optional<float> value = ParseFloat(cell);
-        if (!value) Fail(std::string(kColumns[column]) + " " + Shown(cell) + " " + ParseFloatProblem(cell));
+        if (!value) Fail(std::string(kColumns[column]) + " " + QuotedCell(cell) + " " + ParseFloatProblem(cell));
         return *value;
     }
 
@@ -125,7 +116,8 @@ Columns ReadHeader(std::string_view line, const RowReader& row) {
         size_t c = 0;
         while (c < kColumns.size() && !SameLetters(cells[i], kColumns[c])) ++c;
         if (c == kColumns.size() && SameLetters(cells[i], "time")) c = kFrame;
-        if (c == kColumns.size()) row.Fail(refusal + Shown(cells[i]) + " is no column of one (" + kHeaderRule + ")");
+        if (c == kColumns.size())
+            row.Fail(refusal + QuotedCell(cells[i]) + " is no column of one (" + kHeaderRule + ")");
         if (columns.at[c] != kNone) row.Fail(refusal + "it names " + kColumns[c] + " twice (" + kHeaderRule + ")");
         columns.at[c] = i;
     }
@@ -153,7 +145,7 @@ void CheckSeconds(std::string_view cell, float frame, double fps, const RowReade
     const float seconds = row.Number(cell, kSeconds);
     const float expected = static_cast<float>(static_cast<double>(frame) / fps);
     if (seconds != expected) {
-        row.Fail("seconds " + Shown(cell) + " disagree with frame " + FormatFloat(frame) + ", which is " +
+        row.Fail("seconds " + QuotedCell(cell) + " disagree with frame " + FormatFloat(frame) + ", which is " +
                  FormatFloat(expected) + " seconds at " + FormatFloat(static_cast<float>(fps)) + " frames per second");
     }
 }
@@ -177,7 +169,7 @@ CurveKey ReadRow(const RowCells& cells, const Columns& columns, std::optional<do
     key.type = kLinear;
     if (const size_t at = columns.at[kType]; at != kNone) {
         const std::optional<uint8_t> type = TypeOf(cells[at]);
-        if (!type) row.Fail("type " + Shown(cells[at]) + " is not \"constant\", \"linear\" or \"hermite\"");
+        if (!type) row.Fail("type " + QuotedCell(cells[at]) + " is not \"constant\", \"linear\" or \"hermite\"");
         key.type = *type;
     }
     float* const components[] = {&key.tension, &key.bias, &key.continuity};

@@ -78,7 +78,7 @@ std::vector<CurvePtr> CurvesIn(ProjectFile& project, const std::string& name) {
                 return true;
             });
     } catch (const envhost::Failure& damaged) {
-        throw FormatFailure(name + ": " + damaged.what(), damaged.Hint(), name);
+        throw FormatFailure(damaged.what(), damaged.Hint(), name);
     }
     Warn(notes.str());
     return curves;

@@ -168,7 +168,7 @@ def test_curve_file_warnings_become_python_warnings(tmp_path):
 
 
 RETIME_FAILURES = [
-    (["damaged.tov"], 1, "retime: error: .*damaged.tov: record 0: .*\n  record 0: key 2: frame 20 is below"),
+    (["damaged.tov"], 1, "retime: error: .*damaged.tov record 0: .*\n  record 0: key 2: frame 20 is below"),
     (["ramp.json", "--factor", "inf"], 2, "--factor must be a positive finite number"),
     (["ramp.json", "--factor", "1e38"], 1, "retime: error: key 1 has a frame that is not finite"),
 ]

@@ -38,21 +38,25 @@ TEST(SampleCsvTest, NamesTheLineAndColumnOfWhatCannotBeRead) {
     const struct {
         std::string text;
         SampleColumns columns;
-        const char* message;
+        std::string message;
     } cases[] = {
         {"", {}, "t.csv: there are no samples (the table is empty)"},
-        {"frame,value\n0,1\n1,x\n", {}, "t.csv:3, column 2: \"x\" is not a number"},
+        {"frame,value\n0,1\n1,x\n", {}, "t.csv:3, column 2: 'x' is not a number"},
+        // A long cell is quoted as import quotes one: its first 40 bytes, control characters as '?'.
+        {"frame,value\n0,\x01" + std::string(100000, 'x') + "\n",
+         {},
+         "t.csv:2, column 2: '?" + std::string(39, 'x') + "...' is not a number"},
         {"0,1\n1\n", {}, "t.csv:2, column 2: the row has only 1 cells"},
         {"frame,value\n0,1\n", {"frame", "speed"}, "t.csv:1: no column \"speed\""},
         {"0,1\n", {"time", ""}, "t.csv:1: no column \"time\" (the table has no header line)"},
-        {"0,1e39\n", {}, "t.csv:1, column 2: \"1e39\" is beyond the range of a float (the largest is 3.4028235e+38)"},
+        {"0,1e39\n", {}, "t.csv:1, column 2: '1e39' is beyond the range of a float (the largest is 3.4028235e+38)"},
     };
     for (const auto& c : cases) {
         try {
             ParseSampleCsv(c.text, "t.csv", c.columns);
             ADD_FAILURE() << "no error for " << c.text;
         } catch (const InputError& e) {
-            EXPECT_STREQ(e.what(), c.message);
+            EXPECT_EQ(e.what(), c.message);
         }
     }
 }

@@ -208,7 +208,7 @@ for (const entry of table) {
             assert.match(refused.stderr, /is CUBICSPLINE: .*--resample STEP bakes it into linear keys/);
             const tooMany = spawnSync(envhost, ['import', file, '--resample', '1e-5', '-o', '-'], { encoding: 'utf8' });
             assert.equal(tooMany.status, 2);
-            assert.match(tooMany.stderr, /makes more than a million keys over frames .*; choose a larger step/);
+            assert.match(tooMany.stderr, /^envhost: error: .*[.]glb: --resample 1e-05 makes more than a million keys over frames .*; choose a larger step$/m);
 
             const resampled = JSON.parse(run('import', file, '--resample', '0.5', '-o', '-')).keys;
             assert.ok(resampled.every((key) => key.type === 'linear'));
@@ -281,4 +281,18 @@ test('a frame sharing its 32-bit time with a shorter one comes back exactly only
     const seconds = (frame) => f32((frame - keys[0].frame) / 30);
     sampled.forEach((frame, k) => assert.equal(seconds(frame), seconds(keys[k].frame), `key ${k}`));
     assert.notEqual(sampled[2], keys[2].frame);
+});
+
+test('import warns of TCB components outside -1 to 1 in the keys envhost recorded, as reading a curve file does', () => {
+    const curve = path.join(work, 'wide-tcb.json');
+    fs.writeFileSync(curve, JSON.stringify({ keys: [
+        { frame: 0, value: 0, type: 'hermite', tension: 2, bias: 0, continuity: 0 },
+        { frame: 10, value: 1, type: 'hermite', tension: 0, bias: 0, continuity: -3 },
+    ] }));
+    const glb = path.join(work, 'wide-tcb.glb');
+    assert.equal(spawnSync(envhost, ['export', curve, '-o', glb]).status, 0);
+    const imported = spawnSync(envhost, ['import', glb, '-o', '-'], { encoding: 'utf8' });
+    assert.equal(imported.status, 0, imported.stderr);
+    assert.match(imported.stderr, /^envhost: warning: .*wide-tcb[.]glb: key 0: "tension" 2 lies outside -1 to 1 \(and 1 more TCB components\): the module takes it/m);
+    assert.deepEqual(JSON.parse(imported.stdout).keys.map((key) => [key.tension, key.continuity]), [[2, 0], [0, -3]]);
 });

@@ -44,15 +44,15 @@ envhost_bad(cli_record_not_a_number EXIT 2 ARGS eval ${RAMP} 1 --record 1x
   ERR "^envhost: error: eval: --record wants a record number [(]0 for the first record[)], not '1x' [(]'envhost eval --help' tells more[)]$")
 # eval, sample and plot take a record as `show` does: the same refusals, the same words.
 envhost_bad(cli_record_beyond_the_project EXIT 2 REQUIRES saved_two ARGS eval ${WORK}/two.tov 1 --record 2
-  ERR "^envhost: error: there is no record 2: the project has 2 records$")
+  ERR "^envhost: error: there is no record 2 in .*two[.]tov: the project has 2 records$")
 envhost_bad(cli_record_beyond_the_project_hint EXIT 2 REQUIRES projects ARGS sample ${PROJECTS}/known.tov --step 1 --record 5
   ERR "^envhost: hint: records count from 0, as `envhost blocks .*known[.]tov` numbers them$")
 envhost_bad(cli_record_of_another_type EXIT 2 REQUIRES projects ARGS sample ${PROJECTS}/known.tov --step 1 --record 1
-  ERR "^envhost: error: record 1 is a channel of type 0D15EA5E-1234-4321-8000-00000000BEEF, not an envelope$")
+  ERR "^envhost: error: .*known[.]tov record 1 is a channel of type 0D15EA5E-1234-4321-8000-00000000BEEF, not an envelope$")
 envhost_bad(cli_record_that_does_not_load EXIT 1 REQUIRES projects ARGS plot ${PROJECTS}/no-tcbs.tov --record 0 -o x.svg
-  ERR "^envhost: error: record 0: the envelope does not load as it is stored: no TCBS block: LoadChannel answers false. the keys are rebuilt ")
+  ERR "^envhost: error: .*no-tcbs[.]tov record 0: the envelope does not load as it is stored: no TCBS block: LoadChannel answers false. the keys are rebuilt ")
 envhost_bad(cli_record_with_a_type_code_without_interpolator EXIT 1 REQUIRES projects ARGS eval ${PROJECTS}/bad-type.tov 5 --record 0
-  ERR "^envhost: error: record 0: the envelope does not load as it is stored: key 0: type code 7 names no interpolator: the loader leaves the key constant$")
+  ERR "^envhost: error: .*bad-type[.]tov record 0: the envelope does not load as it is stored: key 0: type code 7 names no interpolator: the loader leaves the key constant$")
 envhost_bad(cli_record_damaged_check_hint EXIT 1 REQUIRES projects ARGS eval ${PROJECTS}/nan-frame.tov 5 --record 0
   ERR "^envhost: hint: `envhost check .*nan-frame[.]tov` lists all that is wrong with it$")
 envhost_bad(cli_sample_without_keys_or_range EXIT 2 ARGS sample ${CURVES}/empty.json --step 1

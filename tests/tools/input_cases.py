@@ -26,7 +26,7 @@ KNOWN = make_project.project(make_project.VARIANTS["known"]())
 # An envelope without keys, as `save` stores one: no ENV1.
 NO_KEYS = make_project.project([make_project.record(make_project.ENVELOPE, [
     make_project.block("CHNM", b"Envelope"), make_project.block("ITYP", bytes([2]))])])
-NOT_PLOTTED = ("envhost: record 1 of '{input}' is a channel of type 0D15EA5E-1234-4321-8000-00000000BEEF, not an "
+NOT_PLOTTED = ("envhost: {input} record 1 is a channel of type 0D15EA5E-1234-4321-8000-00000000BEEF, not an "
                "envelope: not plotted")
 LIN = b'"type": "linear"'
 TYPES_HINT = '(expected "constant", "linear" or "hermite")'
@@ -205,7 +205,7 @@ CASES = {
     "plot_of_a_project_file_without_envelopes_on_standard_input": Case(PROJECT, [
         "envhost: error: '<stdin>' holds no envelope"], args=("plot", "-", "-o", "-"), kind="stdin"),
     "show_of_a_project_file_in_a_pipe": Case(KNOWN, [
-        "envhost: record 1 is a channel of type 0D15EA5E-1234-4321-8000-00000000BEEF, not an envelope: not shown"],
+        "envhost: {input} record 1 is a channel of type 0D15EA5E-1234-4321-8000-00000000BEEF, not an envelope: not shown"],
         exit=0, args=("show", "{input}"), kind="pipe", out='"frame": 20, "value": 0.5, "type": "hermite"'),
     "check_of_a_project_file_in_a_pipe": Case(KNOWN, exit=0, args=("check", "{input}"), kind="pipe",
                                               out="^record 0: envelope, 6 blocks\n(.*\n)*no damage found$"),

@@ -79,6 +79,8 @@ VARIANTS = {
     "named": lambda: [record(ENVELOPE, [block("CHNM", b"fade in")] + envelope()[1:])],
     # Sound, but with a tension far outside -1 to 1: unusual, no damage.
     "unusual-tcb": lambda: [record(ENVELOPE, envelope(tcbs=triples([(50.0, 0.0, 0.0), TRIPLES[1]])))],
+    # Sound, but keys 1 and 2 lie farther apart in value than the largest float: unusual.
+    "steep": lambda: [record(ENVELOPE, envelope(values=[1.0, -3e38, 3e38]))],
     "tccf-size": lambda: [record(ENVELOPE, envelope(drop=("TCCF", "NAME", "ITYP"), extra=[block("TCCF", b"\x00\x00\x20")]))],
 }
 

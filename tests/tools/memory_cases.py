@@ -87,7 +87,7 @@ CASES = {
     "blocks_large_project": (["blocks", P], blocks_goal, 0, None, None),
     "eval_with_too_little_memory": (["eval", C, "5"], lambda w: 40 * MiB, 1, "envhost: error: out of memory", None),
     "show_with_too_little_memory": (["show", P], lambda w: 100 * MiB, 1,
-                                    "envhost: error: record 0: LoadChannel answers false, which the blocks give it no "
+                                    "envhost: error: {project} record 0: LoadChannel answers false, which the blocks give it no "
                                     "reason to: the module may have run out of memory", None),
     "endless_zero_bytes": (["eval", "-", "5"], lambda w: 64 * MiB, 2,
                            "envhost: error: <stdin>:1:1: a zero byte, which JSON text cannot hold", endless(b"\0")),
@@ -145,6 +145,7 @@ def run(name, envhost, workdir):
     if counted and lines_out[0] != STDOUT_LINES[name]:
         failures.append("%d lines on standard output, expected %d" % (lines_out[0], STDOUT_LINES[name]))
     lines = err.splitlines()
+    error_start = error_start and error_start.replace(P, project_path(workdir))
     if error_start and not any(line.startswith(error_start) for line in lines):
         failures.append("standard error has no line starting: %s" % error_start)
     if expected_exit == 0 and any(line.startswith("envhost: error") for line in lines):

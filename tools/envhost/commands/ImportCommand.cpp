@@ -48,8 +48,9 @@ public:
         // Counted before an envelope is built: the envelope holds the keys as they are, and the
         // file written is their canonical text.
         RequireCurveFileFits(CurveTextSize(curve), curve.keys.size(), source);
-        if (const std::string warning = ValueSpanWarning(curve.keys, source); !warning.empty()) {
-            std::cerr << Printable(warning) << "\n";
+        for (const std::string& warning :
+             {UnusualTcbWarning(curve.keys, source), ValueSpanWarning(curve.keys, source)}) {
+            if (!warning.empty()) std::cerr << Printable(warning) << "\n";
         }
         // Through the module, so that the curve written is the one an envelope holds; the keys
         // are held once the envelope has them, and the text goes to the output as it is made.

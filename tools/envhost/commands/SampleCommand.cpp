@@ -44,8 +44,10 @@ public:
             throw InputError("'" + Printable(source.name) +
                              "' has no keys, so there is no range to sample by default: give --from and --to");
         }
-        const SampleSteps steps(from.value_or(keys ? keys->first : 0.0f), to.value_or(keys ? keys->second : 0.0f),
-                                step);
+        // The range is the curve's unless --from and --to are both given: its limit names the input.
+        const SampleSteps steps = NamingInput(source.where, [&] {
+            return SampleSteps(from.value_or(keys ? keys->first : 0.0f), to.value_or(keys ? keys->second : 0.0f), step);
+        });
         WriteOutput(output, [&](std::ostream& out) {
             WriteValueCsv(
                 *source.envelope, steps.Count(), [&](size_t i) { return steps.At(i); }, !noHeader, std::nullopt, out);
