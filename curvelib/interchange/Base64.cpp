@@ -33,8 +33,14 @@ std::string Base64Encode(const std::vector<uint8_t>& bytes) {
 }
 
 std::optional<std::vector<uint8_t>> Base64Decode(std::string_view text) {
-    if (text.size() % 4 != 0) return std::nullopt;
     std::vector<uint8_t> bytes;
+    if (!Base64DecodeInto(text, bytes)) return std::nullopt;
+    return bytes;
+}
+
+bool Base64DecodeInto(std::string_view text, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    if (text.size() % 4 != 0) return false;
     bytes.reserve(text.size() / 4 * 3);
     for (size_t i = 0; i < text.size(); i += 4) {
         const bool last = i + 4 == text.size();
@@ -42,14 +48,14 @@ std::optional<std::vector<uint8_t>> Base64Decode(std::string_view text) {
         uint32_t group = 0;
         for (size_t j = 0; j < 4; ++j) {
             const int sextet = j < 4 - padding ? Sextet(text[i + j]) : 0;
-            if (sextet < 0) return std::nullopt;
+            if (sextet < 0) return false;
             group = group << 6 | static_cast<uint32_t>(sextet);
         }
         bytes.push_back(static_cast<uint8_t>(group >> 16));
         if (padding < 2) bytes.push_back(static_cast<uint8_t>(group >> 8));
         if (padding < 1) bytes.push_back(static_cast<uint8_t>(group));
     }
-    return bytes;
+    return true;
 }
 
 }  // namespace envhost

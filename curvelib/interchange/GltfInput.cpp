@@ -82,6 +82,9 @@ bool ReadExactly(InputFile& file, uint64_t offset, uint8_t* data, size_t size) {
     return true;
 }
 
+// Pieces of about a mebibyte, whole units each.
+size_t PieceSize(size_t unit) { return std::max<size_t>(1, (size_t{1} << 20) / unit) * unit; }
+
 [[noreturn]] void FailEnded(const std::string& where, const std::string& name) {
     throw InputError(where + "'" + name + "' ended while it was read");
 }
@@ -117,7 +120,7 @@ GltfInput::GltfInput(std::string assetBytes, std::string sourceName, std::option
     if (binary) {
         ReadContainer();
     } else {
-        document.json = ParseGltfJson(bytes, source, bytes.size() + kJsonAllowance, document.path);
+        document.json = ParseGltfJson(bytes.data(), bytes.size(), source, bytes.size() + kJsonAllowance, document.path);
         std::string().swap(bytes);  // the document holds what is needed now
     }
     CheckVersion();
@@ -143,8 +146,7 @@ void GltfInput::ReadContainer() {
         if (size > bytes.size() - at) throw InputError(source + ": a chunk of the binary container overruns the file");
         if (chunk == 0) {
             if (type != kJsonChunk) throw InputError(source + ": the binary container does not start with JSON");
-            document.json =
-                ParseGltfJson(std::string_view(bytes).substr(at, size), source, size + kJsonAllowance, document.path);
+            document.json = ParseGltfJson(bytes.data() + at, size, source, size + kJsonAllowance, document.path);
         } else if (chunk == 1 && type == kBinChunk) {
             hasBinaryChunk = true;
             binaryOffset = at;
@@ -213,15 +215,14 @@ void GltfInput::ReadBuffer(size_t index, uint64_t offset, uint64_t size, size_t 
                           return std::tolower(static_cast<unsigned char>(a)) == b;
                       });
     if (data) {
-        const std::vector<uint8_t> decoded = DataUriBytes(text, where, length, offset, size);
-        take(decoded.data(), decoded.size());
+        ReadDataUri(text, where, length, offset, size, unit, take);
         return;
     }
     ReadFile(text, where, length, offset, size, unit, take);
 }
 
-std::vector<uint8_t> GltfInput::DataUriBytes(const std::string& uri, const std::string& where, uint64_t length,
-                                             uint64_t offset, uint64_t size) const {
+void GltfInput::ReadDataUri(const std::string& uri, const std::string& where, uint64_t length, uint64_t offset,
+                            uint64_t size, size_t unit, const Pieces& take) const {
     constexpr std::string_view kBase64 = ";base64";
     const size_t comma = uri.find(',');
     if (comma == std::string::npos || comma < kBase64.size() ||
@@ -237,14 +238,21 @@ std::vector<uint8_t> GltfInput::DataUriBytes(const std::string& uri, const std::
         throw InputError(where + "holds " + std::to_string(decodedSize) + " bytes, fewer than its byteLength " +
                          std::to_string(length));
     }
-    // Only the groups of four characters that hold the bytes asked for are decoded.
-    const uint64_t firstGroup = offset / 3;
-    const uint64_t endGroup = (offset + size + 2) / 3;
-    const std::optional<std::vector<uint8_t>> decoded = Base64Decode(
-        text.substr(static_cast<size_t>(firstGroup * 4), static_cast<size_t>((endGroup - firstGroup) * 4)));
-    if (!decoded) throw InputError(where + "the data URI is not valid base64");
-    const auto first = decoded->begin() + static_cast<std::ptrdiff_t>(offset - firstGroup * 3);
-    return std::vector<uint8_t>(first, first + static_cast<std::ptrdiff_t>(size));
+    // Decoded a piece at a time, only the groups of four characters that hold the bytes asked
+    // for, so that the bytes are never held whole beside the text.
+    std::vector<uint8_t> decoded;
+    for (uint64_t done = 0; done < size;) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(size - done, PieceSize(unit)));
+        const uint64_t firstGroup = (offset + done) / 3;
+        const uint64_t endGroup = (offset + done + want + 2) / 3;
+        if (!Base64DecodeInto(
+                text.substr(static_cast<size_t>(firstGroup * 4), static_cast<size_t>((endGroup - firstGroup) * 4)),
+                decoded)) {
+            throw InputError(where + "the data URI is not valid base64");
+        }
+        take(decoded.data() + (offset + done - firstGroup * 3), want);
+        done += want;
+    }
 }
 
 void GltfInput::ReadFile(const std::string& uri, const std::string& where, uint64_t length, uint64_t offset,
@@ -265,8 +273,7 @@ void GltfInput::ReadFile(const std::string& uri, const std::string& where, uint6
         throw InputError(where + "holds " + std::to_string(file.KnownSize()) + " bytes, fewer than its byteLength " +
                          std::to_string(length));
     }
-    // Pieces of about a mebibyte, whole units each.
-    const size_t pieceSize = std::max<size_t>(1, (size_t{1} << 20) / unit) * unit;
+    const size_t pieceSize = PieceSize(unit);
     std::vector<uint8_t> piece(static_cast<size_t>(std::min<uint64_t>(size, pieceSize)));
     for (uint64_t done = 0; done < size;) {
         const size_t want = static_cast<size_t>(std::min<uint64_t>(size - done, pieceSize));

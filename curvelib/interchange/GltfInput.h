@@ -31,9 +31,9 @@ public:
     // byteLength is not a whole number.
     uint64_t BufferLength(size_t index) const;
     // Gives `size` bytes of buffer `index` from `offset`, which lie within its byteLength, to
-    // `take` in pieces, in order: at once where the asset holds them (a .glb's binary chunk, a
-    // data URI, decoded), else as they are read from the buffer file, each piece but the last a
-    // whole number of `unit`s, so that no copy of them all is made. Throws InputError for a URI
+    // `take` in pieces, in order: at once where the asset holds them (a .glb's binary chunk),
+    // else as they are decoded from a data URI or read from the buffer file, each piece but the
+    // last a whole number of `unit`s, so that no copy of them all is made. Throws InputError for a URI
     // that names nothing envhost reads and for bytes it cannot read.
     using Pieces = std::function<void(const uint8_t* data, size_t size)>;
     void ReadBuffer(size_t index, uint64_t offset, uint64_t size, size_t unit, const Pieces& take) const;
@@ -42,8 +42,8 @@ private:
     void ReadContainer();
     void CheckVersion() const;
     const nlohmann::json& Buffer(size_t index) const;
-    std::vector<uint8_t> DataUriBytes(const std::string& uri, const std::string& where, uint64_t length,
-                                      uint64_t offset, uint64_t size) const;
+    void ReadDataUri(const std::string& uri, const std::string& where, uint64_t length, uint64_t offset, uint64_t size,
+                     size_t unit, const Pieces& take) const;
     void ReadFile(const std::string& uri, const std::string& where, uint64_t length, uint64_t offset, uint64_t size,
                   size_t unit, const Pieces& take) const;
 

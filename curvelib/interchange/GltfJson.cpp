@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -29,13 +30,54 @@ struct DuplicateMember {
     std::string name;
 };
 
-// "SOURCE:LINE:COLUMN" of the byte at the offset, lines and columns counted from 1.
-std::string Where(std::string_view text, size_t offset, const std::string& source) {
-    const std::string_view before = text.substr(0, offset);
-    const size_t line = static_cast<size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
-    const size_t lineStart = before.rfind('\n');
-    const size_t column = offset - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
-    return source + ":" + std::to_string(line) + ":" + std::to_string(column);
+// A string of the text, taken out of it before it is parsed: the parser's lexer would hold it
+// twice while it reads it, each copy grown by doubling, so that one long string (a data URI)
+// took three to four times its size beside the text.
+struct TakenString {
+    size_t index;   // among the text's strings, keys included, from 0
+    size_t at;      // where its characters stood in the text without them
+    size_t length;  // how many there were
+    std::string text;
+};
+
+// Strings shorter than this cost the lexer no more than a constant.
+constexpr size_t kLongString = size_t{64} << 10;
+
+// Takes the long strings out of the text, moving the rest up so that each is left as "", and
+// answers the text's new size. Only strings of printable ASCII without escapes are taken: their
+// text is their value, and "" in their place is as valid as they were. No line ends are taken,
+// so the lines of the text stay as they were.
+size_t TakeLongStrings(char* text, size_t size, std::vector<TakenString>& taken) {
+    size_t kept = 0;
+    for (size_t index = 0, at = 0; at < size;) {
+        const char c = text[at];
+        text[kept++] = text[at++];
+        if (c != '"') continue;
+        const size_t start = at;
+        bool plain = true;
+        for (; at < size && text[at] != '"'; ++at) {
+            const auto byte = static_cast<unsigned char>(text[at]);
+            plain = plain && byte >= 0x20 && byte < 0x7F && byte != '\\';
+            if (byte == '\\') ++at;
+        }
+        at = std::min(at, size);
+        if (plain && at < size && at - start >= kLongString) {
+            taken.push_back({index, kept, at - start, std::string(text + start, at - start)});
+        } else {
+            std::memmove(text + kept, text + start, at - start);
+            kept += at - start;
+        }
+        if (at < size) text[kept++] = text[at++];  // the closing quote
+        ++index;
+    }
+    return kept;
+}
+
+// The offset in the text as it was of an offset in the text with the long strings taken out.
+size_t OffsetBefore(const std::vector<TakenString>& taken, size_t offset) {
+    size_t original = offset;
+    for (const TakenString& string : taken) original += string.at <= offset ? string.length : 0;
+    return original;
 }
 
 // Builds the document from the parser's events, keeping the kept members of the top-level
@@ -46,8 +88,9 @@ std::string Where(std::string_view text, size_t offset, const std::string& sourc
 // nothing.
 class KeptDocument {
 public:
-    KeptDocument(size_t budget, Json& document, std::vector<Json*>& openContainers)
-        : left(budget), root(document), open(openContainers) {}
+    KeptDocument(size_t budget, std::vector<TakenString>& longStrings, Json& document,
+                 std::vector<Json*>& openContainers)
+        : left(budget), taken(longStrings), root(document), open(openContainers) {}
 
     bool null() { return Value(Json(nullptr), 0); }
     bool boolean(bool value) { return Value(Json(value), 0); }
@@ -55,6 +98,7 @@ public:
     bool number_unsigned(Json::number_unsigned_t value) { return Value(Json(value), 0); }
     bool number_float(Json::number_float_t value, const std::string& /*text*/) { return Value(Json(value), 0); }
     bool string(std::string& value) {
+        Restore(value);
         const size_t size = value.size();
         return Value(Json(std::move(value)), size);
     }
@@ -65,6 +109,7 @@ public:
     bool end_array() { return Close(); }
 
     bool key(std::string& name) {
+        Restore(name);
         if (skipped > 0) return true;
         if (open.size() == 1) {
             if (!IsKeptGltfMember(name)) {
@@ -91,6 +136,13 @@ public:
 
 private:
     static constexpr int kOutOfRangeNumber = 406;
+
+    // The string, the parser's `count`-th, taken out of the text before it was parsed, if it was
+    // (TakeLongStrings); the strings are counted in the order of the text, as the parser reads them.
+    void Restore(std::string& text) {
+        const size_t index = count++;
+        if (next < taken.size() && taken[next].index == index) text = std::move(taken[next++].text);
+    }
 
     bool Value(Json&& value, size_t textSize) {
         if (Skipping()) return true;
@@ -154,12 +206,27 @@ private:
     }
 
     size_t left;
+    std::vector<TakenString>& taken;
+    size_t next = 0;   // the first string of `taken` not yet restored
+    size_t count = 0;  // the strings the parser has given
     Json& root;
     std::vector<Json*>& open;
     Json* slot = nullptr;  // the member that the next value of an open object fills
     size_t skipped = 0;    // how deep the parser is inside a dropped value
     bool skipNext = false;
 };
+
+// "SOURCE:LINE:COLUMN" of the byte at the offset, lines and columns counted from 1, in the text
+// as it was before the strings `taken` were taken out of it.
+std::string Where(std::string_view text, size_t offset, const std::string& source,
+                  const std::vector<TakenString>& taken = {}) {
+    const std::string_view before = text.substr(0, offset);
+    const size_t line = static_cast<size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
+    const size_t lineStart = before.rfind('\n');
+    const size_t first = lineStart == std::string_view::npos ? 0 : lineStart + 1;
+    const size_t column = OffsetBefore(taken, offset) - OffsetBefore(taken, first) + 1;
+    return source + ":" + std::to_string(line) + ":" + std::to_string(column);
+}
 
 // Whether the value holds elements or members.
 bool IsFilled(const Json& value) { return value.is_structured() && !value.empty(); }
@@ -197,16 +264,19 @@ void DismantleGltfJson(Json& document, std::vector<Json*>& path) noexcept {
     }
 }
 
-Json ParseGltfJson(std::string_view text, const std::string& source, size_t budget, std::vector<Json*>& path) {
+Json ParseGltfJson(char* bytes, size_t size, const std::string& source, size_t budget, std::vector<Json*>& path) {
+    const std::string_view text(bytes, size);
     if (const size_t zero = text.find('\0'); zero != std::string_view::npos) {
         throw InputError(Where(text, zero, source) + ": a zero byte in the asset's JSON");
     }
+    std::vector<TakenString> taken;
+    const std::string_view parsedText(bytes, TakeLongStrings(bytes, size, taken));
     Json json;
-    KeptDocument kept(budget, json, path);
+    KeptDocument kept(budget, taken, json, path);
     bool parsed = false;
     bool spent = false;
     try {
-        parsed = Json::sax_parse(text.begin(), text.end(), &kept);
+        parsed = Json::sax_parse(parsedText.begin(), parsedText.end(), &kept);
     } catch (const BudgetSpent&) {
         spent = true;
     } catch (const DuplicateMember& duplicate) {
@@ -231,8 +301,8 @@ Json ParseGltfJson(std::string_view text, const std::string& source, size_t budg
     }
     if (!parsed) {
         // The position counts the bytes read, the offending one included.
-        const size_t offset = std::min<size_t>(kept.errorPosition > 0 ? kept.errorPosition - 1 : 0, text.size());
-        throw InputError(Where(text, offset, source) + ": the asset's JSON does not parse");
+        const size_t offset = std::min<size_t>(kept.errorPosition > 0 ? kept.errorPosition - 1 : 0, parsedText.size());
+        throw InputError(Where(parsedText, offset, source, taken) + ": the asset's JSON does not parse");
     }
     if (!json.is_object()) throw InputError(source + ": the asset's JSON is not an object");
     return json;

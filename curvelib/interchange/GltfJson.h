@@ -17,11 +17,13 @@ namespace envhost {
 // from an animation to its bytes.
 bool IsKeptGltfMember(std::string_view name);
 
-// Parses the text, keeping the members above of its top-level object. Throws InputError naming
-// `source`: with the line and column for text that does not parse, for a zero byte, for text
-// that is no object, and when the kept document would take more than `budget` bytes. `path`
-// is left with room for the document's deepest path, for DismantleGltfJson.
-nlohmann::json ParseGltfJson(std::string_view text, const std::string& source, size_t budget,
+// Parses the `size` bytes of text, keeping the members above of its top-level object; the text
+// is changed (its long strings are taken out as it is parsed) and is no longer of use after.
+// Throws InputError naming `source`: with the line and column for text that does not parse,
+// for a zero byte, for text that is no object, and when the kept document would take more than
+// `budget` bytes. `path` is left with room for the document's deepest path, for
+// DismantleGltfJson.
+nlohmann::json ParseGltfJson(char* text, size_t size, const std::string& source, size_t budget,
                              std::vector<nlohmann::json*>& path);
 
 // Empties the document from its last leaves up, so that destroying it allocates nothing: the

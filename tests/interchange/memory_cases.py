@@ -19,6 +19,8 @@ a clear error (exit code 2), never an abort, where the input is refused.
   - a valid 225 MiB key CSV of 21.5 million short rows whose curve file would take 1.1 GiB:
     refused at the row where the curve file passes 1 GiB, before any key is stored (it once
     stored every row's key, 24 bytes for some 11 bytes of text, some 1 GB in all);
+  - a 160 MB .gltf whose buffer is a 150 MB data URI: imported (the JSON reader's copies of the
+    long string, each grown by doubling, took it to 3 times the asset's size);
   - a 0.5 KB asset whose sampler claims 2^25 samples of a 256 MiB sparse file, more than a curve
     file holds keys: refused from the count, before a sample is read (it read them all, 268 MB);
   - `export --format glb` of a curve of 7.5 million keys, piped in: refused before the asset is
@@ -145,6 +147,13 @@ def make(workdir):
     write_json_in(os.path.join(workdir, "empty-objects.gltf"), '{"asset": {"version": "2.0"}, "animations": [',
                   "{}", BIG // 3, "]}\n")
     write_too_large_curve(os.path.join(workdir, "too-large-curve.glb"), 15500000)
+    # A 160 MB .gltf whose buffer is a 150 MB base64 data URI, the animation in its first 16 bytes.
+    data = struct.pack("<4f", 0.0, 1.0, 5.0, 6.0) + bytes(150 * 10**6 // 4 * 3 - 16)
+    asset = animation("data:application/octet-stream;base64," + base64.b64encode(data).decode(), byte_length=len(data))
+    with open(os.path.join(workdir, "data-uri.gltf"), "w") as file:
+        text = json.dumps(asset)
+        file.write(text + " " * (160 * 10**6 - len(text)))
+    del data, asset, text
     with open(os.path.join(workdir, "sparse.bin"), "wb") as file:
         file.truncate(8 * SPARSE_COUNT)
     asset = animation("sparse.bin", byte_length=8 * SPARSE_COUNT)
@@ -185,6 +194,7 @@ CASES = {
     "import_curve_too_large_for_a_curve_file": (
         "too-large-curve.glb", twice("too-large-curve.glb"), 2,
         "too-large-curve.glb: the curve of 15500000 keys takes 1111634264 bytes as a curve file, more than the 1 GiB"),
+    "import_long_data_uri": ("data-uri.gltf", twice("data-uri.gltf"), 0, None),
     "import_more_samples_than_a_curve_file_holds": (
         "sparse-samples.gltf", twice("sparse-samples.gltf"), 2,
         "sparse-samples.gltf: animation 0, sampler 0: 33554432 times make at least 33554432 keys, more than a "
