@@ -145,6 +145,20 @@ void RequireCurveFileFits(uint64_t bytes, size_t keys, const std::string& source
                      " a curve file may hold, so envhost could not read it back");
 }
 
+size_t MaxCurveFileKeys() {
+    // A linear key at frame 0 of value 0 takes the fewest bytes: what a second one adds.
+    static const size_t most = [] {
+        const auto shortest = [](size_t) {
+            CurveKey key;
+            key.type = kLinear;
+            return key;
+        };
+        const uint64_t perKey = CurveTextSize(Curve(), 2, shortest) - CurveTextSize(Curve(), 1, shortest);
+        return static_cast<size_t>(kMaxCurveFileSize / perKey);
+    }();
+    return most;
+}
+
 uint64_t WriteEnvelopeCurve(Kel_EnvelopeChannel& envelope, StandaloneUniqueTimers& timers, std::ostream& out) {
     CurveTextWriter writer(out, "");
     const int count = envelope.GetKeyCount();

@@ -79,6 +79,10 @@ bool CurveFileFits(uint64_t bytes);
 // be larger than kMaxCurveFileSize, so that no command writes a curve file it cannot read back.
 void RequireCurveFileFits(uint64_t bytes, size_t keys, const std::string& source);
 
+// The most keys a curve file can hold: kMaxCurveFileSize over the fewest bytes a key takes in
+// the canonical text, so that an input claiming more keys is refused before they are read.
+size_t MaxCurveFileKeys();
+
 // Writes the canonical text of the envelope's curve, FormatCurve(ReadEnvelope(...)), as its
 // keys are read, holding neither the keys nor the text. Answers the bytes written.
 uint64_t WriteEnvelopeCurve(Kel_EnvelopeChannel& envelope, StandaloneUniqueTimers& timers, std::ostream& out);

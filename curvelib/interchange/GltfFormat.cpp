@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -11,8 +12,21 @@
 #include "curvelib/interchange/GltfAsset.h"
 #include "curvelib/interchange/GltfExport.h"
 #include "curvelib/interchange/GltfImport.h"
+#include "curvelib/interchange/InterchangeFiles.h"
 
 namespace envhost {
+namespace {
+
+// The fewest bytes an asset of `keys` keys can take: its buffer holds the triangle's 72 bytes
+// and at least a time and a value a key (in base64 in a .gltf), and its sampler records each key
+// in 21 bytes, in base64. Counted before the asset is made, so that one far too large for import
+// costs no memory.
+uint64_t LeastAssetSize(uint64_t keys, bool binary) {
+    const uint64_t buffer = 72 + 8 * keys;
+    return (binary ? buffer : (buffer + 2) / 3 * 4) + (21 * keys + 2) / 3 * 4;
+}
+
+}  // namespace
 
 void GltfFormat::CheckExportOptions(const FormatOptions& options) const {
     if (options.keys) RefuseExportOption(ExportOption::kKeys);
@@ -21,14 +35,21 @@ void GltfFormat::CheckExportOptions(const FormatOptions& options) const {
 
 ExportWriter GltfFormat::Export(Kel_EnvelopeChannel& envelope, const std::string& name,
                                 const FormatOptions& options) const {
+    const bool binary = container == Container::kBinary;
+    const std::vector<KeyRecord> keys = ReadKeys(envelope);
+    RequireImportable(LeastAssetSize(keys.size(), binary), true, keys.size());
     const GltfAnimation animated =
-        BuildGltfAnimation(ReadKeys(envelope), envelope.GetInsertType(), options.fps.value_or(kDefaultFps), name);
-    if (container == Container::kBinary) {
-        return [bytes = GlbBytes(animated.asset, animated.buffer)](std::ostream& out) {
+        BuildGltfAnimation(keys, envelope.GetInsertType(), options.fps.value_or(kDefaultFps), name);
+    if (binary) {
+        std::vector<uint8_t> bytes = GlbBytes(animated.asset, animated.buffer);
+        RequireImportable(bytes.size(), false, keys.size());
+        return [bytes = std::move(bytes)](std::ostream& out) {
             out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         };
     }
-    return [text = GltfText(animated.asset, animated.buffer)](std::ostream& out) { out << text; };
+    std::string text = GltfText(animated.asset, animated.buffer);
+    RequireImportable(text.size(), false, keys.size());
+    return [text = std::move(text)](std::ostream& out) { out << text; };
 }
 
 bool GltfFormat::Sniff(const std::string& bytes) const {

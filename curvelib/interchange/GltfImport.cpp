@@ -65,6 +65,12 @@ public:
         return static_cast<size_t>(value);
     }
 
+    // The count of an accessor, before anything else of it is read.
+    size_t Count(size_t accessorIndex) const {
+        const Json& accessor = Element(input.Json(), "accessors", accessorIndex, "the asset");
+        return Index(accessor, "count", "accessor " + std::to_string(accessorIndex));
+    }
+
     // The floats of a SCALAR float accessor, bounds checked against its buffer view and buffer.
     std::vector<float> Floats(size_t accessorIndex) const {
         const std::string owner = "accessor " + std::to_string(accessorIndex);
@@ -210,6 +216,22 @@ struct Samples {
     std::optional<Curve> recorded;  // the keys envhost recorded in the sampler
 };
 
+// Refuses, where the curve file bounds the keys (GltfImportOptions::curveFileBound), more times
+// than a curve file can hold keys: each time of a STEP or LINEAR sampler is a key, and so is each
+// time of a resampled CUBICSPLINE sampler, besides the steps between; a CUBICSPLINE sampler read
+// from envhost's record has at most two times a key (one of them a hold key).
+void RequireKeyCount(const Samples& samples, size_t times, const std::string& source,
+                     const GltfImportOptions& options) {
+    if (!options.curveFileBound) return;
+    const size_t timesPerKey = samples.kind == "CUBICSPLINE" && !options.resampleStep ? 2 : 1;
+    const size_t most = MaxCurveFileKeys();
+    if (times <= most * timesPerKey) return;
+    throw InputError(source + ": " + samples.samplerName + ": " + std::to_string(times) + " times make at least " +
+                     std::to_string((times + timesPerKey - 1) / timesPerKey) +
+                     " keys, more than a curve file can hold (at most " + std::to_string(most) + " keys in " +
+                     SizeText(kMaxCurveFileSize) + ")");
+}
+
 Samples ReadSamples(std::string bytes, const std::string& source, const std::optional<std::string>& folder,
                     const GltfImportOptions& options) {
     const GltfInput input(std::move(bytes), source, folder);
@@ -237,14 +259,21 @@ Samples ReadSamples(std::string bytes, const std::string& source, const std::opt
     if (!options.resampleStep) samples.recorded = RecordedCurve(sampler, source + ": " + samples.samplerName);
     if (cubic && !options.resampleStep && !samples.recorded) reader.Fail(samples.samplerName + kCubicRefusal);
 
-    samples.times = reader.Floats(reader.Index(sampler, "input", samples.samplerName));
-    samples.output = reader.Floats(reader.Index(sampler, "output", samples.samplerName));
+    const size_t timesIndex = reader.Index(sampler, "input", samples.samplerName);
+    const size_t outputIndex = reader.Index(sampler, "output", samples.samplerName);
+    // The counts are checked before a sample is read, so that an asset claiming more samples
+    // than it is worth (a small one naming a large sparse file) costs nothing.
+    const size_t timeCount = reader.Count(timesIndex);
+    const size_t outputCount = reader.Count(outputIndex);
+    RequireKeyCount(samples, timeCount, source, options);
     const size_t perKey = cubic ? 3 : 1;
-    if (samples.output.size() != samples.times.size() * perKey) {
-        reader.Fail(samples.samplerName + ": " + std::to_string(samples.output.size()) + " output values for " +
-                    std::to_string(samples.times.size()) + " times: not one number per key" +
+    if (outputCount != timeCount * perKey) {
+        reader.Fail(samples.samplerName + ": " + std::to_string(outputCount) + " output values for " +
+                    std::to_string(timeCount) + " times: not one number per key" +
                     (cubic ? " (with its two tangents)" : ""));
     }
+    samples.times = reader.Floats(timesIndex);
+    samples.output = reader.Floats(outputIndex);
     samples.fps = options.fps ? *options.fps : reader.Extra(kFpsExtra).value_or(kDefaultFps);
     if (!(samples.fps > 0.0) || !std::isfinite(samples.fps))
         throw InputError("the frame rate must be a positive number");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,11 @@ namespace envhost {
 
 // Files to import are read whole, up to this size.
 inline constexpr size_t kMaxImportSize = size_t{256} << 20;
+
+// Throws InputError when a file that export writes, of `bytes` bytes (or at least that many,
+// where `atLeast`), for a curve of `keys` keys, would be larger than kMaxImportSize, so that
+// every file export writes imports back.
+void RequireImportable(uint64_t bytes, bool atLeast, size_t keys);
 
 // The bytes of the file, or of standard input for "-", read as InputFile reads (a FIFO never
 // waits for a writer). Throws InputError naming the file when it cannot be opened or read, is

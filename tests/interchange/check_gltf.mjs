@@ -256,6 +256,33 @@ test('STEP and LINEAR animations of another writer import exactly', () => {
     }
 });
 
+// Without envhost's record a frame is the shortest float whose 32-bit time is the asset's: where
+// several frames share that time (19.41772 and 19.417725 at 30 fps, 69 s from time zero), the
+// frame written may come back one float step off; with the record it comes back as it was.
+test('a frame sharing its 32-bit time with a shorter one comes back exactly only with the record', () => {
+    const keys = [
+        { frame: -49.325714111328125, value: 97.343017578125, type: 'linear' },
+        { frame: -19.564189910888672, value: -12.210687637329102, type: 'linear' },
+        { frame: 19.417724609375, value: 67.5460433959961, type: 'linear' },
+    ];
+    const curve = path.join(work, 'shared-time.json');
+    fs.writeFileSync(curve, JSON.stringify({ keys }));
+    const file = path.join(work, 'shared-time.gltf');
+    run('export', curve, '--fps', '30', '--format', 'gltf', '-o', file);
+    const frames = (input) => JSON.parse(run('import', input, '-o', '-')).keys.map((key) => f32(key.frame));
+    assert.deepEqual(frames(file), keys.map((key) => f32(key.frame)));
+
+    const foreign = JSON.parse(fs.readFileSync(file, 'utf8'));
+    delete foreign.animations[0].samplers[0].extras;
+    const foreignFile = path.join(work, 'shared-time-foreign.gltf');
+    fs.writeFileSync(foreignFile, JSON.stringify(foreign));
+    const sampled = frames(foreignFile);
+    assert.deepEqual(sampled, [-49.325714, -19.56419, 19.41772].map(f32));
+    const seconds = (frame) => f32((frame - keys[0].frame) / 30);
+    sampled.forEach((frame, k) => assert.equal(seconds(frame), seconds(keys[k].frame), `key ${k}`));
+    assert.notEqual(sampled[2], keys[2].frame);
+});
+
 test('import warns of TCB components outside -1 to 1 in the keys envhost recorded, as reading a curve file does', () => {
     const curve = path.join(work, 'wide-tcb.json');
     fs.writeFileSync(curve, JSON.stringify({ keys: [

@@ -18,7 +18,12 @@ a clear error (exit code 2), never an abort, where the input is refused.
     keys four times over and their text, some 4 GB);
   - a valid 225 MiB key CSV of 21.5 million short rows whose curve file would take 1.1 GiB:
     refused at the row where the curve file passes 1 GiB, before any key is stored (it once
-    stored every row's key, 24 bytes for some 11 bytes of text, some 1 GB in all).
+    stored every row's key, 24 bytes for some 11 bytes of text, some 1 GB in all);
+  - a 0.5 KB asset whose sampler claims 2^25 samples of a 256 MiB sparse file, more than a curve
+    file holds keys: refused from the count, before a sample is read (it read them all, 268 MB);
+  - `export --format glb` of a curve of 7.5 million keys, piped in: refused before the asset is
+    made, as larger than a file to import may hold (it once wrote a 270 MB asset that import
+    refused).
 
 Usage: memory_cases.py --list                             the names of the cases
        memory_cases.py --make WORKDIR                     writes the inputs
@@ -39,6 +44,7 @@ import sys
 MiB = 1 << 20
 CONSTANT = 96 * MiB  # the tool, its libraries and the module, and the 32 MiB a document may take beyond its text
 BIG = 100 * MiB
+SPARSE_COUNT = 1 << 25  # more samples than a curve file holds keys, in a 256 MiB sparse file
 
 
 def animation(buffer_uri=None, buffers=1, byte_length=16):
@@ -139,6 +145,15 @@ def make(workdir):
     write_json_in(os.path.join(workdir, "empty-objects.gltf"), '{"asset": {"version": "2.0"}, "animations": [',
                   "{}", BIG // 3, "]}\n")
     write_too_large_curve(os.path.join(workdir, "too-large-curve.glb"), 15500000)
+    with open(os.path.join(workdir, "sparse.bin"), "wb") as file:
+        file.truncate(8 * SPARSE_COUNT)
+    asset = animation("sparse.bin", byte_length=8 * SPARSE_COUNT)
+    asset["bufferViews"] = [{"buffer": 0, "byteOffset": 4 * SPARSE_COUNT * view, "byteLength": 4 * SPARSE_COUNT}
+                            for view in (0, 1)]
+    asset["accessors"] = [{"bufferView": view, "componentType": 5126, "count": SPARSE_COUNT, "type": "SCALAR"}
+                          for view in (0, 1)]
+    with open(os.path.join(workdir, "sparse-samples.gltf"), "w") as file:
+        json.dump(asset, file)
     write_short_rows(os.path.join(workdir, "short-rows.csv"), CSV_ROWS)
     with open(os.path.join(workdir, "commas.csv"), "w") as file:
         for _ in range(BIG // MiB):
@@ -170,21 +185,58 @@ CASES = {
     "import_curve_too_large_for_a_curve_file": (
         "too-large-curve.glb", twice("too-large-curve.glb"), 2,
         "too-large-curve.glb: the curve of 15500000 keys takes 1111634264 bytes as a curve file, more than the 1 GiB"),
+    "import_more_samples_than_a_curve_file_holds": (
+        "sparse-samples.gltf", twice("sparse-samples.gltf"), 2,
+        "sparse-samples.gltf: animation 0, sampler 0: 33554432 times make at least 33554432 keys, more than a "
+        "curve file can hold (at most 22369621 keys in 1 GiB)"),
     "import_csv_too_large_for_a_curve_file": ("short-rows.csv", twice("short-rows.csv"), 2,
                                               refused_at_the_passing_row),
+    # The curve's file, its envelope and its keys, the asset never made.
+    "export_glb_larger_than_import_reads": (
+        None, lambda workdir: 1536 * MiB, 2,
+        "<stdin>: the asset of 7500000 keys takes at least 270000072 bytes, more than the 256 MiB that a file to "
+        "import may hold, so envhost could not import it back"),
+}
+
+
+def curve_text(keys):
+    """A curve file of `keys` linear keys at frames 0, 1, 2, ..., in pieces."""
+    yield b'{"keys": ['
+    for first in range(0, keys, 65536):
+        yield ("," if first else "").encode() + ",".join(
+            '{"frame":%d,"value":0,"type":"linear"}' % k for k in range(first, min(keys, first + 65536))).encode()
+    yield b"]}\n"
+
+
+# Commands other than importing the case's input: (arguments after envhost, standard input's pieces).
+PIPED = {
+    "export_glb_larger_than_import_reads": (["export", "-", "--format", "glb"], lambda: curve_text(7500000)),
 }
 
 
 def run(name, envhost, workdir):
     input_name, goal, expected_exit, expected_error = CASES[name]
     limit = goal(workdir)
-    command = [envhost, "import", os.path.join(workdir, input_name), "-o", os.path.join(workdir, name + ".json")]
+    output = os.path.join(workdir, name + ".out")
+    arguments, pieces = PIPED.get(name, (["import", os.path.join(workdir, input_name or "")], None))
+    command = [envhost] + arguments + ["-o", output]
+    if os.path.exists(output):
+        os.remove(output)
 
     def limited():
         resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
-    result = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                            preexec_fn=limited, timeout=120)
-    err = result.stderr.decode("utf-8", "replace")
+    process = subprocess.Popen(command, stdin=subprocess.PIPE if pieces else subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, preexec_fn=limited)
+    if pieces:
+        try:
+            for piece in pieces():
+                process.stdin.write(piece)
+            process.stdin.close()
+        except BrokenPipeError:
+            pass
+    err = process.stderr.read().decode("utf-8", "replace")
+    process.wait(timeout=120)
+    result = process
     failures = []
     if expected_exit is CLEAN:
         expected_exit = result.returncode if result.returncode in CLEAN else 1
@@ -197,6 +249,8 @@ def run(name, envhost, workdir):
         failures.append("standard error lacks: %s" % expected_error)
     if expected_exit == 0 and err:
         failures.append("standard error under the goal")
+    if expected_exit != 0 and os.path.exists(output):
+        failures.append("a refused input left an output")
     if failures:
         print("command: %s\naddress-space limit: %.1f MiB" % (" ".join(command), limit / MiB))
         print("---- standard error ----\n%s" % err)
