@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "curvelib/OutputFile.h"
 #include "curvelib/Platform.h"
@@ -25,10 +27,6 @@ const char* KindName(platform::FileKind kind) {
     }
 }
 
-std::string ToolNotRead(os::FileKind kind, const std::string& what) {
-    return std::string(KindName(kind)) + ", not a " + what;
-}
-
 std::string ToolHoldsTooMuch(uint64_t size, uint64_t limit, const std::string& what) {
     return "it holds " + std::to_string(size) + " bytes, more than the " + SizeText(limit) + " that a " + what +
            " may hold";
@@ -40,7 +38,11 @@ std::string ToolGoesOn(uint64_t limit, const std::string& what) {
 
 }  // namespace
 
-const InputWording kToolWording = {ToolNotRead, ToolHoldsTooMuch, ToolGoesOn};
+std::string KindNotRead(os::FileKind kind, const std::string& what) {
+    return std::string(KindName(kind)) + ", not a " + what;
+}
+
+const InputWording kToolWording = {KindNotRead, ToolHoldsTooMuch, ToolGoesOn};
 
 std::string InputName(const std::string& path) { return path == kStandardStream ? kStandardInputSource : path; }
 
@@ -98,9 +100,12 @@ InputFile::~InputFile() {
     if (owned) platform::Close(fd);
 }
 
-void InputFile::Fail(const std::string& reason) const {
-    throw InputError("cannot read " + what + " " + name + ": " + reason);
+std::string InputFile::Refusal(const std::string& kind, const std::string& reason) const {
+    const bool asFile = owned || name.rfind('\'', 0) == 0;
+    return "cannot read " + kind + (asFile ? " " : " from ") + name + ": " + reason;
 }
+
+void InputFile::Fail(const std::string& reason) const { throw InputError(Refusal(what, reason)); }
 
 void InputFile::FailBeyondLimit() const { Fail(wording->goesOn(limit, what)); }
 
@@ -167,6 +172,30 @@ std::string InputFile::ReadAll() {
     char chunk[size_t{1} << 16];
     for (size_t got = 0; (got = Read(chunk, sizeof chunk)) > 0;) bytes.append(chunk, got);
     return bytes;
+}
+
+void FreeBytes::operator()(char* bytes) const { std::free(bytes); }
+
+GrownBytes InputFile::ReadAllGrowing() {
+    constexpr uint64_t kFirstBlock = uint64_t{1} << 16;
+    GrownBytes read;
+    uint64_t capacity = 0;
+    const uint64_t wanted = regular ? std::min(knownSize, limit) + 1 : kFirstBlock;
+    for (;;) {
+        if (read.size == capacity) {
+            // Read stops one byte past the limit, so no more is ever kept.
+            const uint64_t next = std::min(std::max(wanted, capacity * 2), limit + 1);
+            if (next <= capacity) FailBeyondLimit();
+            char* grown = static_cast<char*>(std::realloc(read.data.get(), static_cast<size_t>(next)));
+            if (grown == nullptr) throw std::bad_alloc();
+            static_cast<void>(read.data.release());
+            read.data.reset(grown);
+            capacity = next;
+        }
+        const size_t got = Read(read.data.get() + read.size, static_cast<size_t>(capacity - read.size));
+        if (got == 0) return read;
+        read.size += got;
+    }
 }
 
 size_t InputFile::ReadAt(uint64_t offset, char* buffer, size_t size) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "os/Files.h"
@@ -28,6 +29,8 @@ struct InputWording {
 // The tool's own wording: "a folder, not a curve file", "it holds N bytes, more than the 1 GiB
 // that a curve file may hold", "it goes on beyond the 1 GiB that a curve file may hold".
 extern const InputWording kToolWording;
+// kToolWording's refusal of a file of a kind that is not read: "a folder, not a curve file".
+std::string KindNotRead(os::FileKind kind, const std::string& what);
 
 // What a kind of input is read as.
 struct InputRules {
@@ -42,6 +45,15 @@ struct InputRules {
     // types; null when a terminal is read.
     const char* terminalRefusal = nullptr;
     const InputWording* wording = &kToolWording;
+};
+
+// Bytes in one block of the C heap, which realloc grows (InputFile::ReadAllGrowing).
+struct FreeBytes {
+    void operator()(char* bytes) const;
+};
+struct GrownBytes {
+    std::unique_ptr<char, FreeBytes> data;
+    size_t size = 0;
 };
 
 class InputFile {
@@ -66,6 +78,10 @@ public:
     size_t Read(char* buffer, size_t size);
     // The rest of the input, from where Read is.
     std::string ReadAll();
+    // The same in a block that grows by realloc, doubling but never beyond one byte more than
+    // the limit: the system moves a large block's pages rather than copying them, so that an
+    // input read to the limit (an endless pipe) takes little more memory than the limit.
+    GrownBytes ReadAllGrowing();
     // Whether ReadAt works: the input is a regular file.
     bool CanReadAgain() const { return regular; }
     // Up to `size` bytes from the offset of a regular file, independently of Read; 0 only at
@@ -79,6 +95,9 @@ public:
 
     // The name for messages: the path in quotes, or the rules' name of standard input.
     const std::string& Name() const { return name; }
+    // "cannot read curve file 'x.json': REASON", or "... file from standard input: ..." for
+    // standard input named in words rather than as a file.
+    std::string Refusal(const std::string& what, const std::string& reason) const;
     // The name as a position prefix: the path, or "<stdin>" (InputName).
     const std::string& Source() const { return source; }
     // The file's size when it is a regular file, else 0.

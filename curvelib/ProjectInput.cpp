@@ -2,16 +2,14 @@
 
 #include "curvelib/ProjectIO.h"
 #include "curvelib/ToolError.h"
-#include "os/RegularFile.h"
 
 namespace envhost {
 namespace {
 
 std::string Number(uint64_t value) { return std::to_string(value); }
 
-// The host core's reader words its refusals so (ProjectFile::Read): the tool keeps its words.
-std::string ProjectNotRead(os::FileKind kind, const std::string&) { return os::NotRegularReason(kind); }
-
+// The host core's reader words its size refusals so (ProjectFile::Read): the tool keeps its
+// words. A file of a kind the tool does not read is refused as every input is.
 std::string ProjectHoldsTooMuch(uint64_t size, uint64_t limit, const std::string&) {
     return "it is too large (" + Number(size) + " bytes; the limit is " + Number(limit) + ")";
 }
@@ -20,7 +18,7 @@ std::string ProjectGoesOn(uint64_t limit, const std::string&) {
     return "it is too large (more than " + Number(limit) + " bytes, the limit)";
 }
 
-const InputWording kProjectWording = {ProjectNotRead, ProjectHoldsTooMuch, ProjectGoesOn};
+const InputWording kProjectWording = {KindNotRead, ProjectHoldsTooMuch, ProjectGoesOn};
 
 }  // namespace
 
@@ -44,8 +42,8 @@ ProjectFile ReadProjectInput(InputFile& file) {
         const std::string head = file.Peek(kRefusalBytes);
         ParseProjectBytes(reinterpret_cast<const uint8_t*>(head.data()), head.size(), file.Source());
     }
-    const std::string bytes = file.ReadAll();
-    return ParseProjectBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), file.Source());
+    const GrownBytes bytes = file.ReadAllGrowing();
+    return ParseProjectBytes(reinterpret_cast<const uint8_t*>(bytes.data.get()), bytes.size, file.Source());
 }
 
 ProjectFile ParseProjectBytes(const uint8_t* data, size_t size, const std::string& name) {

@@ -89,9 +89,7 @@ constexpr size_t kChunkSize = size_t{1} << 20;
 
 // An input that is not a table of samples, read whole, up to kMaxImportSize.
 std::string ReadWhole(InputFile& file) {
-    const auto refuse = [&](const std::string& reason) {
-        throw InputError("cannot read " + std::string(kWhat) + " " + file.Name() + ": " + reason);
-    };
+    const auto refuse = [&](const std::string& reason) { throw InputError(file.Refusal(kWhat, reason)); };
     if (file.KnownSize() > kMaxImportSize) refuse(kToolWording.holdsTooMuch(file.KnownSize(), kMaxImportSize, kWhat));
     std::string bytes;
     if (file.KnownSize() > 0) bytes.reserve(static_cast<size_t>(file.KnownSize()));

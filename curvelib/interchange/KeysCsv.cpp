@@ -140,13 +140,18 @@ void RequireSecondsRate(const Columns& columns, std::optional<double> fps, const
     if (!seconds && fps) throw InputError(source + ": --fps is for a seconds column, and the header names none");
 }
 
+// A number and its unit, singular for 1: "1 second", "0.5 seconds".
+std::string Amount(float number, const std::string& unit) {
+    return FormatFloat(number) + " " + unit + (number == 1.0f ? "" : "s");
+}
+
 // A row's seconds: frame / fps rounded to float, as export writes them.
 void CheckSeconds(std::string_view cell, float frame, double fps, const RowReader& row) {
     const float seconds = row.Number(cell, kSeconds);
     const float expected = static_cast<float>(static_cast<double>(frame) / fps);
     if (seconds != expected) {
         row.Fail("seconds " + QuotedCell(cell) + " disagree with frame " + FormatFloat(frame) + ", which is " +
-                 FormatFloat(expected) + " seconds at " + FormatFloat(static_cast<float>(fps)) + " frames per second");
+                 Amount(expected, "second") + " at " + Amount(static_cast<float>(fps), "frame") + " per second");
     }
 }
 

@@ -55,6 +55,8 @@ BAD_ARRAYS = [
 ]
 
 
+# numpy warns while it casts 1e39 to float32; the package then refuses the infinity it gives.
+@pytest.mark.filterwarnings("ignore:overflow encountered in cast:RuntimeWarning")
 @pytest.mark.parametrize("arguments, error, text", BAD_ARRAYS, ids=[t for _, _, t in BAD_ARRAYS])
 def test_bad_arrays_are_refused(arguments, error, text):
     with pytest.raises(error, match=text):

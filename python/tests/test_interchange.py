@@ -2,6 +2,7 @@ import re
 import shutil
 import threading
 import time
+from contextlib import nullcontext
 from pathlib import Path
 
 import numpy as np
@@ -162,8 +163,12 @@ def test_exports_that_cannot_be_made_raise_the_tools_error(envhost, tmp_path, so
         source.write_text('{"keys": []}')
     output = tmp_path / "out" / given["path"]
     output.parent.mkdir()
+    # The steep curve warns on reading, as envhost warns, before its export fails.
+    warned = pytest.warns(UserWarning, match="more than the largest float") if source == STEEP else nullcontext()
+    with warned:
+        curve = envelope.read_curve(str(source))
     with pytest.raises(envelope.Error) as raised:
-        envelope.read_curve(str(source)).export(**dict(given, path=str(output)))
+        curve.export(**dict(given, path=str(output)))
     expected = envhost.error("export", source, *options, "-o", "-")
     assert expected.startswith(f"{source}: ")
     assert str(raised.value) == str(output) + expected[len(str(source)):]

@@ -10,6 +10,11 @@ function(envhost_bad name)
 endfunction()
 
 set(RAMP ${EXAMPLES}/ramp.json)
+# Standard input is read once: the commands that take several inputs refuse '-' twice, before reading.
+envhost_bad(cli_standard_input_twice_to_save EXIT 2 ARGS save - ${RAMP} - -o ${WORK}/twice.tov
+  ERR "^envhost: error: '-' is given 2 times: standard input is read once, so it can give one input. give '-' once$")
+envhost_bad(cli_standard_input_twice_to_plot EXIT 2 ARGS plot - - -o -
+  ERR "^envhost: error: '-' is given 2 times: ")
 # Messages hold ';', which CMake reads as a list separator: '.' stands for it.
 envhost_bad(cli_unknown_command_near EXIT 2 ARGS evaluate ${RAMP} 1
   ERR "^envhost: error: unknown command 'evaluate'. did you mean 'eval'[?] [(]'envhost --help' lists the commands[)]$")

@@ -104,6 +104,13 @@ CASES = {
                          kind="missing"),
     "device": Case(None, ["envhost: error: cannot read curve file {input}: a character device, not a curve file"],
                    kind="device"),
+    # A project file's reader words a folder and a device as every input's does.
+    "folder_as_a_project_file": Case(None, [
+        "envhost: error: cannot read project file {input}: a folder, not a project file"], kind="folder",
+        args=("show", "{input}")),
+    "device_as_a_project_file": Case(None, [
+        "envhost: error: cannot read project file {input}: a character device, not a project file"], kind="device",
+        args=("show", "{input}")),
     "fifo_without_a_writer_reads_as_empty": Case(None, error(
         ":1:1", "the input is empty", 'a curve file holds a JSON object, at least {"keys": []}'), kind="fifo"),
     "process_substitution": Case(RAMP, exit=0, out="^5,5$", args=("eval", "--no-header", "{input}", "5"), kind="pipe"),

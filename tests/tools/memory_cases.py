@@ -60,11 +60,12 @@ def blocks_goal(workdir):
     return 2 * os.path.getsize(project_path(workdir)) + CONSTANT
 
 
-def endless(byte):
-    """Feeds the byte to the process's standard input until it stops reading."""
+def endless(byte, head=b""):
+    """Feeds the head, then the byte, to the process's standard input until it stops reading."""
     def feed(pipe):
         chunk = byte * 65536
         try:
+            pipe.write(head)
             while True:
                 pipe.write(chunk)
         except (BrokenPipeError, OSError):
@@ -92,6 +93,11 @@ CASES = {
     "endless_zero_bytes": (["eval", "-", "5"], lambda w: 64 * MiB, 2,
                            "envhost: error: <stdin>:1:1: a zero byte, which JSON text cannot hold", endless(b"\0")),
     "endless_spaces": (["eval", "-", "5"], lambda w: 256 * MiB, 1, "envhost: error: out of memory", endless(b" ")),
+    # A project file that goes on without end is refused at its 1 GiB limit, having held
+    # little more than the limit on the way (not the double that growing by copies takes).
+    "endless_project_file": (["show", "-"], lambda w: 1024 * MiB + 2 * CONSTANT, 2,
+                             "envhost: error: cannot read project file '<stdin>': it is too large (more than "
+                             "1073741824 bytes, the limit)", endless(b"\0", b"TOVPROJ\x1a\x01" + bytes(7))),
 }
 
 # Cases whose standard output is counted: the lines a complete output has (a header and the

@@ -1,5 +1,9 @@
 #include "tools/envhost/CommandOptions.h"
 
+#include <algorithm>
+
+#include "curvelib/OutputFile.h"
+#include "curvelib/ToolError.h"
 #include "tools/envhost/CommandLine.h"
 
 namespace envhost {
@@ -34,6 +38,14 @@ void AddCurveArgument(CLI::App& command, std::string& curve) {
     command.add_option("CURVE", curve, "Curve file (JSON; - for standard input), or a project file with --record")
         ->required()
         ->type_name("FILE");
+}
+
+void RequireStandardInputOnce(const std::vector<std::string>& inputs) {
+    const auto count = std::count(inputs.begin(), inputs.end(), std::string(kStandardStream));
+    if (count > 1) {
+        throw InputError("'-' is given " + std::to_string(count) +
+                         " times: standard input is read once, so it can give one input; give '-' once");
+    }
 }
 
 }  // namespace envhost

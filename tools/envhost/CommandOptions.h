@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -25,5 +26,9 @@ void AddGltfTrackOptions(CLI::App& command, std::optional<double>& fps, std::opt
 void AddProjectArgument(CLI::App& command, std::string& project);
 // CURVE: the curve file a command reads, "-" for standard input, or with --record a project file.
 void AddCurveArgument(CLI::App& command, std::string& curve);
+
+// Throws InputError when the inputs name standard input ("-") more than once: it is read once,
+// and a second reading would find it empty.
+void RequireStandardInputOnce(const std::vector<std::string>& inputs);
 
 }  // namespace envhost

@@ -140,7 +140,8 @@ TEST_F(InputFileTest, PeekedBytesAreReadAgainFromTheFirstByte) {
     }
 }
 
-TEST_F(InputFileTest, ProjectFilesAreRefusedInTheHostReadersWords) {
+// A folder or a device is refused as every input is; a size in the host core's reader's words.
+TEST_F(InputFileTest, ProjectFilesAreRefusedInTheToolsWordsAndTheirSizesInTheHostReaders) {
     const std::string large = Path("large.tov");
     std::ofstream(large) << "0123456789";
     FilledPipe pipe("TOVPROJ...");
@@ -150,8 +151,8 @@ TEST_F(InputFileTest, ProjectFilesAreRefusedInTheHostReadersWords) {
     const struct {
         std::string path, message;
     } cases[] = {
-        {folder, "cannot read project file '" + folder + "': Is a directory"},
-        {"/dev/null", "cannot read project file '/dev/null': not a regular file"},
+        {folder, "cannot read project file '" + folder + "': a folder, not a project file"},
+        {"/dev/null", "cannot read project file '/dev/null': a character device, not a project file"},
         {large, "cannot read project file '" + large + "': it is too large (10 bytes; the limit is 9)"},
         {pipe.Path(), "cannot read project file '" + pipe.Path() + "': it is too large (more than 9 bytes, the limit)"},
         {folder + "/none", "cannot open project file '" + folder + "/none': No such file or directory"},
@@ -191,7 +192,7 @@ TEST_F(InputFileTest, StandardInputGoesByTheNameOfItsRules) {
         {kCurveInput, "standard input", ""},
         {{"curve file", 4},
          "standard input",
-         "cannot read curve file standard input: it goes on beyond the 4 bytes that a curve file may hold"},
+         "cannot read curve file from standard input: it goes on beyond the 4 bytes that a curve file may hold"},
         {kProjectInput, "'<stdin>'", ""},
         {smallProject, "'<stdin>'",
          "cannot read project file '<stdin>': it is too large (more than 4 bytes, the limit)"},

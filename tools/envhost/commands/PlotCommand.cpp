@@ -70,6 +70,7 @@ public:
     }
 
     int Run(Session& session) override {
+        RequireStandardInputOnce(curves);
         if (samples < 2 || samples > 1000000) throw InputError("--samples must be from 2 to 1000000");
         if (width < 200 || height < 150 || width > 20000 || height > 20000) {
             throw InputError("--width and --height must be from 200 by 150 to 20000 by 20000");

@@ -42,6 +42,7 @@ public:
     }
 
     int Run(Session& session) override {
+        RequireStandardInputOnce(curves);
         if (output == kStandardStream && StandardOutputIsTerminal()) {
             throw InputError(
                 "a project file is binary and standard output is a terminal: redirect it (> FILE) or give -o "
