@@ -264,13 +264,13 @@ void DismantleGltfJson(Json& document, std::vector<Json*>& path) noexcept {
     }
 }
 
-Json ParseGltfJson(char* bytes, size_t size, const std::string& source, size_t budget, std::vector<Json*>& path) {
-    const std::string_view text(bytes, size);
-    if (const size_t zero = text.find('\0'); zero != std::string_view::npos) {
-        throw InputError(Where(text, zero, source) + ": a zero byte in the asset's JSON");
+Json ParseGltfJson(char* text, size_t size, const std::string& source, size_t budget, std::vector<Json*>& path) {
+    const std::string_view whole(text, size);
+    if (const size_t zero = whole.find('\0'); zero != std::string_view::npos) {
+        throw InputError(Where(whole, zero, source) + ": a zero byte in the asset's JSON");
     }
     std::vector<TakenString> taken;
-    const std::string_view parsedText(bytes, TakeLongStrings(bytes, size, taken));
+    const std::string_view parsedText(text, TakeLongStrings(text, size, taken));
     Json json;
     KeptDocument kept(budget, taken, json, path);
     bool parsed = false;
@@ -294,7 +294,7 @@ Json ParseGltfJson(char* bytes, size_t size, const std::string& source, size_t b
     }
     if (spent) {
         throw InputError(source + ": the asset's animation data takes more memory than envhost gives an asset of " +
-                         std::to_string(text.size()) + " bytes of JSON");
+                         std::to_string(whole.size()) + " bytes of JSON");
     }
     if (!parsed && kept.outOfRange) {
         throw InputError(source + ": the asset's JSON holds a number beyond the range of a double");
