@@ -97,7 +97,7 @@ public:
     const std::string& Name() const { return name; }
     // "cannot read curve file 'x.json': REASON", or "... file from standard input: ..." for
     // standard input named in words rather than as a file.
-    std::string Refusal(const std::string& what, const std::string& reason) const;
+    std::string Refusal(const std::string& kind, const std::string& reason) const;
     // The name as a position prefix: the path, or "<stdin>" (InputName).
     const std::string& Source() const { return source; }
     // The file's size when it is a regular file, else 0.
