@@ -67,7 +67,7 @@ CASES = {
     "zero_byte_at_the_end": Case(b'{"keys":[]}\n\x00', error(
         ":2:1", "a zero byte after the curve's JSON text", "a curve file holds one JSON object and nothing after it")),
     "bytes_after_the_document": Case(b'{"keys":[]} {}', error(
-        ":1:13", "syntax error while parsing value - unexpected '{'; expected end of input",
+        ":1:13", "found '{' where the end of the text should be",
         "a curve file holds one JSON object: remove what follows it")),
     "zero_bytes_on_standard_input": Case(b"\x00" * 100000, error(
         ":1:1", "a zero byte, which JSON text cannot hold", "is it a binary file? A curve file is JSON text"),
@@ -130,25 +130,25 @@ CASES = {
 
     # The usual slips of hand-written JSON, with a hint.
     "comment": Case(b'{"keys": [] // none\n}', error(
-        ":1:13", "syntax error while parsing object - invalid literal; last read: '\"keys\": [] /'; expected '}'",
+        ":1:13", "found '//', which is no JSON value",
         "JSON allows no comments: remove them")),
     "trailing_comma": Case(curve(key(b"0"), b""), error(
-        ":1:55", "syntax error while parsing value - unexpected ']'; expected '[', '{', or a literal",
+        ":1:55", "found ']' where a value should be",
         "JSON allows no comma after the last item: remove the ',' before ']'")),
     "single_quotes": Case(b"{'keys': []}", error(
-        ":1:2", "syntax error while parsing object key - invalid literal; last read: '{''; expected string literal",
+        ":1:2", "found \"'keys'\", which is no JSON value",
         "JSON strings take double quotes")),
     "nan_literal": Case(curve(key(b"0", b"NaN")), error(
-        ":1:33", "key 0: syntax error while parsing value - invalid literal; last read: '\"value\": N'",
+        ":1:33", "key 0: found 'NaN', which is no JSON value",
         "JSON has no NaN or infinity: a curve holds finite numbers")),
     "nan_string": Case(curve(key(b'"NaN"')), error(
         ":1:21", 'key 0: "frame" is not a number (found the string "NaN")',
         "JSON has no NaN or infinity: a curve holds finite numbers")),
     "missing_comma": Case(b'{"keys": [\n  {"frame": 1 "value": 2}\n]}', error(
-        ":2:15", "key 0: syntax error while parsing object - unexpected string literal; expected '}'",
+        ":2:15", "key 0: found a string where ',' or '}' should be",
         "a ',' is missing before it")),
     "cut_short": Case(b'{"keys": [' + key(b"0"), error(
-        ":1:53", "syntax error while parsing array - unexpected end of input; expected ']'",
+        ":1:53", "the text ends where ',' or ']' should be",
         "the JSON text ends before the curve does: is the file cut short?")),
 
     # What a curve says, member by member: where, which key, what, and how to fix it.
@@ -180,8 +180,13 @@ CASES = {
         "the name is kept as a C string, which ends at a zero character")),
     "name_too_long": Case(b'{"name": "' + b"n" * 4097 + b'", "keys": []}', [
         'envhost: error: {input}:1:10: "name" is 4097 bytes long, more than the 4096 of a channel\'s name']),
+    # The parser's other complaints, in the tool's words.
+    "number_cut_short": Case(b'{"keys": [1e]}', error(
+        ":1:13", "the number '1e' is cut short: '+', '-' or a digit must follow 'e'")),
+    "control_character_in_a_string": Case(b'{"name": "a\x01", "keys": []}', error(
+        ":1:12", "a string holds control character U+0001 (SOH), which JSON writes as \\u0001")),
     "not_utf8": Case(b'{"timer": "\xff", "keys": []}', error(
-        ":1:12", "syntax error while parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"\\xFF'",
+        ":1:12", "a string holds a byte that is not UTF-8",
         "a curve file is UTF-8 text: save it as UTF-8")),
     "unusual_tcb_warned_once": Case(curve(key(b"0", b"0", b'"type": "hermite", "tension": -100, "bias": 5'),
                                           key(b"1", b"1", b'"type": "hermite", "continuity": 2')), [
