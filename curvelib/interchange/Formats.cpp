@@ -14,12 +14,16 @@ namespace envhost {
 namespace {
 
 // The extension of the output's file name, lower case; empty without one.
+// Format names and extensions are told apart in any letter case.
+std::string LowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
 std::string ExtensionOf(const std::string& output) {
     const size_t dot = output.find_last_of("./");
-    std::string extension = dot == std::string::npos || output[dot] != '.' ? std::string() : output.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
+    return LowerCase(dot == std::string::npos || output[dot] != '.' ? std::string() : output.substr(dot + 1));
 }
 
 // The format whose extension it is by default, or null.
@@ -49,7 +53,7 @@ const std::vector<const Format*>& Formats() {
 
 const Format* FindFormat(const std::string& name) {
     for (const Format* format : Formats()) {
-        if (name == format->Name()) return format;
+        if (LowerCase(name) == format->Name()) return format;
     }
     return nullptr;
 }

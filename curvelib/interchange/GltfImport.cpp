@@ -128,15 +128,17 @@ public:
         return floats;
     }
 
-    // A finite number in the asset's extras, or nothing.
+    // A number that envhost records in the asset's extras, or nothing where the member is
+    // absent; one that is not a finite number is refused, not passed over.
     std::optional<double> Extra(const char* name) const {
         const auto asset = input.Json().find("asset");
         if (asset == input.Json().end() || !asset->is_object()) return std::nullopt;
         const auto extras = asset->find("extras");
         if (extras == asset->end() || !extras->is_object()) return std::nullopt;
         const auto member = extras->find(name);
-        if (member == extras->end() || !member->is_number() || !std::isfinite(member->get<double>()))
-            return std::nullopt;
+        if (member == extras->end()) return std::nullopt;
+        if (!member->is_number() || !std::isfinite(member->get<double>()))
+            Fail(std::string("the asset's extras give \"") + name + "\" as something other than a finite number");
         return member->get<double>();
     }
 
@@ -275,8 +277,11 @@ Samples ReadSamples(std::string bytes, const std::string& source, const std::opt
     samples.times = reader.Floats(timesIndex);
     samples.output = reader.Floats(outputIndex);
     samples.fps = options.fps ? *options.fps : reader.Extra(kFpsExtra).value_or(kDefaultFps);
-    if (!(samples.fps > 0.0) || !std::isfinite(samples.fps))
-        throw InputError("the frame rate must be a positive number");
+    if (!(samples.fps > 0.0) || !std::isfinite(samples.fps)) {
+        if (options.fps) throw InputError("the frame rate must be a positive number");
+        reader.Fail(std::string("the asset's extras give \"") + kFpsExtra +
+                    "\" as a number that is not positive, and a frame rate is; give the rate with --fps");
+    }
     samples.frameAtZero = reader.Extra(kFrameAtZeroExtra).value_or(0.0);
     return samples;
 }

@@ -95,12 +95,14 @@ std::optional<std::string> RelativeBufferPath(const std::string& uri) {
     if (uri.empty() || HasScheme(uri)) return std::nullopt;
     std::string path;
     for (size_t i = 0; i < uri.size(); ++i) {
-        if (uri[i] == '%' && i + 2 < uri.size() && HexDigit(uri[i + 1]) >= 0 && HexDigit(uri[i + 2]) >= 0) {
-            path += static_cast<char>(HexDigit(uri[i + 1]) * 16 + HexDigit(uri[i + 2]));
-            i += 2;
-        } else {
+        if (uri[i] != '%') {
             path += uri[i];
+            continue;
         }
+        // A '%' begins an escape, of two hex digits, or the URI is malformed.
+        if (i + 2 >= uri.size() || HexDigit(uri[i + 1]) < 0 || HexDigit(uri[i + 2]) < 0) return std::nullopt;
+        path += static_cast<char>(HexDigit(uri[i + 1]) * 16 + HexDigit(uri[i + 2]));
+        i += 2;
     }
     // Decoded, the path must stay relative and inside the folder on every platform: no root,
     // no drive or stream (':'), no backslash, no zero byte, no ".." among its parts.
@@ -263,7 +265,11 @@ void GltfInput::ReadFile(const std::string& uri, const std::string& where, uint6
                          "buffer or give the asset's path");
     }
     const std::optional<std::string> path = RelativeBufferPath(uri);
-    if (!path) throw InputError(where + "the URI names no file in the asset's folder or below it");
+    if (!path) {
+        throw InputError(where +
+                         "the URI names no file in the asset's folder or below it, once its escapes (each '%' and "
+                         "two hex digits) are decoded");
+    }
     // "-" is standard input only on the command line: a buffer file of that name is a file.
     const std::string name = *folder + *path;
     InputFile file = OpenBufferFile(name == kStandardStream ? "./-" : name, where);

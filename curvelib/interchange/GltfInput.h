@@ -61,7 +61,7 @@ private:
 // A relative URI's path after its %XX escapes are decoded, when it names a file in the
 // asset's folder or below it: nothing for a URI with a scheme, an absolute path (before or
 // after decoding, a drive letter or a backslash included), a path that climbs out with "..",
-// and one that holds a zero byte.
+// one that holds a zero byte, and one with a '%' not followed by two hex digits.
 std::optional<std::string> RelativeBufferPath(const std::string& uri);
 
 }  // namespace envhost

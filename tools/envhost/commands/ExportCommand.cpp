@@ -56,7 +56,7 @@ public:
             .add_option("--format", format,
                         "csv, gltf, glb or bezier (default: from -o's extension, .csv, .gltf, .glb or .json)")
             ->type_name("FORMAT")
-            ->check(CLI::IsMember(FormatNames()));
+            ->transform(CLI::IsMember(FormatNames(), CLI::ignore_case));
         command.add_flag("--keys", keys, "csv: the keys with their TCB and stored tangents, not samples");
         command
             .add_option("--fps", fps, "Frames per second: the glTF's seconds (default 24); csv: adds a seconds column")
