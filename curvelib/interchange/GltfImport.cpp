@@ -43,7 +43,9 @@ public:
         const auto array = holder.find(name);
         if (array == holder.end() || !array->is_array() || array->empty()) Fail(owner + " has no \"" + name + "\"");
         if (index >= array->size()) {
-            Fail(owner + " has " + std::to_string(array->size()) + " " + name + "; there is no " +
+            // "1 sampler", "2 samplers": the member's name is a plural.
+            const std::string what = array->size() == 1 ? std::string(name).substr(0, std::strlen(name) - 1) : name;
+            Fail(owner + " has " + std::to_string(array->size()) + " " + what + "; there is no " +
                  std::to_string(index));
         }
         const Json& element = (*array)[index];

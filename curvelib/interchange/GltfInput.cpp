@@ -165,7 +165,12 @@ void GltfInput::CheckVersion() const {
     const nlohmann::json* version = nullptr;
     if (asset != json.end() && asset->is_object() && asset->contains("version")) version = &(*asset)["version"];
     if (version == nullptr || !version->is_string()) {
-        throw InputError(source + ": the asset has no \"asset\" object with a \"version\"; a glTF asset records it");
+        const bool curveFile = asset == json.end() && json.contains(kCurveKeysMember);
+        throw InputError(
+            source + ": the asset has no \"asset\" object with a \"version\"; a glTF asset records it",
+            curveFile
+                ? "it has \"keys\" as a curve file has: a curve file needs no import, every other command reads it"
+                : "");
     }
     const std::string& text = version->get_ref<const std::string&>();
     if (text.rfind("2.", 0) != 0) {

@@ -113,6 +113,9 @@ public:
         if (skipped > 0) return true;
         if (open.size() == 1) {
             if (!IsKeptGltfMember(name)) {
+                // A curve file's keys are let go, their name kept, so that the refusal can say
+                // what the input is.
+                if (name == kCurveKeysMember && !open.back()->contains(name)) (*open.back())[name] = nullptr;
                 skipNext = true;
                 return true;
             }

@@ -16,6 +16,9 @@ namespace envhost {
 // The top-level members kept: the version, the extensions the asset requires, and the path
 // from an animation to its bytes.
 bool IsKeptGltfMember(std::string_view name);
+// A curve file's top-level member, kept as null (its keys let go) so that an input that is a
+// curve file can be told from a broken asset.
+inline constexpr const char* kCurveKeysMember = "keys";
 
 // Parses the `size` bytes of text, keeping the members above of its top-level object; the text
 // is changed (its long strings are taken out as it is parsed) and is no longer of use after.

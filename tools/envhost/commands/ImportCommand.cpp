@@ -23,12 +23,13 @@ namespace {
 class ImportCommand : public Command {
 public:
     const char* Name() const override { return "import"; }
-    const char* Summary() const override {
-        return "Read keys from a key CSV or a glTF scalar animation into a curve file";
-    }
+    const char* Summary() const override { return "Read keys from a CSV or a glTF scalar animation into a curve file"; }
 
     void AddOptions(CLI::App& command) override {
-        command.add_option("INPUT", input, "Key CSV, .gltf or .glb file (- for standard input)")
+        command
+            .add_option("INPUT", input,
+                        "A CSV (a key CSV; a sampled time,value CSV as export writes it; a plain frame,value[,type] "
+                        "CSV), or a .gltf or .glb file (- for standard input)")
             ->required()
             ->type_name("FILE");
         AddOutputOption(command, output, "Curve file to write (- for standard output)")->required()->type_name("FILE");
