@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "curvelib/OutputFile.h"
 #include "curvelib/Platform.h"
@@ -154,23 +156,49 @@ size_t InputFile::ReadFromFile(char* buffer, size_t size) {
     return static_cast<size_t>(got);
 }
 
-std::string InputFile::ReadAll() {
-    // A regular file's bytes go straight into a string of its size (one byte more, to see its
-    // end); a stream's, and those of a file that grew meanwhile, are appended as they come, so
-    // that no more memory is touched than the bytes take.
-    std::string bytes(regular ? static_cast<size_t>(std::min(knownSize, limit)) + 1 : 0, '\0');
+namespace {
+
+// Fills the buffer from the input as far as it goes; answers how much was read.
+size_t Fill(InputFile& file, char* buffer, size_t size) {
     size_t used = 0;
-    while (used < bytes.size()) {
-        const size_t got = Read(bytes.data() + used, bytes.size() - used);
+    while (used < size) {
+        const size_t got = file.Read(buffer + used, size - used);
         if (got == 0) break;
         used += got;
     }
+    return used;
+}
+
+}  // namespace
+
+std::string InputFile::ReadAll() {
+    // A regular file's bytes go straight into a string of its size (one byte more, to see its
+    // end). A stream's, and those of a file that grew meanwhile, are kept in pieces as they come
+    // and joined once at the end: a string grown by doubling would hold up to three times the
+    // bytes while it moved them, so that a stream read to its limit ran out of memory before it
+    // was refused.
+    std::string bytes(regular ? static_cast<size_t>(std::min(knownSize, limit)) + 1 : 0, '\0');
+    const size_t used = Fill(*this, bytes.data(), bytes.size());
     if (used < bytes.size()) {
         bytes.resize(used);
         return bytes;
     }
-    char chunk[size_t{1} << 16];
-    for (size_t got = 0; (got = Read(chunk, sizeof chunk)) > 0;) bytes.append(chunk, got);
+    constexpr size_t kPiece = size_t{1} << 20;
+    std::vector<std::string> pieces;
+    size_t kept = used;
+    for (;;) {
+        std::string piece(kPiece, '\0');
+        piece.resize(Fill(*this, piece.data(), piece.size()));
+        kept += piece.size();
+        const bool last = piece.size() < kPiece;
+        if (!piece.empty()) pieces.push_back(std::move(piece));
+        if (last) break;
+    }
+    bytes.reserve(kept);
+    for (std::string& piece : pieces) {
+        bytes += piece;
+        std::string().swap(piece);
+    }
     return bytes;
 }
 

@@ -92,6 +92,10 @@ CASES = {
                                     "reason to: the module may have run out of memory", None),
     "endless_zero_bytes": (["eval", "-", "5"], lambda w: 64 * MiB, 2,
                            "envhost: error: <stdin>:1:1: a zero byte, which JSON text cannot hold", endless(b"\0")),
+    # Refused at the limit, not out of memory: a stream is read in pieces, never by doubling.
+    "import_endless_standard_input": (["import", "-", "-o", "{workdir}/endless.json"], lambda w: 320 * MiB, 2,
+                                      "envhost: error: cannot read file to import from standard input: it goes on "
+                                      "beyond the 256 MiB", endless(b"y\n")),
     "endless_spaces": (["eval", "-", "5"], lambda w: 256 * MiB, 1, "envhost: error: out of memory", endless(b" ")),
     # A project file that goes on without end is refused at its 1 GiB limit, having held
     # little more than the limit on the way (not the double that growing by copies takes).
