@@ -6,7 +6,6 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "curvelib/OutputFile.h"
 #include "curvelib/Platform.h"
@@ -156,49 +155,24 @@ size_t InputFile::ReadFromFile(char* buffer, size_t size) {
     return static_cast<size_t>(got);
 }
 
-namespace {
-
-// Fills the buffer from the input as far as it goes; answers how much was read.
-size_t Fill(InputFile& file, char* buffer, size_t size) {
+std::string InputFile::ReadAll() {
+    // A regular file's bytes go straight into a string of its size (one byte more, to see its
+    // end). A stream's, and those of a file that grew meanwhile, grow one block by realloc and
+    // are copied once: a string grown by doubling would hold up to three times the bytes while
+    // it moved them, so that a stream read to its limit ran out of memory before it was refused.
+    std::string bytes(regular ? static_cast<size_t>(std::min(knownSize, limit)) + 1 : 0, '\0');
     size_t used = 0;
-    while (used < size) {
-        const size_t got = file.Read(buffer + used, size - used);
+    while (used < bytes.size()) {
+        const size_t got = Read(bytes.data() + used, bytes.size() - used);
         if (got == 0) break;
         used += got;
     }
-    return used;
-}
-
-}  // namespace
-
-std::string InputFile::ReadAll() {
-    // A regular file's bytes go straight into a string of its size (one byte more, to see its
-    // end). A stream's, and those of a file that grew meanwhile, are kept in pieces as they come
-    // and joined once at the end: a string grown by doubling would hold up to three times the
-    // bytes while it moved them, so that a stream read to its limit ran out of memory before it
-    // was refused.
-    std::string bytes(regular ? static_cast<size_t>(std::min(knownSize, limit)) + 1 : 0, '\0');
-    const size_t used = Fill(*this, bytes.data(), bytes.size());
     if (used < bytes.size()) {
         bytes.resize(used);
         return bytes;
     }
-    constexpr size_t kPiece = size_t{1} << 20;
-    std::vector<std::string> pieces;
-    size_t kept = used;
-    for (;;) {
-        std::string piece(kPiece, '\0');
-        piece.resize(Fill(*this, piece.data(), piece.size()));
-        kept += piece.size();
-        const bool last = piece.size() < kPiece;
-        if (!piece.empty()) pieces.push_back(std::move(piece));
-        if (last) break;
-    }
-    bytes.reserve(kept);
-    for (std::string& piece : pieces) {
-        bytes += piece;
-        std::string().swap(piece);
-    }
+    const GrownBytes rest = ReadAllGrowing();
+    bytes.append(rest.data.get(), rest.size);
     return bytes;
 }
 
