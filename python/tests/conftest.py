@@ -2,6 +2,8 @@
 
 import os
 import subprocess
+import threading
+import time
 from pathlib import Path
 
 import numpy as np
@@ -61,3 +63,26 @@ def random_arrays(rng, count):
     tcb = [np.where(hermite, rng.uniform(-1, 1, n), 0).astype(np.float32) for _ in range(3)]
     return dict(frames=frames, values=rng.normal(0, 10, n).astype(np.float32), types=types,
                 tension=tcb[0], bias=tcb[1], continuity=tcb[2])
+
+
+def ticks_during(work):
+    """Runs work() while another thread ticks every millisecond; answers work's result, the
+    ticks that fell inside it and its seconds. A call that holds the interpreter's lock lets the
+    ticker in only at the switch interval's few chances."""
+    ticks, finished = [], threading.Event()
+
+    def count_ticks():
+        while not finished.is_set():
+            ticks.append(time.perf_counter())
+            time.sleep(0.001)
+
+    counter = threading.Thread(target=count_ticks)
+    counter.start()
+    try:
+        started = time.perf_counter()
+        result = work()
+        ended = time.perf_counter()
+    finally:
+        finished.set()
+        counter.join()
+    return result, len([t for t in ticks if started < t < ended]), ended - started

@@ -2,13 +2,12 @@ import os
 import subprocess
 import sys
 import threading
-import time
 
 import numpy as np
 import pytest
 
 import envelope
-from conftest import EXAMPLE_CURVES, random_arrays, same_bits
+from conftest import EXAMPLE_CURVES, random_arrays, same_bits, ticks_during
 
 
 def probe_times(curve):
@@ -129,25 +128,10 @@ def test_the_interpreter_runs_other_threads_during_a_long_evaluation():
     rng = np.random.default_rng(1)
     curve = envelope.Curve.from_arrays(**random_arrays(rng, 1000))
     times = np.sort(rng.uniform(-100, 100, 4_000_000).astype(np.float32))
-    ticks = []
-    finished = threading.Event()
-
-    def count_ticks():
-        while not finished.is_set():
-            ticks.append(time.perf_counter())
-            time.sleep(0.001)
-
-    counter = threading.Thread(target=count_ticks)
-    counter.start()
-    started = time.perf_counter()
-    values = curve(times)
-    ended = time.perf_counter()
-    finished.set()
-    counter.join()
-    during = [t for t in ticks if started < t < ended]
+    values, during, seconds = ticks_during(lambda: curve(times))
     # Holding the lock, the evaluation would let the counter in at most at the switch
     # interval's few chances; released, it runs the whole time.
-    assert len(during) >= 10, f"{len(during)} ticks in {ended - started:.3f} s"
+    assert during >= 10, f"{during} ticks in {seconds:.3f} s"
     assert same_bits(values[:5], [curve(float(t)) for t in times[:5]])
 
 

@@ -1,7 +1,5 @@
 import re
 import shutil
-import threading
-import time
 from contextlib import nullcontext
 from pathlib import Path
 
@@ -9,7 +7,7 @@ import numpy as np
 import pytest
 
 import envelope
-from conftest import EXAMPLES, EXAMPLE_CURVES, random_arrays
+from conftest import EXAMPLES, EXAMPLE_CURVES, random_arrays, ticks_during
 
 BAD_INPUTS = sorted((Path(__file__).resolve().parents[2] / "tests" / "interchange" / "bad").glob("*.*[fvb]"))
 
@@ -107,24 +105,8 @@ def test_bad_export_arguments_are_refused_and_write_nothing(tmp_path, arguments,
 
 def test_the_interpreter_runs_other_threads_during_a_long_export(tmp_path):
     curve = envelope.Curve.from_arrays(np.arange(20000), np.sin(np.arange(20000)))
-    ticks, finished = [], threading.Event()
-
-    def count_ticks():
-        while not finished.is_set():
-            ticks.append(time.perf_counter())
-            time.sleep(0.001)
-
-    counter = threading.Thread(target=count_ticks)
-    counter.start()
-    try:
-        started = time.perf_counter()
-        curve.export(str(tmp_path / "long.csv"), step=0.01)
-        ended = time.perf_counter()
-    finally:
-        finished.set()
-        counter.join()
-    during = [t for t in ticks if started < t < ended]
-    assert len(during) >= 10, f"{len(during)} ticks in {ended - started:.3f} s"
+    _, during, seconds = ticks_during(lambda: curve.export(str(tmp_path / "long.csv"), step=0.01))
+    assert during >= 10, f"{during} ticks in {seconds:.3f} s"
 
 
 def test_paths_are_os_paths_and_refuse_a_nul(tmp_path):
